@@ -1,0 +1,161 @@
+#include "engine/core/assets.h"
+
+#include <stb/stb_image.h>
+
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+Assets::Assets(std::string assetDir, Log& log) : assetDir_(std::move(assetDir)), log_(log) {}
+
+Asset* Assets::find(const std::string& name, const std::type_info& type) {
+    if (type == typeid(AudioClip)) return clip(name);
+    if (type == typeid(Texture)) return texture(name);
+    if (type == typeid(Material)) return material(name);
+    return nullptr;
+}
+
+AudioClip* Assets::clip(const std::string& name) {
+    auto it = clips_.find(name);
+    if (it != clips_.end()) return it->second.get();
+    auto clip = std::make_unique<AudioClip>(name);
+    std::string error;
+    if (!readWav(path(name), *clip, error))
+        log_.warning("audio clip '{0}' plays silent: {1}", name, error);
+    return (clips_[name] = std::move(clip)).get();
+}
+
+Texture* Assets::texture(const std::string& name) {
+    auto it = textures_.find(name);
+    if (it != textures_.end()) return it->second.get();
+    int w = 0, h = 0, n = 0;
+    unsigned char* pixels = stbi_load(path(name).c_str(), &w, &h, &n, 4);
+    if (!pixels) {
+        log_.warning("texture '{0}' could not be read: {1}", name, stbi_failure_reason());
+        return nullptr;
+    }
+    auto tex = std::make_unique<Texture>(name);
+    tex->width = w;
+    tex->height = h;
+    tex->rgba.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
+    stbi_image_free(pixels);
+    return (textures_[name] = std::move(tex)).get();
+}
+
+Material* Assets::material(const std::string& name) {
+    auto it = materials_.find(name);
+    return it == materials_.end() ? nullptr : it->second.get();
+}
+
+Material& Assets::createMaterial(const std::string& name) {
+    auto& slot = materials_[name];
+    if (!slot) slot = std::make_unique<Material>(name);
+    return *slot;
+}
+
+Texture& Assets::createTexture(const std::string& name, int width, int height) {
+    auto& slot = textures_[name];
+    if (!slot) slot = std::make_unique<Texture>(name);
+    slot->width = width;
+    slot->height = height;
+    slot->rgba.assign(static_cast<size_t>(width) * height * 4, 0);
+    ++slot->version;
+    return *slot;
+}
+
+namespace {
+Vec4 colorFrom(const nlohmann::json& j, Vec4 fallback) {
+    if (!j.is_array() || j.size() < 3) return fallback;
+    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
+            j.size() > 3 ? j[3].get<float>() : 1.0f};
+}
+}  // namespace
+
+void Assets::defineMaterials(const nlohmann::json& list) {
+    if (!list.is_array()) return;
+    for (const auto& m : list) {
+        if (!m.is_object() || !m.contains("name") || !m["name"].is_string()) {
+            log_.warning("material without a name skipped");
+            continue;
+        }
+        Material& mat = createMaterial(m["name"].get<std::string>());
+        mat.color = colorFrom(m.value("color", nlohmann::json()), mat.color);
+        mat.skyHorizon = colorFrom(m.value("horizon", nlohmann::json()), mat.skyHorizon);
+        mat.skyZenith = colorFrom(m.value("zenith", nlohmann::json()), mat.skyZenith);
+        mat.unlit = m.value("unlit", mat.unlit);
+        if (m.contains("texture") && m["texture"].is_string())
+            mat.mainTexture = texture(m["texture"].get<std::string>());
+        if (m.contains("tiling") && m["tiling"].is_array() && m["tiling"].size() == 2)
+            mat.mainTextureScale = {m["tiling"][0].get<float>(), m["tiling"][1].get<float>()};
+    }
+}
+
+void Assets::loadMaterialFile(const std::string& relative) {
+    std::ifstream in(path(relative));
+    if (!in) return;
+    const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_discarded()) {
+        log_.error("{0}: not valid JSON, no materials loaded from it", relative);
+        return;
+    }
+    defineMaterials(j.is_object() ? j.value("materials", nlohmann::json::array()) : j);
+}
+
+// ---- WAV ------------------------------------------------------------------------------------
+
+namespace {
+uint32_t le32(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
+uint16_t le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+}  // namespace
+
+bool readWav(const std::string& path, AudioClip& clip, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "file not found: " + path;
+        return false;
+    }
+    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
+    if (data.size() < 12 || std::memcmp(data.data(), "RIFF", 4) != 0 ||
+        std::memcmp(data.data() + 8, "WAVE", 4) != 0) {
+        error = "not a WAV file: " + path;
+        return false;
+    }
+    int channels = 0, rate = 0, bits = 0;
+    size_t pos = 12;
+    while (pos + 8 <= data.size()) {
+        const uint32_t size = le32(&data[pos + 4]);
+        const size_t body = pos + 8;
+        if (body + size > data.size()) break;
+        if (std::memcmp(&data[pos], "fmt ", 4) == 0 && size >= 16) {
+            if (le16(&data[body]) != 1) {
+                error = "only PCM WAV files are supported: " + path;
+                return false;
+            }
+            channels = le16(&data[body + 2]);
+            rate = static_cast<int>(le32(&data[body + 4]));
+            bits = le16(&data[body + 14]);
+        } else if (std::memcmp(&data[pos], "data", 4) == 0) {
+            if (bits != 16 || channels < 1 || channels > 2 || rate <= 0) {
+                error = "only 16-bit mono or stereo WAV files are supported: " + path;
+                return false;
+            }
+            clip.channels = channels;
+            clip.sampleRate = rate;
+            clip.samples.resize(size / 2);
+            std::memcpy(clip.samples.data(), &data[body], clip.samples.size() * 2);
+            clip.lengthSeconds = static_cast<float>(clip.samples.size()) /
+                                 static_cast<float>(channels * rate);
+            return true;
+        }
+        pos = body + size + (size & 1);
+    }
+    error = "no audio data in " + path;
+    return false;
+}
+
+}  // namespace engine

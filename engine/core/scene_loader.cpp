@@ -1,0 +1,255 @@
+#include "engine/core/scene_loader.h"
+
+#include <fstream>
+
+#include "engine/core/engine.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kMaxDepth = 64;  // nesting of children and templates
+
+class LoadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Resolves references from one object: its own scope first, then the enclosing ones.
+class LoaderContext : public ReadContext {
+public:
+    LoaderContext(Engine& engine, const std::unordered_map<std::string, SceneObject*>& ids)
+        : engine_(engine), ids_(ids) {}
+    void setScope(const std::string& scope) { scope_ = scope; }
+    Registry& registry() override { return engine_.registry(); }
+    Assets& assets() override { return engine_.assets(); }
+    SceneObject* object(const nlohmann::json& ref) override {
+        if (!ref.is_string() && !ref.is_number_integer())
+            throwFieldError("an object id", ref);
+        const std::string id = ref.is_string() ? ref.get<std::string>() : ref.dump();
+        std::string scope = scope_;
+        while (true) {
+            auto it = ids_.find(scope.empty() ? id : scope + "/" + id);
+            if (it != ids_.end()) return it->second;
+            if (scope.empty()) break;
+            const size_t cut = scope.rfind('/');
+            scope = cut == std::string::npos ? std::string() : scope.substr(0, cut);
+        }
+        throw FieldError("no object with id '" + id + "'");
+    }
+
+private:
+    Engine& engine_;
+    const std::unordered_map<std::string, SceneObject*>& ids_;
+    std::string scope_;
+};
+
+std::string idOf(const nlohmann::json& spec) {
+    if (!spec.contains("id")) return {};
+    const auto& id = spec["id"];
+    return id.is_string() ? id.get<std::string>() : id.dump();
+}
+
+Vec3 vec3Of(const nlohmann::json& v, const char* what, const std::string& where) {
+    if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() ||
+        !v[2].is_number())
+        throw LoadError(where + ": " + what + " must be three numbers");
+    return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+}
+
+}  // namespace
+
+SceneLoader::~SceneLoader() {
+    if (batchOpen_) fail();
+}
+
+bool SceneLoader::read(const std::string& relativePath) {
+    const std::string path = engine_.assets().path(relativePath);
+    std::ifstream in(path);
+    if (!in) {
+        engine_.log().error("scene file not found: {0}", path);
+        return false;
+    }
+    nlohmann::json scene = nlohmann::json::parse(in, nullptr, false);
+    if (scene.is_discarded()) {
+        engine_.log().error("{0}: not valid JSON", relativePath);
+        return false;
+    }
+    // The JSON must outlive the pending list, which points into it.
+    merged_.push_back(std::move(scene));
+    return readJson(merged_.back(), relativePath);
+}
+
+bool SceneLoader::readJson(const nlohmann::json& scene, const std::string& source) {
+    try {
+        if (!scene.is_object() || !scene.contains("objects") || !scene["objects"].is_array())
+            throw LoadError(source + ": expected an object with an \"objects\" list");
+        templates_ = scene.value("templates", nlohmann::json::object());
+        if (scene.contains("materials")) engine_.assets().defineMaterials(scene["materials"]);
+        for (const auto& spec : scene["objects"]) flatten(spec, -1, "", source, 0);
+
+        World& world = engine_.world();
+        world.beginBatch();
+        batchOpen_ = true;
+        for (Pending& p : pending_) {
+            const nlohmann::json& spec = *p.spec;
+            const std::string name = spec.value("name", p.id.empty() ? "Object" : p.id);
+            const std::string where = source + ": object '" + name + "'";
+            SceneObject* parent = p.parent >= 0 ? created_[static_cast<size_t>(p.parent)] : nullptr;
+            SceneObject& o = world.createObject(name, parent);
+            created_.push_back(&o);
+            if (!p.id.empty()) ids_[p.id] = &o;
+            if (spec.contains("tag")) {
+                if (!spec["tag"].is_string()) throw LoadError(where + ": tag must be a text");
+                o.setTag(spec["tag"].get<std::string>());
+            }
+            if (spec.contains("position"))
+                o.setLocalPosition(vec3Of(spec["position"], "position", where));
+            if (spec.contains("rotation"))
+                o.setLocalEulerAngles(vec3Of(spec["rotation"], "rotation", where));
+            if (spec.contains("scale")) o.setLocalScale(vec3Of(spec["scale"], "scale", where));
+            if (spec.contains("active")) {
+                if (!spec["active"].is_boolean())
+                    throw LoadError(where + ": active must be true or false");
+                o.setActive(spec["active"].get<bool>());
+            }
+            for (const auto& cs : spec.value("components", nlohmann::json::array())) {
+                if (!cs.is_object() || !cs.contains("type") || !cs["type"].is_string())
+                    throw LoadError(where + ": component without a \"type\"");
+                const std::string typeName = cs["type"].get<std::string>();
+                const TypeInfo* type = engine_.registry().find(typeName);
+                if (!type || !type->isComponent())
+                    throw LoadError(where + ": unknown component type '" + typeName + "'");
+                std::unique_ptr<Component> c = type->create();
+                if (cs.contains("enabled")) {
+                    if (!cs["enabled"].is_boolean())
+                        throw LoadError(where + ": enabled must be true or false");
+                    c->setEnabled(cs["enabled"].get<bool>());
+                }
+                o.addComponent(std::move(c));
+            }
+        }
+        // Fields last, so that references may point forward in the file.
+        LoaderContext ctx(engine_, ids_);
+        for (size_t i = 0; i < pending_.size(); ++i) {
+            const nlohmann::json& spec = *pending_[i].spec;
+            SceneObject& o = *created_[i];
+            ctx.setScope(pending_[i].scope);
+            size_t ci = 0;
+            for (const auto& cs : spec.value("components", nlohmann::json::array())) {
+                Component& c = *o.components()[ci++];
+                for (auto it = cs.begin(); it != cs.end(); ++it) {
+                    if (it.key() == "type" || it.key() == "enabled") continue;
+                    const Field* f = c.type().findField(it.key());
+                    const std::string where = source + ": object '" + o.name() + "', " +
+                                              c.type().name() + "." + it.key();
+                    if (!f) throw LoadError(where + ": unknown field");
+                    try {
+                        f->read(&c, it.value(), ctx);
+                    } catch (const FieldError& e) {
+                        throw LoadError(where + ": " + e.what());
+                    }
+                }
+            }
+        }
+        return true;
+    } catch (const std::exception& e) {
+        engine_.log().error("scene load failed: {0}", e.what());
+        fail();
+        return false;
+    }
+}
+
+void SceneLoader::flatten(const nlohmann::json& specIn, int parent, const std::string& scope,
+                          const std::string& source, int depth) {
+    if (depth > kMaxDepth) throw LoadError(source + ": objects nested too deeply");
+    if (!specIn.is_object()) throw LoadError(source + ": an object entry is not a JSON object");
+    const nlohmann::json* spec = &specIn;
+    std::string localId = idOf(specIn);
+    std::string id = localId.empty() ? std::string() : (scope.empty() ? "" : scope + "/") + localId;
+    std::string childScope = scope;
+
+    if (specIn.contains("template")) {
+        if (!specIn["template"].is_string()) throw LoadError(source + ": template must be a text");
+        const std::string name = specIn["template"].get<std::string>();
+        nlohmann::json merged;
+        // Templates may build on templates; resolve the chain, innermost first.
+        std::vector<const nlohmann::json*> chain{&specIn};
+        std::string next = name;
+        while (!next.empty()) {
+            if (!templates_.contains(next))
+                throw LoadError(source + ": unknown template '" + next + "'");
+            chain.push_back(&templates_[next]);
+            if (chain.size() > kMaxDepth) throw LoadError(source + ": templates nest too deeply");
+            const auto& t = templates_[next];
+            next = t.contains("template") && t["template"].is_string()
+                       ? t["template"].get<std::string>()
+                       : std::string();
+        }
+        merged = *chain.back();
+        for (int i = static_cast<int>(chain.size()) - 2; i >= 0; --i) {
+            const nlohmann::json& over = *chain[static_cast<size_t>(i)];
+            for (auto it = over.begin(); it != over.end(); ++it) {
+                const std::string& k = it.key();
+                if (k == "components" || k == "children") {
+                    for (const auto& x : it.value()) merged[k].push_back(x);
+                } else if (k == "fields") {
+                    for (auto f = it.value().begin(); f != it.value().end(); ++f) {
+                        bool found = false;
+                        for (auto& c : merged["components"])
+                            if (c.value("type", "") == f.key()) {
+                                for (auto v = f.value().begin(); v != f.value().end(); ++v)
+                                    c[v.key()] = v.value();
+                                found = true;
+                                break;
+                            }
+                        if (!found)
+                            throw LoadError(source + ": template '" + name +
+                                            "' has no component " + f.key() + " to set fields on");
+                    }
+                } else if (k != "template") {
+                    merged[k] = it.value();
+                }
+            }
+        }
+        merged.erase("template");
+        merged.erase("fields");
+        if (id.empty()) id = (scope.empty() ? "" : scope + "/") + "#" + std::to_string(pending_.size());
+        childScope = id;  // the copy's own ids live under the instance id
+        merged_.push_back(std::move(merged));
+        spec = &merged_.back();
+    }
+
+    if (!id.empty() && !seenIds_.insert(id).second)
+        throw LoadError(source + ": duplicate object id '" + id + "'");
+    pending_.push_back({spec, parent, id, childScope});
+    const int self = static_cast<int>(pending_.size()) - 1;
+    if (spec->contains("children")) {
+        if (!(*spec)["children"].is_array()) throw LoadError(source + ": children must be a list");
+        for (const auto& child : (*spec)["children"]) flatten(child, self, childScope, source, depth + 1);
+    }
+}
+
+void SceneLoader::fail() {
+    World& world = engine_.world();
+    for (SceneObject* o : created_)
+        if (!o->parent()) world.destroy(*o);
+    if (batchOpen_) {
+        // Close the batch without waking anything, then remove the objects at once.
+        for (SceneObject* o : created_) o->setActive(false);
+        world.endBatch();
+        batchOpen_ = false;
+    }
+    world.processDestroys();
+    created_.clear();
+    ids_.clear();
+    pending_.clear();
+}
+
+void SceneLoader::commit() {
+    if (!batchOpen_) return;
+    batchOpen_ = false;
+    engine_.world().endBatch();
+}
+
+}  // namespace engine

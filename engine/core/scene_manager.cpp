@@ -1,0 +1,105 @@
+#include "engine/core/scene_manager.h"
+
+#include <fstream>
+
+#include "engine/core/engine.h"
+#include "engine/core/scene_loader.h"
+
+namespace engine {
+
+bool SceneManager::loadBuildSettings(const std::string& relativePath) {
+    const std::string path = engine_.assets().path(relativePath);
+    std::ifstream in(path);
+    if (!in) {
+        engine_.log().error("build settings not found: {0}", path);
+        return false;
+    }
+    const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_discarded() || !j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
+        engine_.log().error("{0}: expected {{\"scenes\": [{{\"name\", \"file\"}}, ...]}}", path);
+        return false;
+    }
+    scenes_.clear();
+    for (const auto& s : j["scenes"]) {
+        if (!s.is_object() || !s.value("name", nlohmann::json()).is_string() ||
+            !s.value("file", nlohmann::json()).is_string()) {
+            engine_.log().error("{0}: scene entry without name or file: {1}", path, s.dump());
+            return false;
+        }
+        addScene(s["name"].get<std::string>(), s["file"].get<std::string>());
+    }
+    return true;
+}
+
+void SceneManager::addScene(std::string name, std::string file) {
+    scenes_.push_back({std::move(name), std::move(file)});
+}
+
+const SceneEntry* SceneManager::scene(int buildIndex) const {
+    if (buildIndex < 0 || buildIndex >= sceneCount()) return nullptr;
+    return &scenes_[static_cast<size_t>(buildIndex)];
+}
+
+int SceneManager::buildIndexOf(std::string_view name) const {
+    for (size_t i = 0; i < scenes_.size(); ++i)
+        if (scenes_[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+void SceneManager::loadScene(int buildIndex) {
+    if (!scene(buildIndex)) {
+        engine_.log().error("no scene with build index {0} in the build settings", buildIndex);
+        return;
+    }
+    pending_ = buildIndex;
+}
+
+void SceneManager::loadScene(std::string_view name) {
+    const int index = buildIndexOf(name);
+    if (index < 0) {
+        engine_.log().error("no scene named '{0}' in the build settings", name);
+        return;
+    }
+    pending_ = index;
+}
+
+bool SceneManager::applyPendingLoad() {
+    if (!pending_) return false;
+    const int index = *pending_;
+    pending_.reset();
+    return load(index);
+}
+
+bool SceneManager::loadNow(int buildIndex) {
+    if (!scene(buildIndex)) {
+        engine_.log().error("no scene with build index {0} in the build settings", buildIndex);
+        return false;
+    }
+    return load(buildIndex);
+}
+
+bool SceneManager::loadNow(std::string_view name) {
+    const int index = buildIndexOf(name);
+    if (index < 0) {
+        engine_.log().error("no scene named '{0}' in the build settings", name);
+        return false;
+    }
+    return load(index);
+}
+
+bool SceneManager::load(int buildIndex) {
+    const SceneEntry& entry = scenes_[static_cast<size_t>(buildIndex)];
+    SceneLoader loader(engine_);
+    if (!loader.read(entry.file)) return false;
+    engine_.settings().flush();
+    for (auto& listener : beforeUnload_) listener();
+    engine_.world().unloadScene();
+    activeIndex_ = buildIndex;
+    activeName_ = entry.name;
+    loader.commit();
+    engine_.log().info("scene loaded: {0} (build index {1})", entry.name, buildIndex);
+    for (auto& listener : listeners_) listener(entry, buildIndex);
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,121 @@
+#include "engine/core/scene_object.h"
+
+#include <algorithm>
+
+#include "engine/core/component.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+SceneObject::SceneObject(World& world, std::string name) : world_(&world), name_(std::move(name)) {}
+
+SceneObject::~SceneObject() = default;
+
+void SceneObject::setTag(const std::string& tag) {
+    if (tag == tag_) return;
+    const std::string old = tag_;
+    tag_ = tag;
+    world_->retag(*this, old);
+}
+
+void SceneObject::setActive(bool active) {
+    if (activeSelf_ == active || destroyed_) return;
+    activeSelf_ = active;
+    world_->refreshActive(*this);
+}
+
+void SceneObject::setParent(SceneObject* parent, bool keepWorldPose) {
+    if (parent == parent_ || parent == this) return;
+    for (SceneObject* p = parent; p; p = p->parent_)
+        if (p == this) return;  // would make a cycle
+    const Vec3 worldPos = position();
+    const Quat worldRot = rotation();
+    if (parent_) std::erase(parent_->children_, this);
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+    if (keepWorldPose) {
+        setPosition(worldPos);
+        setRotation(worldRot);
+    }
+    markPoseChanged();
+    world_->refreshActive(*this);
+}
+
+SceneObject* SceneObject::findChild(std::string_view name) const {
+    for (SceneObject* c : children_)
+        if (c->name_ == name) return c;
+    return nullptr;
+}
+
+void SceneObject::markPoseChanged() { ++poseVersion_; }
+
+uint64_t SceneObject::poseVersion() const {
+    // A sum over the chain grows whenever any pose in it changes.
+    uint64_t v = 0;
+    for (const SceneObject* o = this; o; o = o->parent_) v += o->poseVersion_;
+    return v;
+}
+
+void SceneObject::setLocalPosition(const Vec3& p) {
+    localPosition_ = p;
+    markPoseChanged();
+}
+
+void SceneObject::setLocalRotation(const Quat& q) {
+    localRotation_ = glm::normalize(q);
+    markPoseChanged();
+}
+
+void SceneObject::setLocalScale(const Vec3& s) {
+    localScale_ = s;
+    markPoseChanged();
+}
+
+Mat4 SceneObject::localToWorld() const {
+    Mat4 m = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+             glm::scale(Mat4(1.0f), localScale_);
+    return parent_ ? parent_->localToWorld() * m : m;
+}
+
+Vec3 SceneObject::position() const {
+    return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+}
+
+Quat SceneObject::rotation() const {
+    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+}
+
+void SceneObject::setPosition(const Vec3& p) {
+    setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p);
+}
+
+void SceneObject::setRotation(const Quat& q) {
+    setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+}
+
+void SceneObject::lookAt(const Vec3& worldTarget, const Vec3& worldUp) {
+    const Vec3 d = worldTarget - position();
+    if (glm::dot(d, d) < 1e-12f) return;
+    setRotation(lookRotation(d, worldUp));
+}
+
+void SceneObject::rotate(const Vec3& eulerDegrees) {
+    setLocalRotation(localRotation_ * quatFromEuler(eulerDegrees));
+}
+
+Vec3 SceneObject::transformPoint(const Vec3& local) const {
+    return Vec3(localToWorld() * Vec4(local, 1.0f));
+}
+
+Vec3 SceneObject::inverseTransformPoint(const Vec3& world) const {
+    return Vec3(glm::inverse(localToWorld()) * Vec4(world, 1.0f));
+}
+
+Component& SceneObject::addComponent(std::unique_ptr<Component> component) {
+    Component& c = *component;
+    components_.push_back(std::move(component));
+    world_->attach(*this, c);
+    return c;
+}
+
+}  // namespace engine

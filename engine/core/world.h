@@ -1,0 +1,159 @@
+// world — the live scene tree and the dispatch of component callbacks.
+//
+// Owns: every scene object and component (in slot tables with weak handles), the tag index,
+// the flat per-callback dispatch lists, the start queue and the destroy queue.
+// Frame order, driven by Engine::runFrame:
+//   starts → fixed steps (FixedUpdate, physics, trigger callbacks) → starts → Update →
+//   due sequences and delayed calls → LateUpdate → render → end-of-frame waits →
+//   pending destroys → pending scene load.
+// Loading a scene or instantiating a tree runs in a batch: every object and field is in place
+// before any awake runs, and all awake/enable steps run before any start.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/callbacks.h"
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+
+namespace engine {
+
+class Engine;
+class Registry;
+class Log;
+class Component;
+class SceneObject;
+
+class World {
+public:
+    explicit World(Engine& engine);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    Engine& engine() const { return engine_; }
+    Registry& registry() const;
+    Log& log() const;
+
+    // Creation and destruction.
+    SceneObject& createObject(std::string name, SceneObject* parent = nullptr);
+    // Copies `original` with its children, components and field values. References inside the
+    // copied tree point to the copies; references outside stay.
+    SceneObject& instantiate(const SceneObject& original, SceneObject* parent = nullptr);
+    SceneObject& instantiate(const SceneObject& original, const Vec3& position,
+                             const Quat& rotation, SceneObject* parent = nullptr);
+    // Destroys at the end of the frame, or once `delaySeconds` of game time have passed.
+    void destroy(SceneObject& object, double delaySeconds = 0.0);
+    void destroy(Component& component);
+    // Keeps the root of `object` alive across scene loads.
+    void markSurvivesLoads(SceneObject& object);
+    bool survivesLoads(const SceneObject& object) const;
+
+    SceneObject* resolveObject(Handle h) const;
+    Component* resolveComponent(Handle h) const;
+
+    // Look-ups. Tag and name searches return active objects only, in scene order.
+    SceneObject* findWithTag(std::string_view tag) const;
+    void findAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const;
+    size_t countWithTag(std::string_view tag) const;
+    SceneObject* find(std::string_view name) const;
+    SceneObject* findIncludingInactive(std::string_view name) const;
+    template <typename T>
+    T* findComponent() const;  // first enabled component of type T on an active object
+    template <typename T>
+    void findComponents(std::vector<T*>& out) const;
+    size_t objectCount() const { return liveObjects_; }
+    void forEachObject(const std::function<void(SceneObject&)>& fn) const;
+
+    // Frame phases, called by the Engine.
+    void runStarts();
+    void dispatch(FrameList list);
+    void processDestroys();
+    void unloadScene();  // destroys everything that does not survive loads, at once
+
+    // Batches defer awake/enable until every object of the batch is complete.
+    void beginBatch();
+    void endBatch();
+
+private:
+    friend class SceneObject;
+    friend class Component;
+
+    struct ObjectSlot {
+        std::unique_ptr<SceneObject> object;
+        uint32_t generation = 1;
+    };
+    struct ComponentSlot {
+        Component* component = nullptr;
+        uint32_t generation = 1;
+    };
+    struct DelayedDestroy {
+        double due;
+        Handle object;
+    };
+
+    void attach(SceneObject& object, Component& component);
+    void retag(SceneObject& object, const std::string& oldTag);
+    void refreshActive(SceneObject& object);
+    void propagateActive(SceneObject& object, bool parentActive);
+    void activateComponents(SceneObject& object);
+    void deactivateComponents(SceneObject& object);
+    void enableComponent(Component& c);
+    void disableComponent(Component& c);
+    void componentEnabledChanged(Component& c);
+    void addToList(Component& c, FrameList list);
+    void removeFromList(Component& c, FrameList list);
+    void compactList(FrameList list);
+    void destroyNow(SceneObject& object);
+    void destroyComponentNow(Component& c);
+    void releaseObject(SceneObject& object);
+    void compactOrder();
+    SceneObject& cloneTree(const SceneObject& original, SceneObject* parent,
+                           std::vector<std::pair<const SceneObject*, SceneObject*>>& objects,
+                           std::vector<std::pair<Component*, Component*>>& components);
+
+    Engine& engine_;
+    std::vector<ObjectSlot> objects_;                   // slot 0 unused
+    std::vector<uint32_t> freeObjects_;                 // reusable object slots
+    std::vector<ComponentSlot> components_;             // slot 0 unused
+    std::vector<uint32_t> freeComponents_;              // reusable component slots
+    std::vector<SceneObject*> ordered_;                 // scene order; null holes compacted
+    size_t orderedHoles_ = 0;                           // nulls in ordered_
+    size_t liveObjects_ = 0;                            // objects not yet released
+    uint64_t nextOrder_ = 1;                            // creation sequence
+    std::unordered_map<std::string, std::vector<SceneObject*>> tags_;  // tag → scene order
+    std::vector<Component*> lists_[static_cast<int>(FrameList::Count)];  // dispatch lists
+    bool listDirty_[static_cast<int>(FrameList::Count)] = {};             // holes to compact
+    int dispatching_ = -1;                                                // list being run
+    std::vector<Handle> startQueue_;                    // components awaiting start
+    std::vector<Handle> destroyQueue_;                  // objects to destroy at frame end
+    std::vector<Handle> componentDestroyQueue_;         // components to destroy at frame end
+    std::vector<DelayedDestroy> delayedDestroys_;       // destroys with a delay
+    std::vector<std::vector<SceneObject*>> batches_;    // open batches, innermost last
+    bool bulkRelease_ = false;                          // unloading: tag lists rebuilt after
+};
+
+}  // namespace engine
+
+#include "engine/core/scene_object.h"
+
+namespace engine {
+template <typename T>
+T* World::findComponent() const {
+    for (SceneObject* o : ordered_) {
+        if (!o || !o->activeInHierarchy()) continue;
+        if (T* t = o->getComponent<T>()) return t;
+    }
+    return nullptr;
+}
+template <typename T>
+void World::findComponents(std::vector<T*>& out) const {
+    for (SceneObject* o : ordered_)
+        if (o && o->activeInHierarchy()) o->getComponents<T>(out);
+}
+}  // namespace engine

@@ -1,0 +1,131 @@
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_widgets.h"
+
+namespace engine {
+
+// ---- Canvas ---------------------------------------------------------------------------------
+
+float Canvas::scaleFactorFor(Vec2 screen) const {
+    if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f) return 1.0f;
+    const float w = std::log2(screen.x / referenceResolution.x);
+    const float h = std::log2(screen.y / referenceResolution.y);
+    return std::exp2(w + (h - w) * std::clamp(matchWidthOrHeight, 0.0f, 1.0f));
+}
+
+float Canvas::scaleFactor() const { return scaleFactorFor(engine().input().screenSize()); }
+
+// ---- RectTransform --------------------------------------------------------------------------
+
+Rect RectTransform::rectIn(const Rect& parent) const {
+    const Vec2 aMin = parent.min + parent.size * anchorMin;
+    const Vec2 aMax = parent.min + parent.size * anchorMax;
+    const Vec2 size = (aMax - aMin) + sizeDelta;
+    const Vec2 pivotPoint = aMin + (aMax - aMin) * pivot + anchoredPosition;
+    return {pivotPoint - size * pivot, size};
+}
+
+Canvas* RectTransform::canvas() const { return object().getComponentInParent<Canvas>(); }
+
+Rect RectTransform::screenRect() const {
+    // Walk up to the canvas, then lay out downwards in reference units.
+    std::vector<const RectTransform*> chain;
+    const Canvas* root = nullptr;
+    for (const SceneObject* o = &object(); o; o = o->parent()) {
+        if (const Canvas* c = o->getComponent<Canvas>()) {
+            root = c;
+            break;
+        }
+        if (const RectTransform* rt = o->getComponent<RectTransform>()) chain.push_back(rt);
+    }
+    const Vec2 screen = engine().input().screenSize();
+    const float scale = root ? root->scaleFactorFor(screen) : 1.0f;
+    Rect r{Vec2(0.0f), screen / scale};
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) r = (*it)->rectIn(r);
+    return {r.min * scale, r.size * scale};
+}
+
+// ---- Button and Slider ----------------------------------------------------------------------
+
+void Button::click() {
+    if (!interactable || !isActiveAndEnabled()) return;
+    onClick.raise(world());
+    // Handlers may add handlers; run the ones present at the click.
+    const auto handlers = listeners_;
+    for (const auto& h : handlers) h();
+}
+
+void Slider::setValue(float v) {
+    v = std::clamp(v, std::min(minValue, maxValue), std::max(minValue, maxValue));
+    if (v == value) return;
+    value = v;
+    onValueChanged.raise(world());
+}
+
+// ---- EventSystem ----------------------------------------------------------------------------
+
+namespace {
+
+void collectTargets(const SceneObject& o, std::vector<const SceneObject*>& out) {
+    if (!o.activeInHierarchy()) return;
+    if (const Graphic* g = o.getComponent<Graphic>(); g && g->enabled() && g->raycastTarget)
+        out.push_back(&o);
+    else if (const Button* b = o.getComponent<Button>(); b && b->enabled())
+        out.push_back(&o);
+    for (const SceneObject* child : o.children()) {
+        if (const Canvas* nested = child->getComponent<Canvas>(); nested) continue;
+        collectTargets(*child, out);
+    }
+}
+
+}  // namespace
+
+Button* EventSystem::buttonAt(Vec2 point) const {
+    std::vector<Canvas*> canvases;
+    world().findComponents<Canvas>(canvases);
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+    // Topmost first: the last canvas drawn, the last target drawn in it.
+    for (auto c = canvases.rbegin(); c != canvases.rend(); ++c) {
+        if (!(*c)->isActiveAndEnabled()) continue;
+        std::vector<const SceneObject*> targets;
+        for (const SceneObject* child : (*c)->object().children()) collectTargets(*child, targets);
+        for (auto t = targets.rbegin(); t != targets.rend(); ++t) {
+            const RectTransform* rt = (*t)->getComponent<RectTransform>();
+            if (!rt || !rt->screenRect().contains(point)) continue;
+            Button* b = (*t)->getComponentInParent<Button>();
+            return (b && b->interactable && b->isActiveAndEnabled()) ? b : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+void EventSystem::update() {
+    const Input& in = engine().input();
+    bool held = in.mouseHeld();
+    Vec2 point = in.mousePosition();
+    if (in.touchCount() > 0) {
+        const Touch& t = in.getTouch(0);
+        held = t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled;
+        point = t.position;
+    }
+    if (held && !wasHeld_) {
+        Button* b = buttonAt(point);
+        pressedButton_ = b ? b->handle() : Handle{};
+        if (b) b->pressed = true;
+    } else if (!held && wasHeld_) {
+        if (auto* b = dynamic_cast<Button*>(world().resolveComponent(pressedButton_))) {
+            b->pressed = false;
+            if (buttonAt(point) == b) b->click();
+        }
+        pressedButton_ = {};
+    }
+    wasHeld_ = held;
+}
+
+}  // namespace engine
