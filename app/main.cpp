@@ -1,1 +1,5 @@
-int main() { return 0; }
+#include "app/curbside_main.h"
+
+int main(int argc, char** argv) {
+    return curbside::runProgram(argc, argv);
+}

@@ -8,7 +8,9 @@ void AudioSource::onEnable() {
     if (playOnAwake) play();
 }
 
-void AudioSource::onDisable() { engine().audio().stop(handle()); }
+void AudioSource::onDisable() {
+    engine().audio().stop(handle());
+}
 
 void AudioSource::play() {
     if (!isActiveAndEnabled()) return;
@@ -16,10 +18,16 @@ void AudioSource::play() {
                            engine().time().realtimeSinceStartup);
 }
 
-void AudioSource::stop() { engine().audio().stop(handle()); }
+void AudioSource::stop() {
+    engine().audio().stop(handle());
+}
 
-bool AudioSource::isPlaying() const { return engine().audio().playing(handle()); }
+bool AudioSource::isPlaying() const {
+    return engine().audio().playing(handle());
+}
 
-float AudioSource::time() const { return static_cast<float>(engine().audio().position(handle())); }
+float AudioSource::time() const {
+    return static_cast<float>(engine().audio().position(handle()));
+}
 
 }  // namespace engine

@@ -60,11 +60,11 @@ void AudioSystem::advance(double realSeconds) {
         v.position += realSeconds * v.pitch;
         const double len = v.clip->lengthSeconds;
         if (v.loop && len > 0.0)
-            while (v.position >= len) v.position -= len;
+            while (v.position >= len)
+                v.position -= len;
     }
-    std::erase_if(voices_, [](const Voice& v) {
-        return !v.loop && v.position >= v.clip->lengthSeconds;
-    });
+    std::erase_if(voices_,
+                  [](const Voice& v) { return !v.loop && v.position >= v.clip->lengthSeconds; });
 }
 
 void AudioSystem::clear() {

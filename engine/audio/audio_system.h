@@ -19,19 +19,19 @@ class AudioClip;
 class World;
 
 struct Voice {
-    Handle source;           // the AudioSource component
-    const AudioClip* clip;   // what it plays
-    double position = 0.0;   // seconds into the clip
-    float volume = 1.0f;     // source volume, 0 when muted
-    float pitch = 1.0f;      // playback speed
-    bool loop = false;       // starts over at the end
+    Handle source;          // the AudioSource component
+    const AudioClip* clip;  // what it plays
+    double position = 0.0;  // seconds into the clip
+    float volume = 1.0f;    // source volume, 0 when muted
+    float pitch = 1.0f;     // playback speed
+    bool loop = false;      // starts over at the end
 };
 
 struct PlayEvent {
-    std::string clip;     // clip name
-    std::string object;   // name of the source's object
-    double realTime;      // when it started
-    float volume;         // volume at the start
+    std::string clip;    // clip name
+    std::string object;  // name of the source's object
+    double realTime;     // when it started
+    float volume;        // volume at the start
 };
 
 class AudioSystem {

@@ -108,8 +108,12 @@ void Assets::loadMaterialFile(const std::string& relative) {
 // ---- WAV ------------------------------------------------------------------------------------
 
 namespace {
-uint32_t le32(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
-uint16_t le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint32_t le32(const unsigned char* p) {
+    return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24;
+}
+uint16_t le16(const unsigned char* p) {
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
 }  // namespace
 
 bool readWav(const std::string& path, AudioClip& clip, std::string& error) {
@@ -148,8 +152,8 @@ bool readWav(const std::string& path, AudioClip& clip, std::string& error) {
             clip.sampleRate = rate;
             clip.samples.resize(size / 2);
             std::memcpy(clip.samples.data(), &data[body], clip.samples.size() * 2);
-            clip.lengthSeconds = static_cast<float>(clip.samples.size()) /
-                                 static_cast<float>(channels * rate);
+            clip.lengthSeconds =
+                static_cast<float>(clip.samples.size()) / static_cast<float>(channels * rate);
             return true;
         }
         pos = body + size + (size & 1);

@@ -6,7 +6,9 @@
 
 namespace engine {
 
-Behaviour::~Behaviour() { stopAllSequences(); }
+Behaviour::~Behaviour() {
+    stopAllSequences();
+}
 
 void Behaviour::invoke(std::string_view operation, double delaySeconds) {
     const Operation* op = type().findOperation(operation);
@@ -50,15 +52,28 @@ void Behaviour::stopAllSequences() {
     if (sequences_.empty()) return;
     Scheduler& scheduler = engine().scheduler();
     const std::vector<SequenceId> ids = sequences_;
-    for (SequenceId id : ids) scheduler.stop(id);
+    for (SequenceId id : ids)
+        scheduler.stop(id);
 }
 
-void Behaviour::forgetSequence(SequenceId id) { std::erase(sequences_, id); }
+void Behaviour::forgetSequence(SequenceId id) {
+    std::erase(sequences_, id);
+}
 
-Time& Behaviour::time() const { return engine().time(); }
-SettingsStore& Behaviour::settings() const { return engine().settings(); }
-Input& Behaviour::input() const { return engine().input(); }
-SceneManager& Behaviour::scenes() const { return engine().scenes(); }
-Application& Behaviour::app() const { return engine().app(); }
+Time& Behaviour::time() const {
+    return engine().time();
+}
+SettingsStore& Behaviour::settings() const {
+    return engine().settings();
+}
+Input& Behaviour::input() const {
+    return engine().input();
+}
+SceneManager& Behaviour::scenes() const {
+    return engine().scenes();
+}
+Application& Behaviour::app() const {
+    return engine().app();
+}
 
 }  // namespace engine

@@ -7,9 +7,15 @@ namespace engine {
 
 Component::Component(const Component& other) : enabled_(other.enabled_) {}
 
-World& Component::world() const { return object_->world(); }
-Engine& Component::engine() const { return object_->world().engine(); }
-Log& Component::log() const { return engine().log(); }
+World& Component::world() const {
+    return object_->world();
+}
+Engine& Component::engine() const {
+    return object_->world().engine();
+}
+Log& Component::log() const {
+    return engine().log();
+}
 
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;

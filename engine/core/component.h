@@ -64,7 +64,7 @@ private:
     friend class SceneObject;
     friend class TypeInfo;
 
-    SceneObject* object_ = nullptr;  // owner, set when attached
+    SceneObject* object_ = nullptr;   // owner, set when attached
     const TypeInfo* type_ = nullptr;  // reflected type, set when attached
     Handle handle_;                   // weak reference slot in the world
     uint32_t callbacks_ = 0;          // Callback bits this type overrides
@@ -96,8 +96,7 @@ constexpr uint32_t callbackMaskOf() {
         m |= kTriggerStay;
     if constexpr (!std::is_same_v<decltype(&T::onTriggerExit), void (C::*)(Collider&)>)
         m |= kTriggerExit;
-    if constexpr (!std::is_same_v<decltype(&T::onCollisionEnter),
-                                  void (C::*)(const Collision&)>)
+    if constexpr (!std::is_same_v<decltype(&T::onCollisionEnter), void (C::*)(const Collision&)>)
         m |= kCollisionEnter;
     return m;
 }

@@ -39,8 +39,8 @@ private:
 
     const Time& time_;
     World& world_;
-    std::vector<Call> heap_;   // min-heap on (due, order)
-    std::vector<Call> held_;   // due, but queued this frame
+    std::vector<Call> heap_;  // min-heap on (due, order)
+    std::vector<Call> held_;  // due, but queued this frame
     uint64_t order_ = 0;
 };
 

@@ -24,10 +24,12 @@ Engine::Engine(EngineConfig config)
     delayed_ = std::make_unique<DelayedCalls>(time_, *world_);
     scenes_ = std::make_unique<SceneManager>(*this);
     scenes_->addUnloadingListener([this] {
-        for (auto& s : systems_) s->sceneUnloading();
+        for (auto& s : systems_)
+            s->sceneUnloading();
     });
     scenes_->addLoadedListener([this](const SceneEntry&, int) {
-        for (auto& s : systems_) s->sceneLoaded();
+        for (auto& s : systems_)
+            s->sceneLoaded();
     });
     assets_.loadMaterialFile("materials.json");
 }
@@ -56,7 +58,8 @@ void Engine::drainMainThreadQueue() {
         std::lock_guard lock(postMutex_);
         work.swap(posted_);
     }
-    for (auto& w : work) w();
+    for (auto& w : work)
+        w();
 }
 
 void Engine::fixedSteps() {
@@ -66,7 +69,8 @@ void Engine::fixedSteps() {
         time_.fixedTime += time_.fixedDeltaTime;
         time_.time = time_.fixedTime;  // behaviours see the step's own time
         world_->dispatch(FrameList::FixedUpdate);
-        for (auto& s : systems_) s->fixedStep(time_.fixedDeltaTime);
+        for (auto& s : systems_)
+            s->fixedStep(time_.fixedDeltaTime);
         world_->runStarts();
     }
     time_.time = gameNow;
@@ -74,6 +78,7 @@ void Engine::fixedSteps() {
 }
 
 void Engine::runFrame() {
+    ++time_.frameCount;
     const double real = clock_->advanceFrame();
     time_.unscaledDeltaTime = real;
     time_.realtimeSinceStartup += real;
@@ -88,24 +93,27 @@ void Engine::runFrame() {
     world_->dispatch(FrameList::Update);
     scheduler_.resumeDue();
     delayed_->runDue();
-    for (auto& s : systems_) s->update(time_.deltaTime);
+    for (auto& s : systems_)
+        s->update(time_.deltaTime);
     world_->dispatch(FrameList::LateUpdate);
     audio_->advance(real);
-    for (auto& s : systems_) s->render();
+    for (auto& s : systems_)
+        s->render();
     scheduler_.resumeEndOfFrame();
     world_->processDestroys();
     if (scenes_->hasPendingLoad()) scenes_->applyPendingLoad();
     settings_.tick(real);
-    ++time_.frameCount;
 }
 
 void Engine::runFrames(int count) {
-    for (int i = 0; i < count && !quitRequested(); ++i) runFrame();
+    for (int i = 0; i < count && !quitRequested(); ++i)
+        runFrame();
 }
 
 void Engine::runFor(double seconds) {
     const double end = time_.realtimeSinceStartup + seconds - 1e-9;
-    while (time_.realtimeSinceStartup < end && !quitRequested()) runFrame();
+    while (time_.realtimeSinceStartup < end && !quitRequested())
+        runFrame();
 }
 
 bool Engine::runUntil(const std::function<bool()>& done, double maxSeconds) {

@@ -34,12 +34,12 @@
 namespace engine {
 
 struct EngineConfig {
-    std::string assetDir = CURBSIDE_ASSET_DIR;    // scenes, sounds, materials
-    std::optional<std::string> dataDir;           // settings, log, captures; XDG default
-    std::string identifier;                       // application identifier; build default
-    double frameLength = 1.0 / 60.0;              // simulated clock step
-    bool echoLogToStderr = true;                  // tests turn this off
-    bool windowed = false;                        // real URL opener, wall clock
+    std::string assetDir = CURBSIDE_ASSET_DIR;  // scenes, sounds, materials
+    std::optional<std::string> dataDir;         // settings, log, captures; XDG default
+    std::string identifier;                     // application identifier; build default
+    double frameLength = 1.0 / 60.0;            // simulated clock step
+    bool echoLogToStderr = true;                // tests turn this off
+    bool windowed = false;                      // real URL opener, wall clock
 };
 
 class Engine {

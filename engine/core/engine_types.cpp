@@ -10,7 +10,6 @@
 
 namespace engine {
 
-
 void registerEngineTypes(Registry& r) {
     r.component<AudioSource>("AudioSource")
         .field("clip", &AudioSource::clip)

@@ -16,11 +16,11 @@ namespace engine {
 class World;
 
 struct EventEntry {
-    Handle target;          // scene object that carries the component
-    std::string type;       // component type name
-    std::string operation;  // operation name on that type
-    std::string argument;   // text argument, for operations that take one
-    std::string targetName; // kept for the log once the target is gone
+    Handle target;           // scene object that carries the component
+    std::string type;        // component type name
+    std::string operation;   // operation name on that type
+    std::string argument;    // text argument, for operations that take one
+    std::string targetName;  // kept for the log once the target is gone
 };
 
 class EventList {

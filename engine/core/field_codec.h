@@ -149,7 +149,8 @@ struct VecCodec {
     }
     static nlohmann::json write(const V& x, const Registry&) {
         nlohmann::json a = nlohmann::json::array();
-        for (int i = 0; i < N; ++i) a.push_back(x[i]);
+        for (int i = 0; i < N; ++i)
+            a.push_back(x[i]);
         return a;
     }
 };
@@ -166,17 +167,20 @@ struct FieldCodec<std::vector<T>> {
     static void read(std::vector<T>& out, const nlohmann::json& v, ReadContext& ctx) {
         if (!v.is_array()) throwFieldError("a list", v);
         std::vector<T> tmp(v.size());
-        for (size_t i = 0; i < v.size(); ++i) FieldCodec<T>::read(tmp[i], v[i], ctx);
+        for (size_t i = 0; i < v.size(); ++i)
+            FieldCodec<T>::read(tmp[i], v[i], ctx);
         out = std::move(tmp);
     }
     static nlohmann::json write(const std::vector<T>& list, const Registry& reg) {
         nlohmann::json a = nlohmann::json::array();
-        for (const T& x : list) a.push_back(FieldCodec<T>::write(x, reg));
+        for (const T& x : list)
+            a.push_back(FieldCodec<T>::write(x, reg));
         return a;
     }
     static void remap(std::vector<T>& list, const RefRemap& r) {
         if constexpr (kHoldsRefs)
-            for (T& x : list) FieldCodec<T>::remap(x, r);
+            for (T& x : list)
+                FieldCodec<T>::remap(x, r);
     }
 };
 
@@ -201,8 +205,8 @@ struct FieldCodec<C*, std::enable_if_t<std::is_base_of_v<Component, C>>> {
             return;
         }
         SceneObject* o = ctx.object(v);
-        Component* c = componentOn(o, typeid(C),
-                                   [](Component* x) { return dynamic_cast<C*>(x) != nullptr; });
+        Component* c =
+            componentOn(o, typeid(C), [](Component* x) { return dynamic_cast<C*>(x) != nullptr; });
         out = dynamic_cast<C*>(c);
     }
     static nlohmann::json write(C* const& c, const Registry& reg);

@@ -6,10 +6,14 @@ namespace engine {
 
 std::string_view logLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
-        case LogLevel::Exception: return "exception";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
+        case LogLevel::Exception:
+            return "exception";
     }
     return "?";
 }
@@ -50,7 +54,8 @@ void Log::write(LogLevel level, std::string_view text, const SceneObject* contex
         std::fputs(formatted.c_str(), file_);
         std::fflush(file_);
     }
-    for (auto& [id, sink] : sinks_) sink(line);
+    for (auto& [id, sink] : sinks_)
+        sink(line);
 }
 
 }  // namespace engine

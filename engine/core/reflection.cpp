@@ -31,7 +31,8 @@ const NamedSequence* TypeInfo::findSequence(std::string_view name) const {
 
 void TypeInfo::forEachField(const std::function<void(const Field&)>& fn) const {
     if (base_) base_->forEachField(fn);
-    for (const Field& f : fields_) fn(f);
+    for (const Field& f : fields_)
+        fn(f);
 }
 
 std::unique_ptr<Component> TypeInfo::create() const {
@@ -101,8 +102,7 @@ const TypeInfo& recordType(const Registry& registry, const std::type_info& type)
     return *t;
 }
 
-Component* componentOn(SceneObject* object, const std::type_info& type,
-                       bool (*is)(Component*)) {
+Component* componentOn(SceneObject* object, const std::type_info& type, bool (*is)(Component*)) {
     if (!object) return nullptr;
     for (const auto& c : object->components())
         if (is(c.get())) return c.get();
@@ -133,7 +133,8 @@ void FieldCodec<EventList>::read(EventList& out, const nlohmann::json& v, ReadCo
         const TypeInfo* t = ctx.registry().find(typeName);
         if (!t) throw FieldError("event names unknown type '" + typeName + "'");
         const Operation* op = t->findOperation(opName);
-        if (!op) throw FieldError("event names unknown operation '" + typeName + "." + opName + "'");
+        if (!op)
+            throw FieldError("event names unknown operation '" + typeName + "." + opName + "'");
         EventEntry entry;
         entry.target = target ? target->handle() : Handle{};
         entry.targetName = target ? target->name() : std::string();
@@ -170,8 +171,8 @@ void EventList::raise(World& world) const {
                 }
         const Operation* op = type ? type->findOperation(e.operation) : nullptr;
         if (!component || !op) {
-            world.log().warning("event {0}.{1} skipped: target '{2}' is gone", e.type,
-                                e.operation, e.targetName);
+            world.log().warning("event {0}.{1} skipped: target '{2}' is gone", e.type, e.operation,
+                                e.targetName);
             continue;
         }
         op->call(*component, e.argument);

@@ -18,7 +18,9 @@
 
 #include "engine/core/component.h"
 
-namespace engine { class Registry; }
+namespace engine {
+class Registry;
+}
 
 namespace engine {
 
@@ -66,6 +68,10 @@ public:
 
     std::unique_ptr<Component> create() const;
     std::unique_ptr<Component> clone(const Component& source) const;
+    // A detached copy of a record or component, for trying out changes; null if not copyable.
+    std::shared_ptr<void> copyOf(const void* record) const {
+        return copy_ ? copy_(record) : nullptr;
+    }
 
 private:
     template <typename T>
@@ -78,6 +84,7 @@ private:
     uint32_t callbacks_ = 0;                                             // Callback bits
     std::function<std::unique_ptr<Component>()> create_;                 // components only
     std::function<std::unique_ptr<Component>(const Component&)> clone_;  // copy with fields
+    std::function<std::shared_ptr<void>(const void*)> copy_;             // detached copy
     std::vector<Field> fields_;                                          // declaration order
     std::vector<Operation> operations_;                                  // public operations
     std::vector<NamedSequence> sequences_;                               // start-by-name
@@ -155,10 +162,10 @@ public:
         return *this;
     }
     TypeBuilder& op(std::string name, void (T::*fn)(const std::string&)) {
-        info_.operations_.push_back({std::move(name), true,
-                                     [fn](Component& self, const std::string& text) {
-                                         (static_cast<T&>(self).*fn)(text);
-                                     }});
+        info_.operations_.push_back(
+            {std::move(name), true, [fn](Component& self, const std::string& text) {
+                 (static_cast<T&>(self).*fn)(text);
+             }});
         return *this;
     }
     TypeBuilder& sequence(std::string name, Sequence (T::*fn)()) {
@@ -192,10 +199,14 @@ TypeBuilder<T> Registry::component(std::string name) {
     info->callbacks_ = callbackMaskOf<T>();
     if constexpr (std::is_default_constructible_v<T>)
         info->create_ = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
-    if constexpr (std::is_copy_constructible_v<T>)
+    if constexpr (std::is_copy_constructible_v<T>) {
         info->clone_ = [](const Component& src) {
             return std::unique_ptr<Component>(std::make_unique<T>(static_cast<const T&>(src)));
         };
+        info->copy_ = [](const void* src) {
+            return std::shared_ptr<void>(std::make_shared<T>(*static_cast<const T*>(src)));
+        };
+    }
     return TypeBuilder<T>(*info, *this);
 }
 
@@ -203,6 +214,10 @@ template <typename T>
 TypeBuilder<T> Registry::record(std::string name) {
     TypeInfo* info = byType_.count(typeid(T)) ? byType_[typeid(T)] : nullptr;
     if (!info) info = &add(std::move(name), typeid(T));
+    if constexpr (std::is_copy_constructible_v<T>)
+        info->copy_ = [](const void* src) {
+            return std::shared_ptr<void>(std::make_shared<T>(*static_cast<const T*>(src)));
+        };
     return TypeBuilder<T>(*info, *this);
 }
 
@@ -217,8 +232,8 @@ const TypeInfo& Registry::ensure() {
     return *byType_.at(typeid(T));
 }
 
-template <typename T>
-const TypeInfo& ensureRegistered(World& world) {
+template <typename T, typename WorldT>
+const TypeInfo& ensureRegistered(WorldT& world) {
     return world.registry().template ensure<T>();
 }
 

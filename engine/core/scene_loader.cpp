@@ -24,8 +24,7 @@ public:
     Registry& registry() override { return engine_.registry(); }
     Assets& assets() override { return engine_.assets(); }
     SceneObject* object(const nlohmann::json& ref) override {
-        if (!ref.is_string() && !ref.is_number_integer())
-            throwFieldError("an object id", ref);
+        if (!ref.is_string() && !ref.is_number_integer()) throwFieldError("an object id", ref);
         const std::string id = ref.is_string() ? ref.get<std::string>() : ref.dump();
         std::string scope = scope_;
         while (true) {
@@ -86,7 +85,8 @@ bool SceneLoader::readJson(const nlohmann::json& scene, const std::string& sourc
             throw LoadError(source + ": expected an object with an \"objects\" list");
         templates_ = scene.value("templates", nlohmann::json::object());
         if (scene.contains("materials")) engine_.assets().defineMaterials(scene["materials"]);
-        for (const auto& spec : scene["objects"]) flatten(spec, -1, "", source, 0);
+        for (const auto& spec : scene["objects"])
+            flatten(spec, -1, "", source, 0);
 
         World& world = engine_.world();
         world.beginBatch();
@@ -141,8 +141,8 @@ bool SceneLoader::readJson(const nlohmann::json& scene, const std::string& sourc
                 for (auto it = cs.begin(); it != cs.end(); ++it) {
                     if (it.key() == "type" || it.key() == "enabled") continue;
                     const Field* f = c.type().findField(it.key());
-                    const std::string where = source + ": object '" + o.name() + "', " +
-                                              c.type().name() + "." + it.key();
+                    const std::string where =
+                        source + ": object '" + o.name() + "', " + c.type().name() + "." + it.key();
                     if (!f) throw LoadError(where + ": unknown field");
                     try {
                         f->read(&c, it.value(), ctx);
@@ -192,7 +192,8 @@ void SceneLoader::flatten(const nlohmann::json& specIn, int parent, const std::s
             for (auto it = over.begin(); it != over.end(); ++it) {
                 const std::string& k = it.key();
                 if (k == "components" || k == "children") {
-                    for (const auto& x : it.value()) merged[k].push_back(x);
+                    for (const auto& x : it.value())
+                        merged[k].push_back(x);
                 } else if (k == "fields") {
                     for (auto f = it.value().begin(); f != it.value().end(); ++f) {
                         bool found = false;
@@ -204,8 +205,8 @@ void SceneLoader::flatten(const nlohmann::json& specIn, int parent, const std::s
                                 break;
                             }
                         if (!found)
-                            throw LoadError(source + ": template '" + name +
-                                            "' has no component " + f.key() + " to set fields on");
+                            throw LoadError(source + ": template '" + name + "' has no component " +
+                                            f.key() + " to set fields on");
                     }
                 } else if (k != "template") {
                     merged[k] = it.value();
@@ -214,7 +215,8 @@ void SceneLoader::flatten(const nlohmann::json& specIn, int parent, const std::s
         }
         merged.erase("template");
         merged.erase("fields");
-        if (id.empty()) id = (scope.empty() ? "" : scope + "/") + "#" + std::to_string(pending_.size());
+        if (id.empty())
+            id = (scope.empty() ? "" : scope + "/") + "#" + std::to_string(pending_.size());
         childScope = id;  // the copy's own ids live under the instance id
         merged_.push_back(std::move(merged));
         spec = &merged_.back();
@@ -226,7 +228,8 @@ void SceneLoader::flatten(const nlohmann::json& specIn, int parent, const std::s
     const int self = static_cast<int>(pending_.size()) - 1;
     if (spec->contains("children")) {
         if (!(*spec)["children"].is_array()) throw LoadError(source + ": children must be a list");
-        for (const auto& child : (*spec)["children"]) flatten(child, self, childScope, source, depth + 1);
+        for (const auto& child : (*spec)["children"])
+            flatten(child, self, childScope, source, depth + 1);
     }
 }
 
@@ -236,7 +239,8 @@ void SceneLoader::fail() {
         if (!o->parent()) world.destroy(*o);
     if (batchOpen_) {
         // Close the batch without waking anything, then remove the objects at once.
-        for (SceneObject* o : created_) o->setActive(false);
+        for (SceneObject* o : created_)
+            o->setActive(false);
         world.endBatch();
         batchOpen_ = false;
     }

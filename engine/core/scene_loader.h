@@ -56,13 +56,13 @@ private:
     void fail();
 
     Engine& engine_;
-    nlohmann::json templates_;                            // by name
-    std::vector<Pending> pending_;                        // in scene order
-    std::deque<nlohmann::json> merged_;                   // storage of template copies
-    std::vector<SceneObject*> created_;                   // same order as pending_
-    std::unordered_map<std::string, SceneObject*> ids_;   // scoped id → object
+    nlohmann::json templates_;                           // by name
+    std::vector<Pending> pending_;                       // in scene order
+    std::deque<nlohmann::json> merged_;                  // storage of template copies
+    std::vector<SceneObject*> created_;                  // same order as pending_
+    std::unordered_map<std::string, SceneObject*> ids_;  // scoped id → object
     std::unordered_set<std::string> seenIds_;            // scoped ids read so far
-    bool batchOpen_ = false;                              // a world batch is open
+    bool batchOpen_ = false;                             // a world batch is open
 };
 
 }  // namespace engine

@@ -92,13 +92,15 @@ bool SceneManager::load(int buildIndex) {
     SceneLoader loader(engine_);
     if (!loader.read(entry.file)) return false;
     engine_.settings().flush();
-    for (auto& listener : beforeUnload_) listener();
+    for (auto& listener : beforeUnload_)
+        listener();
     engine_.world().unloadScene();
     activeIndex_ = buildIndex;
     activeName_ = entry.name;
     loader.commit();
     engine_.log().info("scene loaded: {0} (build index {1})", entry.name, buildIndex);
-    for (auto& listener : listeners_) listener(entry, buildIndex);
+    for (auto& listener : listeners_)
+        listener(entry, buildIndex);
     return true;
 }
 

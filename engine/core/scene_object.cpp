@@ -47,12 +47,15 @@ SceneObject* SceneObject::findChild(std::string_view name) const {
     return nullptr;
 }
 
-void SceneObject::markPoseChanged() { ++poseVersion_; }
+void SceneObject::markPoseChanged() {
+    ++poseVersion_;
+}
 
 uint64_t SceneObject::poseVersion() const {
     // A sum over the chain grows whenever any pose in it changes.
     uint64_t v = 0;
-    for (const SceneObject* o = this; o; o = o->parent_) v += o->poseVersion_;
+    for (const SceneObject* o = this; o; o = o->parent_)
+        v += o->poseVersion_;
     return v;
 }
 

@@ -21,8 +21,8 @@ class World;
 class TypeInfo;
 
 // Registers T with the world's registry when nobody did; defined in reflection.h.
-template <typename T>
-const TypeInfo& ensureRegistered(World& world);
+template <typename T, typename WorldT>
+const TypeInfo& ensureRegistered(WorldT& world);
 
 class SceneObject {
 public:

@@ -38,15 +38,21 @@ void WaitForRealSeconds::await_suspend(Sequence::CoroutineHandle h) const {
     p.until = p.scheduler->realTime() + seconds;
 }
 
-Scheduler::Scheduler(const Time& time, Log& log) : time_(time), log_(log) { slots_.resize(1); }
+Scheduler::Scheduler(const Time& time, Log& log) : time_(time), log_(log) {
+    slots_.resize(1);
+}
 
 Scheduler::~Scheduler() {
     for (Slot& s : slots_)
         if (s.coroutine) s.coroutine.destroy();
 }
 
-double Scheduler::gameTime() const { return time_.time; }
-double Scheduler::realTime() const { return time_.realtimeSinceStartup; }
+double Scheduler::gameTime() const {
+    return time_.time;
+}
+double Scheduler::realTime() const {
+    return time_.realtimeSinceStartup;
+}
 
 Scheduler::Slot* Scheduler::slotOf(SequenceId id) {
     if (id.index == 0 || id.index >= slots_.size()) return nullptr;
@@ -58,7 +64,9 @@ const Scheduler::Slot* Scheduler::slotOf(SequenceId id) const {
     return const_cast<Scheduler*>(this)->slotOf(id);
 }
 
-bool Scheduler::running(SequenceId id) const { return slotOf(id) != nullptr; }
+bool Scheduler::running(SequenceId id) const {
+    return slotOf(id) != nullptr;
+}
 
 const std::string* Scheduler::nameOf(SequenceId id) const {
     const Slot* s = slotOf(id);
@@ -155,9 +163,14 @@ void Scheduler::file(uint32_t index) {
             realHeap_.push_back({p.until, order_++, index, s.ticket});
             std::push_heap(realHeap_.begin(), realHeap_.end(), later);
             break;
-        case WaitKind::EndOfFrame: endOfFrame_.push_back(q); break;
-        case WaitKind::Condition: conditions_.push_back(q); break;
-        case WaitKind::Child: break;  // resumed when the child finishes
+        case WaitKind::EndOfFrame:
+            endOfFrame_.push_back(q);
+            break;
+        case WaitKind::Condition:
+            conditions_.push_back(q);
+            break;
+        case WaitKind::Child:
+            break;  // resumed when the child finishes
         case WaitKind::NextFrame:
         case WaitKind::None:  // an unknown awaitable: treat as a one-frame wait
             nextFrame_.push_back(q);

@@ -29,12 +29,12 @@ enum class WaitKind { None, GameTime, RealTime, NextFrame, EndOfFrame, Condition
 class Sequence {
 public:
     struct promise_type {
-        Scheduler* scheduler = nullptr;  // set when started
-        SequenceId id;                   // slot in the scheduler
-        WaitKind wait = WaitKind::None;  // what the suspended sequence waits for
-        double until = 0.0;              // wake time for timed waits
-        std::function<bool()> condition; // for WaitUntil
-        std::exception_ptr error;        // escaped exception, logged by the scheduler
+        Scheduler* scheduler = nullptr;   // set when started
+        SequenceId id;                    // slot in the scheduler
+        WaitKind wait = WaitKind::None;   // what the suspended sequence waits for
+        double until = 0.0;               // wake time for timed waits
+        std::function<bool()> condition;  // for WaitUntil
+        std::exception_ptr error;         // escaped exception, logged by the scheduler
 
         Sequence get_return_object() {
             return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
@@ -69,7 +69,9 @@ struct ChildAwaiter {
     bool await_suspend(Sequence::CoroutineHandle parent);
     void await_resume() const noexcept {}
 };
-inline ChildAwaiter operator co_await(Sequence&& s) { return ChildAwaiter{std::move(s)}; }
+inline ChildAwaiter operator co_await(Sequence&& s) {
+    return ChildAwaiter{std::move(s)};
+}
 
 struct WaitForSeconds {
     double seconds;  // game time

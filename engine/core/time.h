@@ -19,7 +19,7 @@ struct Time {
     double realtimeSinceStartup = 0.0;    // real seconds since start
     double unscaledDeltaTime = 0.0;       // real seconds of this frame
     double maximumDeltaTime = 1.0 / 3.0;  // a frame never advances game time by more
-    uint64_t frameCount = 0;              // frames completed
+    uint64_t frameCount = 0;              // number of the current (or last) frame
     bool inFixedStep = false;             // inside the physics steps of a frame
 
     // The step a behaviour should integrate over: the fixed step inside physics steps.

@@ -15,7 +15,9 @@ namespace {
 const std::string kUntagged = "Untagged";  // the default tag is not indexed
 constexpr FrameList kLists[] = {FrameList::FixedUpdate, FrameList::Update, FrameList::LateUpdate};
 constexpr Callback kListCallback[] = {kFixedUpdate, kUpdate, kLateUpdate};
-int idx(FrameList l) { return static_cast<int>(l); }
+int idx(FrameList l) {
+    return static_cast<int>(l);
+}
 }  // namespace
 
 World::World(Engine& engine) : engine_(engine) {
@@ -30,11 +32,16 @@ World::~World() {
         for (auto& c : slot.object->components_)
             if (auto* b = dynamic_cast<Behaviour*>(c.get())) b->stopAllSequences();
     }
-    for (auto& slot : objects_) slot.object.reset();
+    for (auto& slot : objects_)
+        slot.object.reset();
 }
 
-Registry& World::registry() const { return engine_.registry(); }
-Log& World::log() const { return engine_.log(); }
+Registry& World::registry() const {
+    return engine_.registry();
+}
+Log& World::log() const {
+    return engine_.log();
+}
 
 // ---- creation -------------------------------------------------------------------------------
 
@@ -92,12 +99,15 @@ void World::attach(SceneObject& o, Component& c) {
     }
 }
 
-void World::beginBatch() { batches_.emplace_back(); }
+void World::beginBatch() {
+    batches_.emplace_back();
+}
 
 void World::endBatch() {
     std::vector<SceneObject*> batch = std::move(batches_.back());
     batches_.pop_back();
-    for (SceneObject* o : batch) o->pendingBatch_ = false;
+    for (SceneObject* o : batch)
+        o->pendingBatch_ = false;
     for (SceneObject* o : batch) {
         if (!o->destroyed_ && o->activeInHierarchy_) activateComponents(*o);
     }
@@ -221,10 +231,17 @@ void World::dispatch(FrameList list) {
         Component* c = v[i];
         if (!c || !c->started_) continue;
         switch (list) {
-            case FrameList::FixedUpdate: c->fixedUpdate(); break;
-            case FrameList::Update: c->update(); break;
-            case FrameList::LateUpdate: c->lateUpdate(); break;
-            case FrameList::Count: break;
+            case FrameList::FixedUpdate:
+                c->fixedUpdate();
+                break;
+            case FrameList::Update:
+                c->update();
+                break;
+            case FrameList::LateUpdate:
+                c->lateUpdate();
+                break;
+            case FrameList::Count:
+                break;
         }
     }
     dispatching_ = -1;
@@ -404,13 +421,15 @@ void World::destroy(Component& c) {
 
 void World::markSurvivesLoads(SceneObject& o) {
     SceneObject* root = &o;
-    while (root->parent_) root = root->parent_;
+    while (root->parent_)
+        root = root->parent_;
     root->survivesLoads_ = true;
 }
 
 bool World::survivesLoads(const SceneObject& o) const {
     const SceneObject* root = &o;
-    while (root->parent_) root = root->parent_;
+    while (root->parent_)
+        root = root->parent_;
     return root->survivesLoads_;
 }
 
@@ -441,7 +460,8 @@ void World::processDestroys() {
 
 void World::compactOrder() {
     std::erase(ordered_, nullptr);
-    for (size_t i = 0; i < ordered_.size(); ++i) ordered_[i]->orderedIndex_ = i;
+    for (size_t i = 0; i < ordered_.size(); ++i)
+        ordered_[i]->orderedIndex_ = i;
     orderedHoles_ = 0;
 }
 
@@ -469,8 +489,10 @@ void World::destroyNow(SceneObject& o) {
     }
     std::vector<SceneObject*> tree{&o};
     for (size_t i = 0; i < tree.size(); ++i)
-        for (SceneObject* child : tree[i]->children_) tree.push_back(child);
-    for (SceneObject* t : tree) t->destroyed_ = true;
+        for (SceneObject* child : tree[i]->children_)
+            tree.push_back(child);
+    for (SceneObject* t : tree)
+        t->destroyed_ = true;
     for (SceneObject* t : tree) {
         for (auto& c : t->components_) {
             if (c->destroyed_) continue;
@@ -481,7 +503,8 @@ void World::destroyNow(SceneObject& o) {
     }
     if (o.parent_) std::erase(o.parent_->children_, &o);
     o.parent_ = nullptr;
-    for (auto it = tree.rbegin(); it != tree.rend(); ++it) releaseObject(**it);
+    for (auto it = tree.rbegin(); it != tree.rend(); ++it)
+        releaseObject(**it);
 }
 
 void World::releaseObject(SceneObject& o) {
@@ -509,7 +532,8 @@ void World::unloadScene() {
             roots.push_back(o);
     // Tag lists are rebuilt once afterwards instead of being edited object by object.
     bulkRelease_ = true;
-    for (SceneObject* o : roots) destroyNow(*o);
+    for (SceneObject* o : roots)
+        destroyNow(*o);
     bulkRelease_ = false;
     delayedDestroys_.clear();
     compactOrder();

@@ -118,24 +118,24 @@ private:
                            std::vector<std::pair<Component*, Component*>>& components);
 
     Engine& engine_;
-    std::vector<ObjectSlot> objects_;                   // slot 0 unused
-    std::vector<uint32_t> freeObjects_;                 // reusable object slots
-    std::vector<ComponentSlot> components_;             // slot 0 unused
-    std::vector<uint32_t> freeComponents_;              // reusable component slots
-    std::vector<SceneObject*> ordered_;                 // scene order; null holes compacted
-    size_t orderedHoles_ = 0;                           // nulls in ordered_
-    size_t liveObjects_ = 0;                            // objects not yet released
-    uint64_t nextOrder_ = 1;                            // creation sequence
-    std::unordered_map<std::string, std::vector<SceneObject*>> tags_;  // tag → scene order
+    std::vector<ObjectSlot> objects_;        // slot 0 unused
+    std::vector<uint32_t> freeObjects_;      // reusable object slots
+    std::vector<ComponentSlot> components_;  // slot 0 unused
+    std::vector<uint32_t> freeComponents_;   // reusable component slots
+    std::vector<SceneObject*> ordered_;      // scene order; null holes compacted
+    size_t orderedHoles_ = 0;                // nulls in ordered_
+    size_t liveObjects_ = 0;                 // objects not yet released
+    uint64_t nextOrder_ = 1;                 // creation sequence
+    std::unordered_map<std::string, std::vector<SceneObject*>> tags_;    // tag → scene order
     std::vector<Component*> lists_[static_cast<int>(FrameList::Count)];  // dispatch lists
-    bool listDirty_[static_cast<int>(FrameList::Count)] = {};             // holes to compact
-    int dispatching_ = -1;                                                // list being run
-    std::vector<Handle> startQueue_;                    // components awaiting start
-    std::vector<Handle> destroyQueue_;                  // objects to destroy at frame end
-    std::vector<Handle> componentDestroyQueue_;         // components to destroy at frame end
-    std::vector<DelayedDestroy> delayedDestroys_;       // destroys with a delay
-    std::vector<std::vector<SceneObject*>> batches_;    // open batches, innermost last
-    bool bulkRelease_ = false;                          // unloading: tag lists rebuilt after
+    bool listDirty_[static_cast<int>(FrameList::Count)] = {};            // holes to compact
+    int dispatching_ = -1;                                               // list being run
+    std::vector<Handle> startQueue_;                  // components awaiting start
+    std::vector<Handle> destroyQueue_;                // objects to destroy at frame end
+    std::vector<Handle> componentDestroyQueue_;       // components to destroy at frame end
+    std::vector<DelayedDestroy> delayedDestroys_;     // destroys with a delay
+    std::vector<std::vector<SceneObject*>> batches_;  // open batches, innermost last
+    bool bulkRelease_ = false;                        // unloading: tag lists rebuilt after
 };
 
 }  // namespace engine

@@ -58,7 +58,9 @@ void ScriptedInput::setKey(const std::string& name, bool held) {
         keys_.erase(name);
 }
 
-void ScriptedInput::setAxis(const std::string& name, float value) { axes_[name] = value; }
+void ScriptedInput::setAxis(const std::string& name, float value) {
+    axes_[name] = value;
+}
 
 void ScriptedInput::setMouse(Vec2 position, bool held) {
     mouse_ = position;

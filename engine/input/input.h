@@ -19,9 +19,9 @@ namespace engine {
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
-    int fingerId = 0;            // stable while the finger is down
-    Vec2 position{0.0f};         // pixels, origin bottom left
-    Vec2 deltaPosition{0.0f};    // pixels moved since the last frame
+    int fingerId = 0;          // stable while the finger is down
+    Vec2 position{0.0f};       // pixels, origin bottom left
+    Vec2 deltaPosition{0.0f};  // pixels moved since the last frame
     TouchPhase phase = TouchPhase::Began;
 };
 
@@ -50,9 +50,9 @@ public:
     InputSource* source() const { return source_; }
 
     float getAxis(std::string_view name) const;
-    bool getKey(std::string_view name) const;       // held
-    bool getKeyDown(std::string_view name) const;   // pressed this frame
-    bool getKeyUp(std::string_view name) const;     // released this frame
+    bool getKey(std::string_view name) const;      // held
+    bool getKeyDown(std::string_view name) const;  // pressed this frame
+    bool getKeyUp(std::string_view name) const;    // released this frame
     int touchCount() const { return static_cast<int>(frame_.touches.size()); }
     const Touch& getTouch(int i) const { return frame_.touches.at(static_cast<size_t>(i)); }
     Vec2 mousePosition() const { return frame_.mousePosition; }
@@ -67,9 +67,9 @@ public:
     const InputFrame& frame() const { return frame_; }
 
 private:
-    InputSource* source_ = nullptr;   // not owned
-    InputFrame frame_;                // this frame
-    InputFrame previous_;             // last frame, for down/up edges
+    InputSource* source_ = nullptr;     // not owned
+    InputFrame frame_;                  // this frame
+    InputFrame previous_;               // last frame, for down/up edges
     Vec2 screenSize_{1280.0f, 720.0f};  // pixels
 };
 
@@ -86,12 +86,12 @@ public:
     void setTouches(std::vector<Touch> touches) { touches_ = std::move(touches); }
 
 private:
-    std::unordered_set<std::string> keys_;          // held keys
-    std::unordered_map<std::string, float> axes_;   // held axis values
-    std::vector<Touch> touches_;                    // reported as they are
-    Vec2 mouse_{0.0f};                              // pointer position
-    bool mouseHeld_ = false;                        // primary button
-    Vec2 pendingPointer_{0.0f};                     // movement for the next frame
+    std::unordered_set<std::string> keys_;         // held keys
+    std::unordered_map<std::string, float> axes_;  // held axis values
+    std::vector<Touch> touches_;                   // reported as they are
+    Vec2 mouse_{0.0f};                             // pointer position
+    bool mouseHeld_ = false;                       // primary button
+    Vec2 pendingPointer_{0.0f};                    // movement for the next frame
 };
 
 }  // namespace engine

@@ -16,21 +16,21 @@ namespace engine {
 
 class MeshRenderer : public Component {
 public:
-    std::string mesh = "box";            // mesh name
-    std::vector<Material*> materials;    // by sub-part; the first colours a primitive
-    bool castShadows = true;             // drawn into the sun's shadow
+    std::string mesh = "box";          // mesh name
+    std::vector<Material*> materials;  // by sub-part; the first colours a primitive
+    bool castShadows = true;           // drawn into the sun's shadow
 };
 
 // A camera that the renderer draws the scene from; the enabled one with the highest depth
 // wins. Forward is +z; the projection is a perspective one.
 class Camera : public Component {
 public:
-    float fieldOfView = 60.0f;            // vertical, degrees
-    float nearClip = 0.3f;                // distance of the near plane
-    float farClip = 1500.0f;              // distance of the far plane
-    bool clearToSky = true;               // draw the sky box, else clear to `backgroundColor`
+    float fieldOfView = 60.0f;  // vertical, degrees
+    float nearClip = 0.3f;      // distance of the near plane
+    float farClip = 1500.0f;    // distance of the far plane
+    bool clearToSky = true;     // draw the sky box, else clear to `backgroundColor`
     Vec4 backgroundColor{0.19f, 0.3f, 0.47f, 1.0f};  // clear colour
-    float depth = 0.0f;                   // higher wins among enabled cameras
+    float depth = 0.0f;                              // higher wins among enabled cameras
 };
 
 // A particle effect; plays for `duration` seconds of game time, again and again if looping.
@@ -42,19 +42,19 @@ public:
     bool isPlaying() const;
     double age() const;  // seconds since play
 
-    float duration = 1.0f;        // seconds of one run
-    bool looping = false;         // restarts at the end
-    bool playOnAwake = true;      // plays when enabled
-    Vec4 startColor{1.0f};        // colour of new particles
-    float startSize = 0.5f;       // size of new particles
-    float startSpeed = 3.0f;      // speed of new particles
-    float rate = 30.0f;           // particles per second
-    float lifetime = 1.0f;        // seconds a particle lives
-    float gravity = 0.0f;         // pull on the particles
+    float duration = 1.0f;    // seconds of one run
+    bool looping = false;     // restarts at the end
+    bool playOnAwake = true;  // plays when enabled
+    Vec4 startColor{1.0f};    // colour of new particles
+    float startSize = 0.5f;   // size of new particles
+    float startSpeed = 3.0f;  // speed of new particles
+    float rate = 30.0f;       // particles per second
+    float lifetime = 1.0f;    // seconds a particle lives
+    float gravity = 0.0f;     // pull on the particles
 
 private:
-    bool playing_ = false;        // between play and the end of the run
-    double startedAt_ = 0.0;      // game time of play
+    bool playing_ = false;    // between play and the end of the run
+    double startedAt_ = 0.0;  // game time of play
 };
 
 }  // namespace engine

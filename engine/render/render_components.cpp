@@ -12,7 +12,9 @@ void ParticleSystem::play() {
     startedAt_ = engine().time().time;
 }
 
-double ParticleSystem::age() const { return engine().time().time - startedAt_; }
+double ParticleSystem::age() const {
+    return engine().time().time - startedAt_;
+}
 
 bool ParticleSystem::isPlaying() const {
     return playing_ && (looping || age() < duration);

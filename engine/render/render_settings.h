@@ -8,14 +8,14 @@ namespace engine {
 class Material;
 
 struct RenderSettings {
-    Material* skybox = nullptr;                       // sky drawn behind everything
-    Vec3 sunDirection{-0.4f, -1.0f, 0.3f};            // direction the light travels
-    Vec4 sunColor{1.0f, 0.96f, 0.88f, 1.0f};          // direct light
-    Vec4 ambientColor{0.42f, 0.45f, 0.5f, 1.0f};      // light from everywhere
-    bool fog = true;                                  // distance fog on
-    Vec4 fogColor{0.72f, 0.8f, 0.9f, 1.0f};           // colour far things fade to
-    float fogStart = 150.0f;                          // distance where fog starts
-    float fogEnd = 700.0f;                            // distance of full fog
+    Material* skybox = nullptr;                   // sky drawn behind everything
+    Vec3 sunDirection{-0.4f, -1.0f, 0.3f};        // direction the light travels
+    Vec4 sunColor{1.0f, 0.96f, 0.88f, 1.0f};      // direct light
+    Vec4 ambientColor{0.42f, 0.45f, 0.5f, 1.0f};  // light from everywhere
+    bool fog = true;                              // distance fog on
+    Vec4 fogColor{0.72f, 0.8f, 0.9f, 1.0f};       // colour far things fade to
+    float fogStart = 150.0f;                      // distance where fog starts
+    float fogEnd = 700.0f;                        // distance of full fog
 };
 
 }  // namespace engine

@@ -30,11 +30,11 @@ public:
     Rect screenRect() const;
     Canvas* canvas() const;  // nearest canvas at or above this object
 
-    Vec2 anchorMin{0.5f};          // fraction of the parent, bottom left anchor
-    Vec2 anchorMax{0.5f};          // fraction of the parent, top right anchor
-    Vec2 pivot{0.5f};              // fraction of this rectangle
-    Vec2 anchoredPosition{0.0f};   // pivot offset from the anchor point, reference units
-    Vec2 sizeDelta{100.0f};        // size beyond the anchors' span, reference units
+    Vec2 anchorMin{0.5f};         // fraction of the parent, bottom left anchor
+    Vec2 anchorMax{0.5f};         // fraction of the parent, top right anchor
+    Vec2 pivot{0.5f};             // fraction of this rectangle
+    Vec2 anchoredPosition{0.0f};  // pivot offset from the anchor point, reference units
+    Vec2 sizeDelta{100.0f};       // size beyond the anchors' span, reference units
 };
 
 }  // namespace engine

@@ -18,7 +18,9 @@ float Canvas::scaleFactorFor(Vec2 screen) const {
     return std::exp2(w + (h - w) * std::clamp(matchWidthOrHeight, 0.0f, 1.0f));
 }
 
-float Canvas::scaleFactor() const { return scaleFactorFor(engine().input().screenSize()); }
+float Canvas::scaleFactor() const {
+    return scaleFactorFor(engine().input().screenSize());
+}
 
 // ---- RectTransform --------------------------------------------------------------------------
 
@@ -30,7 +32,9 @@ Rect RectTransform::rectIn(const Rect& parent) const {
     return {pivotPoint - size * pivot, size};
 }
 
-Canvas* RectTransform::canvas() const { return object().getComponentInParent<Canvas>(); }
+Canvas* RectTransform::canvas() const {
+    return object().getComponentInParent<Canvas>();
+}
 
 Rect RectTransform::screenRect() const {
     // Walk up to the canvas, then lay out downwards in reference units.
@@ -46,7 +50,8 @@ Rect RectTransform::screenRect() const {
     const Vec2 screen = engine().input().screenSize();
     const float scale = root ? root->scaleFactorFor(screen) : 1.0f;
     Rect r{Vec2(0.0f), screen / scale};
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) r = (*it)->rectIn(r);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        r = (*it)->rectIn(r);
     return {r.min * scale, r.size * scale};
 }
 
@@ -57,7 +62,8 @@ void Button::click() {
     onClick.raise(world());
     // Handlers may add handlers; run the ones present at the click.
     const auto handlers = listeners_;
-    for (const auto& h : handlers) h();
+    for (const auto& h : handlers)
+        h();
 }
 
 void Slider::setValue(float v) {
@@ -94,7 +100,8 @@ Button* EventSystem::buttonAt(Vec2 point) const {
     for (auto c = canvases.rbegin(); c != canvases.rend(); ++c) {
         if (!(*c)->isActiveAndEnabled()) continue;
         std::vector<const SceneObject*> targets;
-        for (const SceneObject* child : (*c)->object().children()) collectTargets(*child, targets);
+        for (const SceneObject* child : (*c)->object().children())
+            collectTargets(*child, targets);
         for (auto t = targets.rbegin(); t != targets.rend(); ++t) {
             const RectTransform* rt = (*t)->getComponent<RectTransform>();
             if (!rt || !rt->screenRect().contains(point)) continue;

@@ -18,8 +18,8 @@ namespace engine {
 
 class Graphic : public Component {
 public:
-    Vec4 color{1.0f};          // tint, alpha < 1 translucent
-    bool raycastTarget = true; // takes pointer presses (and hides what lies under it)
+    Vec4 color{1.0f};           // tint, alpha < 1 translucent
+    bool raycastTarget = true;  // takes pointer presses (and hides what lies under it)
 };
 
 class Image : public Graphic {};
@@ -29,15 +29,24 @@ public:
     Texture* texture = nullptr;  // drawn stretched over the rectangle
 };
 
-enum class TextAnchor : int32_t { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter,
-                                  MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor : int32_t {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 class Text : public Graphic {
 public:
     Text() { raycastTarget = false; }
 
-    std::string text;                              // shown text, may hold line breaks
-    int32_t fontSize = 28;                         // reference units
+    std::string text;                                 // shown text, may hold line breaks
+    int32_t fontSize = 28;                            // reference units
     TextAnchor alignment = TextAnchor::MiddleCenter;  // placement inside the rectangle
 };
 
@@ -48,12 +57,12 @@ public:
     void addListener(std::function<void()> handler) { listeners_.push_back(std::move(handler)); }
     void removeAllListeners() { listeners_.clear(); }
 
-    bool interactable = true;          // not interactable: drawn dimmed, takes no clicks
-    EventList onClick;                 // scene-wired click list, called first
-    Vec4 normalColor{1.0f};            // tint at rest
+    bool interactable = true;  // not interactable: drawn dimmed, takes no clicks
+    EventList onClick;         // scene-wired click list, called first
+    Vec4 normalColor{1.0f};    // tint at rest
     Vec4 pressedColor{0.78f, 0.78f, 0.78f, 1.0f};  // tint while held
     Vec4 disabledColor{0.6f, 0.6f, 0.6f, 0.5f};    // tint while not interactable
-    bool pressed = false;              // held down by the pointer now
+    bool pressed = false;                          // held down by the pointer now
 
 private:
     std::vector<std::function<void()>> listeners_;  // handlers added at run time
@@ -63,9 +72,9 @@ class Slider : public Component {
 public:
     void setValue(float v);
 
-    float minValue = 0.0f;   // left end
-    float maxValue = 1.0f;   // right end
-    float value = 0.0f;      // current value
+    float minValue = 0.0f;     // left end
+    float maxValue = 1.0f;     // right end
+    float value = 0.0f;        // current value
     EventList onValueChanged;  // raised when the value changes
 };
 

@@ -24,9 +24,13 @@ LogCapture::LogCapture(engine::Log& log) : log_(log) {
     id_ = log_.addSink([this](const engine::LogLine& line) { lines_.push_back(line); });
 }
 
-LogCapture::~LogCapture() { log_.removeSink(id_); }
+LogCapture::~LogCapture() {
+    log_.removeSink(id_);
+}
 
-bool LogCapture::contains(std::string_view fragment) const { return count(fragment) > 0; }
+bool LogCapture::contains(std::string_view fragment) const {
+    return count(fragment) > 0;
+}
 
 int LogCapture::count(std::string_view fragment) const {
     int n = 0;
@@ -35,7 +39,9 @@ int LogCapture::count(std::string_view fragment) const {
     return n;
 }
 
-EngineTest::EngineTest() { restartEngine(); }
+EngineTest::EngineTest() {
+    restartEngine();
+}
 
 EngineTest::~EngineTest() {
     logs_.reset();

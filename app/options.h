@@ -1,0 +1,29 @@
+// options — the command line of the `curbside` program.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace curbside {
+
+struct Options {
+    bool headless = false;                                // no window, simulated clock
+    std::optional<std::string> dataDir;                   // settings, log, captures
+    std::optional<std::string> scene;                     // start scene, name or build index
+    std::optional<long> frames;                           // stop after this many frames
+    std::optional<double> seconds;                        // stop after this much real time
+    std::optional<std::string> identifier;                // application identifier
+    std::vector<std::pair<std::string, int>> presetKeys;  // --set KEY=INT, in order
+    std::optional<std::string> script;                    // flow script to run
+    std::optional<std::string> autoplay;                  // level list for the autopilot
+    int vehicle = -1;                                     // autopilot vehicle, -1 stored
+    std::optional<std::string> screenshot;                // PNG of the last frame
+};
+
+// Parses the command line. Returns an exit code when the program should stop at once
+// (--help, a bad flag), with the message already printed.
+std::optional<int> parseOptions(int argc, char** argv, Options& out);
+
+}  // namespace curbside
