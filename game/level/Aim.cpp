@@ -1,0 +1,31 @@
+// Aim — guidance arrow; see the header.
+#include "game/level/Aim.h"
+
+#include <limits>
+
+#include "engine/core/world.h"
+
+namespace game {
+
+void Aim::update() {
+    candidates_.clear();
+    world().findAllWithTag(chooseTag(), candidates_);
+    const engine::Vec3 from = object().position();
+    float best = std::numeric_limits<float>::infinity();
+    for (engine::SceneObject* candidate : candidates_) {
+        const engine::Vec3 offset = candidate->position() - from;
+        const float distanceSquared = glm::dot(offset, offset);
+        if (distanceSquared < best) {
+            object().lookAt(candidate->position(), engine::kUp);
+            best = distanceSquared;
+        }
+    }
+}
+
+const char* Aim::chooseTag() const {
+    if (world().findWithTag("cubeget")) return "cubeget";
+    if (world().findWithTag("Cubes")) return "Cubes";
+    return "cubegive";
+}
+
+}  // namespace game

@@ -1,0 +1,34 @@
+// ClrScript — the paint toggle of one vehicle body: red or brown.
+//
+// The paint is the body's third material. The choice outlives the level in the shared flag
+// `pradoclr` (true: brown) for the rest of the run of the application; it is not stored.
+// Depends on: body_paint.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/asset.h"
+#include "engine/core/behaviour.h"
+
+namespace game {
+
+class ClrScript : public engine::Behaviour {
+public:
+    static constexpr size_t kPaintSlot = 2;
+
+    void start() override;
+
+    // Switches the paint between red and brown.
+    void clr();
+
+    engine::Material* red = nullptr;           // one paint
+    engine::Material* brown = nullptr;         // the other paint
+    engine::SceneObject* TrainBody = nullptr;  // the painted body
+    static inline bool pradoclr = false;       // the body is brown, for the whole run
+
+private:
+    std::vector<engine::Material*> Mats;  // the body's material list, as last painted
+    bool painted_ = false;                // Mats was taken from a paintable body
+};
+
+}  // namespace game

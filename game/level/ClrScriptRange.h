@@ -1,0 +1,34 @@
+// ClrScriptRange — the paint toggle of the other vehicle body: red or black.
+//
+// The paint is the body's fifth material. The choice outlives the level in the shared flag
+// `pradoclrRange` (true: black) for the rest of the run of the application; it is not stored.
+// Depends on: body_paint.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/asset.h"
+#include "engine/core/behaviour.h"
+
+namespace game {
+
+class ClrScriptRange : public engine::Behaviour {
+public:
+    static constexpr size_t kPaintSlot = 4;
+
+    void start() override;
+
+    // Switches the paint between red and black.
+    void clr();
+
+    engine::Material* red = nullptr;           // one paint
+    engine::Material* black = nullptr;         // the other paint
+    engine::SceneObject* TrainBody = nullptr;  // the painted body
+    static inline bool pradoclrRange = false;  // the body is black, for the whole run
+
+private:
+    std::vector<engine::Material*> Mats;  // the body's material list, as last painted
+    bool painted_ = false;                // Mats was taken from a paintable body
+};
+
+}  // namespace game

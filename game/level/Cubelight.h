@@ -1,0 +1,23 @@
+// Cubelight — a set of lights, off when the level starts and switched by the scene's buttons.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/behaviour.h"
+
+namespace game {
+
+class Cubelight : public engine::Behaviour {
+public:
+    void start() override;
+
+    void LightOn();
+    void LightOff();
+
+    std::vector<engine::SceneObject*> cube;  // the lights, in switching order
+
+private:
+    void switchAll(bool on);
+};
+
+}  // namespace game

@@ -1,0 +1,17 @@
+// NosHere — the vehicle's two boost flames, switched by the scene's boost button.
+#pragma once
+
+#include "engine/core/behaviour.h"
+
+namespace game {
+
+class NosHere : public engine::Behaviour {
+public:
+    void NosOn();
+    void NosOff();
+
+    engine::SceneObject* nos1 = nullptr;  // first boost flame
+    engine::SceneObject* nos2 = nullptr;  // second boost flame
+};
+
+}  // namespace game

@@ -1,0 +1,104 @@
+// PauseSetting — pause and level-end navigation; see the header.
+#include "game/level/PauseSetting.h"
+
+#include "engine/core/engine.h"
+#include "game/level/scene_switches.h"
+#include "game/state/settings_keys.h"
+#include "game/state/sound.h"
+#include "game/state/store_addresses.h"
+
+namespace game {
+
+void PauseSetting::awake() {
+    setAudioPaused(!soundOn(settings()));
+}
+
+void PauseSetting::start() {
+    time().timeScale = 1.0;
+}
+
+void PauseSetting::update() {
+    // The back key freezes the level under the quit confirmation for as long as it is held.
+    if (!input().getKey("escape")) return;
+    time().timeScale = kFrozenTimeScale;
+    setActive(QuitCanvas, true);
+}
+
+void PauseSetting::pause() {
+    click();
+    setAudioPaused(true);
+    time().timeScale = kFrozenTimeScale;
+    setActive(pauseCanvas, true);
+}
+
+void PauseSetting::Resume() {
+    click();
+    // Running again whatever the sound setting says; only a scene's creation applies it.
+    setAudioPaused(false);
+    time().timeScale = 1.0;
+    setActive(ControlsCanvas, true);
+    setActive(pauseCanvas, false);
+}
+
+void PauseSetting::Restart() {
+    click();
+    time().timeScale = 1.0;
+    setActive(loadingCanvas, true);
+    reloadLevel();
+}
+
+void PauseSetting::MainMenu() {
+    leaveForMainMenu();
+}
+
+void PauseSetting::YesBtn() {
+    leaveForMainMenu();
+}
+
+void PauseSetting::NoBtn() {
+    click();
+    setAudioPaused(false);
+    time().timeScale = 1.0;
+    setActive(QuitCanvas, false);
+    setActive(ControlsCanvas, true);
+}
+
+void PauseSetting::NextLevel() {
+    const int32_t current = settings().getInt(keys::kLevelNumber);
+    if (current <= 34) settings().setInt(keys::kLevelNumber, current + 1);
+    setActive(loadingCanvas, true);
+    reloadLevel();
+}
+
+void PauseSetting::Rate() {
+    click();
+    app().openUrl(addresses::kGameStorePage);
+}
+
+void PauseSetting::click() {
+    playIfSoundOn(settings(), button);
+}
+
+void PauseSetting::setAudioPaused(bool paused) {
+    engine().audio().setPaused(paused);
+}
+
+void PauseSetting::leaveForMainMenu() {
+    click();
+    setAudioPaused(false);
+    time().timeScale = 1.0;
+    setActive(loadingCanvas, true);
+    settings().setInt(keys::kDestroyBackground, 1);
+    startSequence(loadAfterRealWait(kMainMenuBuildIndex), "loadAfterRealWait");
+}
+
+void PauseSetting::reloadLevel() {
+    startSequence(loadAfterRealWait(scenes().activeBuildIndex()), "loadAfterRealWait");
+}
+
+engine::Sequence PauseSetting::loadAfterRealWait(int buildIndex) {
+    co_await engine::WaitForRealSeconds{kLoadingWaitSeconds};
+    scenes().loadScene(buildIndex);
+}
+
+}  // namespace game

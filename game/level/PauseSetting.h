@@ -1,0 +1,51 @@
+// PauseSetting — the level's pause menu, quit confirmation and level-end navigation.
+//
+// Switches the level's canvases, freezes and restores game time and the global audio, and
+// reloads the level or returns to the main menu after a fixed wait in real time behind the
+// loading screen (real time, so the wait also runs while game time is frozen or slowed).
+// Reads "SoundOnOff" and "LevelNumber"; writes "LevelNumber" and "DestroyBackground".
+// Depends on: settings keys, sound rule, scene manager, application (store page).
+#pragma once
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/behaviour.h"
+#include "engine/ui/canvas.h"
+
+namespace game {
+
+class PauseSetting : public engine::Behaviour {
+public:
+    // Game time while the pause menu or the quit confirmation is up.
+    static constexpr double kFrozenTimeScale = 0.0000001;
+    // Real seconds the loading screen shows before a scene change.
+    static constexpr double kLoadingWaitSeconds = 5.0;
+    static constexpr int kMainMenuBuildIndex = 1;
+
+    void awake() override;
+    void start() override;
+    void update() override;
+
+    void pause();
+    void Resume();
+    void Restart();
+    void MainMenu();
+    void YesBtn();
+    void NoBtn();
+    void NextLevel();
+    void Rate();
+
+    engine::Canvas* ControlsCanvas = nullptr;  // on-screen driving controls
+    engine::Canvas* pauseCanvas = nullptr;     // the pause menu
+    engine::Canvas* QuitCanvas = nullptr;      // confirmation for leaving the level
+    engine::Canvas* loadingCanvas = nullptr;   // loading screen during a scene change
+    engine::AudioSource* button = nullptr;     // click sound
+
+private:
+    void click();
+    void setAudioPaused(bool paused);
+    void leaveForMainMenu();
+    void reloadLevel();
+    engine::Sequence loadAfterRealWait(int buildIndex);
+};
+
+}  // namespace game

@@ -1,0 +1,42 @@
+// manage — sets an environment level up from the stored choice when the level scene is created.
+//
+// Switches on the chosen environment ("env": 1 city, 2 desert, 3 forest) with its sky, its
+// extra objects and, for the desert, the snowfall; places the vehicle; and switches on the
+// checkpoints of the environment level chosen on the environment screen. Writes nothing.
+// Depends on: settings keys, render settings (sky box).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/asset.h"
+#include "engine/core/behaviour.h"
+
+namespace game {
+
+class manage : public engine::Behaviour {
+public:
+    void awake() override;
+
+    engine::SceneObject* city = nullptr;           // the city environment
+    engine::SceneObject* Forest = nullptr;         // the forest environment
+    engine::SceneObject* Desert = nullptr;         // the desert environment
+    engine::SceneObject* car = nullptr;            // vehicle placed for an environment level
+    engine::Material* desert = nullptr;            // sky material (used by the forest)
+    engine::Material* forest = nullptr;            // sky material (used by the city)
+    engine::Material* Snow = nullptr;              // sky material (used by the desert)
+    std::vector<engine::SceneObject*> cube;        // city checkpoints
+    std::vector<engine::SceneObject*> DesertCube;  // desert checkpoints
+    std::vector<engine::SceneObject*> ForestCube;  // forest checkpoints
+    engine::SceneObject* DL = nullptr;             // kept for the scene data; unused
+    engine::SceneObject* ForestA = nullptr;        // extra forest objects
+    engine::SceneObject* DesertA = nullptr;        // extra desert objects
+    engine::SceneObject* CityA = nullptr;          // extra city objects
+    engine::SceneObject* Snowing = nullptr;        // snowfall effect of the desert
+
+private:
+    void setUpEnvironment(int32_t env);
+    void switchOnCheckpoints(int32_t env);
+};
+
+}  // namespace game
