@@ -1,0 +1,715 @@
+#!/usr/bin/env python3
+"""Generates the level scene (assets/scenes/game.json) and the end scene (loading.json).
+
+Reads the level table (levels.toml), the fixed start positions (fixed_starts.py) and builds the
+terrain (world.py), checks every level's route against its water and passengers, and writes
+the scenes. The component and field names of the engine, physics and vehicle packages are all
+in the "bindings" section below, so a renamed field is a one-line change.
+
+    python3 tools/levelgen/build_scenes.py        # writes the scenes, prints the route report
+    python3 tools/levelgen/build_scenes.py --check  # only validates and reports
+"""
+
+import json
+import math
+import os
+import sys
+import tomllib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import fixed_starts  # noqa: E402
+import world  # noqa: E402
+
+REPO = os.path.normpath(os.path.join(HERE, "..", ".."))
+SCENES = os.path.join(REPO, "assets", "scenes")
+
+# ---- bindings: engine, physics and vehicle component names and fields ----------------------
+
+
+def rigidbody(mass, kinematic=False):
+    return {"type": "Rigidbody", "mass": mass, "drag": 0.05, "angularDrag": 0.5,
+            "centerOfMass": [0, -0.35, 0], **({"isKinematic": True} if kinematic else {})}
+
+
+def box_collider(size, center=(0, 0, 0), trigger=False):
+    return {"type": "BoxCollider", "size": list(size), "center": list(center),
+            "isTrigger": trigger}
+
+
+def sphere_collider(radius, center=(0, 0, 0), trigger=False):
+    return {"type": "SphereCollider", "radius": radius, "center": list(center),
+            "isTrigger": trigger}
+
+
+def terrain_components(hf, base, height_range):
+    fractions = [round((h - base) / height_range, 5) for h in hf.heights]
+    return [
+        {"type": "TerrainMesh", "resolution": hf.resolution,
+         "size": [hf.size, height_range, hf.size], "heights": fractions},
+        {"type": "TerrainCollider"},
+        renderer("terrain", ["game/grass"]),
+    ]
+
+
+def vehicle_controller():
+    return {"type": "VehicleController"}
+
+
+def chase_camera(target):
+    return {"type": "ChaseCamera", "enabled": False, "playerCar": target, "distance": 10}
+
+
+def renderer(mesh, materials, shadows=True):
+    r = {"type": "MeshRenderer", "mesh": mesh, "materials": materials}
+    if not shadows:
+        r["castShadows"] = False
+    return r
+
+
+def audio(clip, volume=1.0, pitch=1.0, loop=False):
+    return {"type": "AudioSource", "clip": clip, "volume": volume, "pitch": pitch, "loop": loop}
+
+
+# Vehicle body: the collider box around the chassis, relative to the vehicle's origin.
+VEHICLE_BOX = (2.0, 1.3, 4.4)
+VEHICLE_BOX_CENTER = (0, 0.35, 0)
+VEHICLE_MASS = 1400
+
+ZONE_HEIGHT = 6.0
+CHECKPOINT_SIZE = 8.0
+PICKUP_SIZE = 10.0
+DROPOFF_SIZE = 10.0
+PASSENGER_TRIGGER_RADIUS = 2.5
+
+SOUNDS = {"click": "sounds/click.wav", "win": "sounds/jingle_win.wav",
+          "lose": "sounds/lose.wav", "checkpoint": "sounds/checkpoint.wav",
+          "horn": "sounds/horn.wav", "splash": "sounds/splash.wav"}
+
+MATERIALS = [
+    {"name": "game/grass", "color": [0.36, 0.55, 0.28, 1]},
+    {"name": "game/checkpoint", "color": [1.0, 0.85, 0.1, 0.45], "unlit": True},
+    {"name": "game/pickup", "color": [0.2, 0.9, 0.3, 0.45], "unlit": True},
+    {"name": "game/dropoff", "color": [0.25, 0.5, 1.0, 0.45], "unlit": True},
+    {"name": "game/swap", "color": [0.9, 0.3, 0.9, 0.45], "unlit": True},
+    {"name": "game/water", "color": [0.1, 0.35, 0.85, 0.7]},
+    {"name": "game/shallow", "color": [0.35, 0.65, 0.95, 0.45]},
+    {"name": "game/arrow", "color": [1.0, 0.35, 0.1, 1], "unlit": True},
+    {"name": "game/passenger", "color": [0.85, 0.3, 0.55, 1]},
+    {"name": "game/skin", "color": [0.95, 0.78, 0.65, 1]},
+    {"name": "game/tyre", "color": [0.08, 0.08, 0.08, 1]},
+    {"name": "game/glass", "color": [0.6, 0.75, 0.85, 0.6]},
+    {"name": "game/trim", "color": [0.75, 0.75, 0.78, 1]},
+    {"name": "game/paint_green", "color": [0.2, 0.45, 0.2, 1]},
+    {"name": "game/paint_white", "color": [0.92, 0.92, 0.9, 1]},
+    {"name": "game/paint_red", "color": [0.75, 0.1, 0.1, 1]},
+    {"name": "game/paint_brown", "color": [0.45, 0.28, 0.15, 1]},
+    {"name": "game/paint_black", "color": [0.08, 0.08, 0.1, 1]},
+    {"name": "game/paint_blue", "color": [0.15, 0.3, 0.75, 1]},
+    {"name": "game/paint_army", "color": [0.35, 0.4, 0.22, 1]},
+    {"name": "game/trunk", "color": [0.4, 0.27, 0.15, 1]},
+    {"name": "game/leaves", "color": [0.18, 0.42, 0.16, 1]},
+    {"name": "game/rock", "color": [0.5, 0.5, 0.48, 1]},
+    {"name": "game/asphalt", "color": [0.3, 0.3, 0.32, 1]},
+    {"name": "game/sand", "color": [0.86, 0.76, 0.5, 1]},
+    {"name": "game/building", "color": [0.7, 0.68, 0.62, 1]},
+    {"name": "game/flame", "color": [1.0, 0.55, 0.1, 0.8], "unlit": True},
+    {"name": "game/effect", "color": [1.0, 0.95, 0.5, 0.8], "unlit": True},
+    {"name": "ui/panel", "color": [0.05, 0.07, 0.12, 0.85]},
+    {"name": "ui/button", "color": [0.95, 0.6, 0.1, 1]},
+    {"name": "sky/desert", "horizon": [0.95, 0.85, 0.65, 1], "zenith": [0.55, 0.65, 0.85, 1]},
+    {"name": "sky/forest", "horizon": [0.75, 0.88, 0.95, 1], "zenith": [0.3, 0.5, 0.85, 1]},
+    {"name": "sky/snow", "horizon": [0.9, 0.92, 0.95, 1], "zenith": [0.6, 0.65, 0.75, 1]},
+]
+
+# ---- level table ---------------------------------------------------------------------------
+
+
+class Level:
+    def __init__(self, entry):
+        self.number = entry["level"]
+        if self.number <= 30:
+            s, self.yaw, g = fixed_starts.STARTS[self.number]
+        else:
+            (s, self.yaw), g = world.SCENE_START, world.SCENE_PASSENGER
+        self.start, self.girl = (s[0], s[2]), (g[0], g[2])
+        self.pickup = tuple(entry["pickup"])
+        self.checkpoints = [tuple(c) for c in entry["checkpoints"]]
+        self.dropoff = tuple(entry["dropoff"])
+        self.water = entry.get("water")
+        self.shallow = entry.get("shallow")
+        self.swap = entry.get("swap")
+        self.second = entry.get("second")
+        if self.number in fixed_starts.SECOND_PASSENGER:
+            g2 = fixed_starts.SECOND_PASSENGER[self.number][0]
+            self.girl2 = (g2[0], g2[2])
+        else:
+            self.girl2 = None
+
+
+def read_levels():
+    with open(os.path.join(HERE, "levels.toml"), "rb") as f:
+        table = tomllib.load(f)
+    levels = [Level(e) for e in table["level"]]
+    numbers = [lv.number for lv in levels]
+    if numbers != list(range(1, 36)):
+        raise SystemExit(f"levels.toml must list levels 1 to 35 in order, has {numbers}")
+    return levels
+
+
+# ---- route checks --------------------------------------------------------------------------
+
+
+def seg_dist(p, a, b):
+    ax, az = b[0] - a[0], b[1] - a[1]
+    L2 = ax * ax + az * az
+    t = 0.0 if L2 == 0 else max(0.0, min(1.0, ((p[0] - a[0]) * ax + (p[1] - a[1]) * az) / L2))
+    return math.hypot(a[0] + ax * t - p[0], a[1] + az * t - p[1])
+
+
+def dist(a, b):
+    return math.hypot(a[0] - b[0], a[1] - b[1])
+
+
+def nearest_first(origin, points):
+    left, order, here = list(points), [], origin
+    while left:
+        nxt = min(left, key=lambda p: dist(here, p))
+        left.remove(nxt)
+        order.append(nxt)
+        here = nxt
+    return order
+
+
+def route_of(lv):
+    """The legs an arrow-following driver takes: pick-up first, then the checkpoints nearest
+    first, then the drop-off, and the same again for a second stage."""
+    legs = [(lv.start, lv.pickup, "to pick-up")]
+    route = [lv.pickup] + nearest_first(lv.pickup, lv.checkpoints) + [lv.dropoff]
+    legs += [(a, b, "stage 1") for a, b in zip(route[:-1], route[1:])]
+    if lv.second:
+        p2 = tuple(lv.second["pickup"])
+        cps = [tuple(c) for c in lv.second.get("checkpoints", [])]
+        r2 = [lv.dropoff, p2] + nearest_first(p2, cps) + [tuple(lv.second["dropoff"])]
+        legs += [(a, b, "stage 2") for a, b in zip(r2[:-1], r2[1:])]
+    return legs
+
+
+def check_level(lv, hf):
+    problems, notes = [], []
+    if not 2 <= len(lv.checkpoints) + len((lv.second or {}).get("checkpoints", [])) <= 6:
+        problems.append("needs 2 to 6 checkpoints")
+    if lv.number in fixed_starts.SECOND_PASSENGER and not lv.second:
+        problems.append("two-passenger level without a second stage")
+    legs = route_of(lv)
+    if dist(lv.pickup, lv.girl) > 10:
+        problems.append(f"pick-up {dist(lv.pickup, lv.girl):.1f} m from the passenger")
+    # The approach must not brush the passenger before she is called.
+    if seg_dist(lv.girl, lv.start, lv.pickup) < 6.5 and dist(lv.start, lv.girl) > 6.5:
+        problems.append("the approach runs over the passenger")
+    if lv.girl2:
+        for a, b, what in legs:
+            if what != "stage 2" and seg_dist(lv.girl2, a, b) < 15:
+                problems.append(f"{what} leg passes {seg_dist(lv.girl2, a, b):.0f} m from "
+                                "the second passenger")
+        p2 = tuple(lv.second["pickup"])
+        if dist(p2, lv.girl2) > 10:
+            problems.append("second pick-up too far from the second passenger")
+    if lv.water:
+        wx, wz, ww, wl = lv.water
+        half = math.hypot(ww, wl) / 2
+        for a, b, what in legs:
+            if seg_dist((wx, wz), a, b) < half + 8:
+                problems.append(f"water {seg_dist((wx, wz), a, b):.0f} m from a {what} leg")
+    worst = max(hf.max_grade(a, b) for a, b, _ in legs)
+    length = sum(dist(a, b) for a, b, _ in legs)
+    notes.append(f"route {length:.0f} m, steepest {worst * 100:.0f} %")
+    return problems, notes
+
+
+# ---- scene building ------------------------------------------------------------------------
+
+
+def ground(hf, p, lift=0.0):
+    return round(hf.height(p[0], p[1]) + lift, 2)
+
+
+def zone(hf, oid, name, tag, p, size, material, active=True, extra=()):
+    return {"id": oid, "name": name, "tag": tag, "active": active,
+            "position": [p[0], ground(hf, p, ZONE_HEIGHT / 2 - 1.5), p[1]],
+            "scale": [size, ZONE_HEIGHT, size] if False else [1, 1, 1],
+            "components": [box_collider((size, ZONE_HEIGHT, size), trigger=True),
+                           {"type": "MeshRenderer", "mesh": "box", "materials": [material],
+                            "castShadows": False}] + list(extra),
+            "children": []}
+
+
+def zone_object(hf, oid, name, tag, p, size, material):
+    # The drawn box is a child scaled to the trigger volume, so the collider stays unscaled.
+    return {"id": oid, "name": name, "tag": tag,
+            "position": [p[0], ground(hf, p, ZONE_HEIGHT / 2 - 1.5), p[1]],
+            "components": [box_collider((size, ZONE_HEIGHT, size), trigger=True)],
+            "children": [{"name": "Volume", "scale": [size, ZONE_HEIGHT, size],
+                          "components": [renderer("box", [material], shadows=False)]}]}
+
+
+def water_object(hf, oid, name, tag, rect, material):
+    x, z, w, l = rect
+    # A water surface lies at the lowest ground under it, so it never floats over a slope.
+    low = min(hf.height(x + dx * w / 2, z + dz * l / 2)
+              for dx in (-1, 0, 1) for dz in (-1, 0, 1))
+    return {"id": oid, "name": name, "tag": tag, "position": [x, round(low + 0.2, 2), z],
+            "components": [box_collider((w, 3.0, l), trigger=True)],
+            "children": [{"name": "Surface", "position": [0, 0, 0], "scale": [w, 0.3, l],
+                          "components": [renderer("box", [material], shadows=False)]}]}
+
+
+def level_objects(lv, hf):
+    n = lv.number
+    kids = []
+    for k, c in enumerate(lv.checkpoints):
+        kids.append({**zone_object(hf, f"l{n}_cp{k}", f"Checkpoint{k + 1}", "Cubes", c,
+                                   CHECKPOINT_SIZE, "game/checkpoint")})
+    kids.append(zone_object(hf, f"l{n}_get", "PickUp", "cubeget", lv.pickup, PICKUP_SIZE,
+                            "game/pickup"))
+    kids.append(zone_object(hf, f"l{n}_give", "DropOff", "cubegive", lv.dropoff,
+                            DROPOFF_SIZE, "game/dropoff"))
+    if lv.water:
+        kids.append(water_object(hf, f"l{n}_water", "Pond", "water", lv.water, "game/water"))
+    if lv.shallow:
+        kids.append(water_object(hf, f"l{n}_shallow", "Shallow", "watereffect", lv.shallow,
+                                 "game/shallow"))
+    if lv.swap:
+        sw = zone_object(hf, f"l{n}_swap", "CarSwap", "Untagged", tuple(lv.swap), 8.0,
+                         "game/swap")
+        sw["components"].append({"type": "ChangeCar", "GreenCar": "greenCar",
+                                 "BlueCar": "blueCar", "ArmyCar1": "armyCar1",
+                                 "ArmyCar2": "armyCar2"})
+        kids.append(sw)
+    level = {"id": f"level{n}", "name": f"Level{n}", "active": False, "children": kids}
+    second = None
+    if lv.second:
+        st = lv.second
+        skids = [zone_object(hf, f"l{n}s_cp{k}", f"Checkpoint{k + 1}", "Cubes", tuple(c),
+                             CHECKPOINT_SIZE, "game/checkpoint")
+                 for k, c in enumerate(st.get("checkpoints", []))]
+        skids.append(zone_object(hf, f"l{n}s_get", "PickUp", "cubeget", tuple(st["pickup"]),
+                                 PICKUP_SIZE, "game/pickup"))
+        skids.append(zone_object(hf, f"l{n}s_give", "DropOff", "cubegive",
+                                 tuple(st["dropoff"]), DROPOFF_SIZE, "game/dropoff"))
+        second = {"id": f"level{n}second", "name": f"Level{n}Second", "active": False,
+                  "children": skids}
+    return level, second
+
+
+def figure(oid, name, position, active, material="game/passenger", rotation=None):
+    o = {"id": oid, "name": name, "active": active, "position": list(position),
+         "components": [renderer("figure", [material, "game/skin"])]}
+    if rotation is not None:
+        o["rotation"] = rotation
+    return o
+
+
+VEHICLE_MODELS = {
+    "jeep": ("Jeep", "car_jeep", "game/paint_green"),
+    "suv": ("Suv", "car_suv", "game/paint_white"),
+    "prado": ("Prado", "car_prado", "game/paint_red"),
+    "rangeRover": ("RangeRover", "car_rangerover", "game/paint_red"),
+    "greenCar": ("GreenCar", "car_jeep", "game/paint_green"),
+    "blueCar": ("BlueCar", "car_suv", "game/paint_blue"),
+    "armyCar1": ("ArmyCar1", "car_prado", "game/paint_army"),
+    "armyCar2": ("ArmyCar2", "car_rangerover", "game/paint_army"),
+}
+
+
+def vehicle_template():
+    player = {
+        "type": "Player",
+        "EndingCanvas": "endingCanvas", "loadingCanvas": "loadingCanvas",
+        "Cmpltpanel": "cmpltPanel", "Lospanel": "losPanel", "nextbtn": "nextBtn",
+        "trybtn": "tryBtn", "Checkpoints": "checkpointsLabel", "particleWave": "particleWave",
+        "WinLose": "winLoseLabel", "win": "sndWin", "lose": "sndLose", "good": "sndGood",
+        "girl2": "girl2", "CoolWater": "sndCoolWater", "Enjoying": "sndEnjoying",
+        "LetsGo": "sndLetsGo", "loseGirl": "sndLoseGirl", "loseGirlDrop": "sndLoseGirlDrop",
+        "GirlBack": "seat", "GirlSide": "side", "GirlBackNew": "seat2",
+        "GirlSideNew": "side2", "ExtraWala": "levelSetup",
+    }
+    return {
+        "tag": "Player", "active": False,
+        "components": [
+            rigidbody(VEHICLE_MASS),
+            box_collider(VEHICLE_BOX, VEHICLE_BOX_CENTER),
+            vehicle_controller(),
+            player,
+            {"type": "NosHere", "nos1": "nos1", "nos2": "nos2"},
+        ],
+        "children": [
+            figure("seat", "GirlBack", (0.45, 0.5, -0.4), False),
+            figure("side", "GirlSide", (-2.3, -0.6, 0), False),
+            figure("seat2", "GirlBackNew", (-0.45, 0.5, -0.4), False, "game/paint_blue"),
+            figure("side2", "GirlSideNew", (-2.3, -0.6, 1.0), False, "game/paint_blue"),
+            {"id": "arrow", "name": "Arrow", "position": [0, 2.6, 0],
+             "components": [{"type": "Aim"}, renderer("arrow", ["game/arrow"], False)]},
+            {"id": "nos1", "name": "Nos1", "active": False, "position": [0.5, 0, -2.3],
+             "components": [{"type": "ParticleSystem", "looping": True,
+                             "startColor": [1, 0.55, 0.1, 1]}]},
+            {"id": "nos2", "name": "Nos2", "active": False, "position": [-0.5, 0, -2.3],
+             "components": [{"type": "ParticleSystem", "looping": True,
+                             "startColor": [1, 0.55, 0.1, 1]}]},
+        ],
+    }
+
+
+def vehicle(oid, start, yaw):
+    name, mesh, paint = VEHICLE_MODELS[oid]
+    # Sub-parts: trim, tyres, paint (index 2), glass, second paint (index 4).
+    return {"id": oid, "name": name, "template": "vehicle",
+            "position": [start[0], start[1], start[2]], "rotation": [0, yaw, 0],
+            "components": [renderer(mesh, ["game/trim", "game/tyre", paint, "game/glass",
+                                           paint])]}
+
+
+# ---- user interface ------------------------------------------------------------------------
+
+
+def rect(anchor_min, anchor_max, pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5)):
+    return {"type": "RectTransform", "anchorMin": list(anchor_min),
+            "anchorMax": list(anchor_max), "pivot": list(pivot),
+            "anchoredPosition": list(pos), "sizeDelta": list(size)}
+
+
+def label(oid, name, text, anchor, pos, size, font=32, active=True):
+    o = {"name": name, "active": active,
+         "components": [rect(anchor, anchor, pos, size),
+                        {"type": "Text", "text": text, "fontSize": font}]}
+    if oid:
+        o["id"] = oid
+    return o
+
+
+def button(oid, name, text, anchor, pos, events, size=(260, 70)):
+    o = {"name": name,
+         "components": [rect(anchor, anchor, pos, size),
+                        {"type": "Image", "color": [0.95, 0.6, 0.1, 1]},
+                        {"type": "Button", "onClick": events}],
+         "children": [label(None, "Text", text, (0.5, 0.5), (0, 0), size, 28)]}
+    if oid:
+        o["id"] = oid
+    return o
+
+
+def canvas(oid, name, order, children, active=True):
+    return {"id": oid, "name": name, "active": active,
+            "components": [{"type": "Canvas", "sortOrder": order}], "children": children}
+
+
+def panel(oid, name, children, active=True, size=(640, 420)):
+    return {"id": oid, "name": name, "active": active,
+            "components": [rect((0.5, 0.5), (0.5, 0.5), (0, 0), size),
+                           {"type": "Image", "color": [0.05, 0.07, 0.12, 0.85]}],
+            "children": children}
+
+
+def pause_op(op):
+    return [{"target": "pauseSetting", "type": "PauseSetting", "op": op}]
+
+
+def user_interface():
+    mid = (0.5, 0.5)
+    hud = canvas("hudCanvas", "HudCanvas", 1, [
+        label("checkpointsLabel", "Checkpoints", "0", (0, 1), (110, -50), (180, 60), 40),
+        label(None, "CheckpointsCaption", "Checkpoints", (0, 1), (110, -95), (220, 40), 22),
+        label("winLoseLabel", "WinLose", "", (0.5, 1), (0, -140), (900, 70), 40),
+    ])
+    paint_events = [{"target": "prado", "type": "ClrScript", "op": "clr"},
+                    {"target": "rangeRover", "type": "ClrScriptRange", "op": "clr"}]
+    controls = canvas("controlsCanvas", "ControlsCanvas", 2, [
+        button(None, "PauseButton", "II", (1, 1), (-60, -50), pause_op("pause"), (80, 80)),
+        button(None, "PaintButton", "Paint", (1, 1), (-180, -50), paint_events, (130, 80)),
+        button(None, "NosOnButton", "Boost", (1, 0), (-90, 260),
+               [{"target": v, "type": "NosHere", "op": "NosOn"} for v in VEHICLE_MODELS],
+               (150, 70)),
+        button(None, "NosOffButton", "Boost off", (1, 0), (-90, 180),
+               [{"target": v, "type": "NosHere", "op": "NosOff"} for v in VEHICLE_MODELS],
+               (150, 70)),
+    ])
+    pause = canvas("pauseCanvas", "PauseCanvas", 5, [panel(None, "PausePanel", [
+        label(None, "Title", "Paused", mid, (0, 140), (500, 70), 48),
+        button(None, "ResumeButton", "Resume", mid, (0, 40), pause_op("Resume")),
+        button(None, "RestartButton", "Restart", mid, (0, -50), pause_op("Restart")),
+        button(None, "MenuButton", "Main Menu", mid, (0, -140), pause_op("MainMenu")),
+    ])], active=False)
+    quit_ = canvas("quitCanvas", "QuitCanvas", 6, [panel(None, "QuitPanel", [
+        label(None, "Title", "Leave the level?", mid, (0, 100), (560, 70), 44),
+        button(None, "YesButton", "Yes", mid, (-150, -60), pause_op("YesBtn"), (220, 70)),
+        button(None, "NoButton", "No", mid, (150, -60), pause_op("NoBtn"), (220, 70)),
+    ])], active=False)
+    ending = canvas("endingCanvas", "EndingCanvas", 7, [
+        panel("cmpltPanel", "Cmpltpanel", [
+            label(None, "Title", "Level Complete", mid, (0, 130), (560, 70), 48),
+            button(None, "MenuButton", "Main Menu", mid, (0, -130), pause_op("MainMenu")),
+        ]),
+        panel("losPanel", "Lospanel", [
+            label(None, "Title", "Level Failed", mid, (0, 130), (560, 70), 48),
+            button(None, "MenuButton", "Main Menu", mid, (0, -130), pause_op("MainMenu")),
+        ]),
+        # The win stores the next level already, so "Next" is a plain reload.
+        button("nextBtn", "nextbtn", "Next Level", mid, (0, -30), pause_op("Restart")),
+        button("tryBtn", "trybtn", "Try Again", mid, (0, -30), pause_op("Restart")),
+    ], active=False)
+    loading = canvas("loadingCanvas", "LoadingCanvas", 20, [
+        {"name": "Backdrop", "components": [rect((0, 0), (1, 1)),
+                                            {"type": "Image", "color": [0.03, 0.04, 0.08, 1]}]},
+        label(None, "Text", "Loading...", mid, (0, 0), (600, 80), 48),
+    ], active=False)
+    return [hud, controls, pause, quit_, ending, loading]
+
+
+SOUND_OBJECTS = [
+    ("sndClick", "click", "click"), ("sndWin", "win", "win"), ("sndLose", "lose", "lose"),
+    ("sndGood", "good", "checkpoint"), ("sndEnjoying", "Enjoying", "checkpoint"),
+    ("sndLetsGo", "LetsGo", "horn"), ("sndLoseGirl", "loseGirl", "lose"),
+    ("sndLoseGirlDrop", "loseGirlDrop", "lose"), ("sndCoolWater", "CoolWater", "splash"),
+]
+
+
+def audio_objects():
+    return {"id": "audio", "name": "Audio",
+            "children": [{"id": oid, "name": name,
+                          "components": [audio(SOUNDS[clip], pitch=1.25 if name == "Enjoying"
+                                               else 1.0)]}
+                         for oid, name, clip in SOUND_OBJECTS]}
+
+
+# ---- environments --------------------------------------------------------------------------
+
+
+def ring(center, radius_lo, radius_hi, count, phase=0.0):
+    pts = []
+    for k in range(count):
+        a = phase + 2 * math.pi * k / count
+        r = radius_lo + (radius_hi - radius_lo) * ((k * 7) % count) / max(1, count - 1)
+        pts.append((round(center[0] + math.sin(a) * r, 1), round(center[1] + math.cos(a) * r, 1)))
+    return pts
+
+
+def flat_environment(oid, name, start, top, material, extra_id, extra_name, decor_mesh,
+                     hf_ground=None):
+    cx, cz = start[0], start[2]
+    kids = []
+    if hf_ground is None:
+        kids.append({"name": "Ground", "position": [cx, top - 1.0, cz], "tag": "zameen",
+                     "components": [box_collider((420, 2, 420))],
+                     "children": [{"name": "Surface", "scale": [420, 2, 420],
+                                   "components": [renderer("box", [material])]}]})
+    cps = []
+    for k, (x, z) in enumerate(ring((cx, cz), 40, 140, 10, 0.3)):
+        y = (top if hf_ground is None else hf_ground((x, z)))
+        cps.append({"id": f"{oid}_cp{k}", "name": f"Checkpoint{k + 1}", "tag": "Cubes",
+                    "active": False, "position": [x, round(y + 1.5, 2), z],
+                    "components": [box_collider((CHECKPOINT_SIZE, ZONE_HEIGHT, CHECKPOINT_SIZE),
+                                                trigger=True)],
+                    "children": [{"name": "Volume",
+                                  "scale": [CHECKPOINT_SIZE, ZONE_HEIGHT, CHECKPOINT_SIZE],
+                                  "components": [renderer("box", ["game/checkpoint"], False)]}]})
+    kids += cps
+    decor = []
+    for k, (x, z) in enumerate(ring((cx, cz), 160, 190, 8, 0.1)):
+        y = (top if hf_ground is None else hf_ground((x, z)))
+        decor.append({"name": f"{decor_mesh}{k}", "position": [x, y, z],
+                      "scale": [12, 14, 12] if decor_mesh == "building" else [2, 8, 2],
+                      "components": [renderer("box" if decor_mesh == "building" else
+                                              "cylinder", ["game/building"
+                                                           if decor_mesh == "building"
+                                                           else "game/trunk"])]})
+    kids.append({"id": extra_id, "name": extra_name, "active": False, "children": decor})
+    env = {"id": oid, "name": name, "active": False, "children": kids}
+    return env, [c["id"] for c in cps]
+
+
+def environments(hf):
+    city, city_cps = flat_environment("city", "City",
+                                      fixed_starts.ENVIRONMENT_STARTS["city"][0],
+                                      1 - world.VEHICLE_CLEARANCE, "game/asphalt",
+                                      "cityA", "CityA", "building")
+    desert, desert_cps = flat_environment("desert", "Desert",
+                                          fixed_starts.ENVIRONMENT_STARTS["desert"][0],
+                                          6 - world.VEHICLE_CLEARANCE, "game/sand",
+                                          "desertA", "DesertA", "building")
+    desert["children"].append({"id": "snowShelter", "name": "SnowShelter",
+                               "position": [-430, 5.4 + 2, 320],
+                               "components": [box_collider((12, 6, 12), trigger=True),
+                                              {"type": "SnowCol", "Snow": "snowing"}]})
+    forest, forest_cps = flat_environment("forest", "Forest",
+                                          fixed_starts.ENVIRONMENT_STARTS["forest"][0], 0,
+                                          "game/grass", "forestA", "ForestA", "tree",
+                                          hf_ground=lambda p: ground(hf, p))
+    snowing = {"id": "snowing", "name": "Snowing", "active": False,
+               "position": [-480, 40, 320],
+               "components": [{"type": "ParticleSystem", "looping": True, "rate": 200,
+                               "lifetime": 6, "gravity": 1, "startColor": [1, 1, 1, 1]}]}
+    manage = {"type": "manage", "city": "city", "Forest": "forest", "Desert": "desert",
+              "car": "jeep", "desert": "sky/desert", "forest": "sky/forest",
+              "Snow": "sky/snow", "cube": city_cps, "DesertCube": desert_cps,
+              "ForestCube": forest_cps, "DL": "dl", "ForestA": "forestA",
+              "DesertA": "desertA", "CityA": "cityA", "Snowing": "snowing"}
+    return [city, desert, forest, snowing, {"id": "dl", "name": "DL", "active": False}], manage
+
+
+# ---- props ---------------------------------------------------------------------------------
+
+
+def trees(hf, levels, count=60):
+    """Trees where no level's route comes near (they are scenery, with no collider)."""
+    legs = [(a, b) for lv in levels for a, b, _ in route_of(lv)]
+    keep_out = [lv.girl for lv in levels] + [lv.start for lv in levels]
+    out, k = [], 0
+    x = 0.0
+    while len(out) < count and k < 4000:
+        k += 1
+        # A fixed low-discrepancy walk over the world keeps the layout stable between runs.
+        px = -20 + (k * 0.618034 % 1.0) * 760
+        pz = -20 + (k * 0.754878 % 1.0) * 800
+        if any(seg_dist((px, pz), a, b) < 20 for a, b in legs):
+            continue
+        if any(dist((px, pz), p) < 20 for p in keep_out):
+            continue
+        h = hf.height(px, pz)
+        out.append({"name": f"Tree{len(out)}", "position": [round(px, 1), round(h, 2),
+                                                            round(pz, 1)],
+                    "children": [
+                        {"name": "Trunk", "position": [0, 2, 0], "scale": [0.8, 4, 0.8],
+                         "components": [renderer("cylinder", ["game/trunk"])]},
+                        {"name": "Crown", "position": [0, 5.5, 0], "scale": [4.5, 4.5, 4.5],
+                         "components": [renderer("sphere", ["game/leaves"])]}]})
+        x += 1
+    return out
+
+
+# ---- the scenes ----------------------------------------------------------------------------
+
+
+def game_scene(levels, hf):
+    base = math.floor(min(hf.heights)) - 1.0
+    height_range = math.ceil(max(hf.heights)) - base + 1.0
+    level_objs, second_objs = [], []
+    for lv in levels:
+        lo, so = level_objects(lv, hf)
+        level_objs.append(lo)
+        if so:
+            second_objs.append(so)
+    (s, yaw), g = world.SCENE_START, world.SCENE_PASSENGER
+    envs, manage = environments(hf)
+    seats = {"CargirlGreen": "jeep/seat", "CargirlArmy": "suv/seat",
+             "CargirlBlue": "prado/seat", "CargirlArmy2": "rangeRover/seat"}
+    seats2 = {k: v.replace("/seat", "/seat2") for k, v in seats.items()}
+    passenger_parts = [{"type": "Animator", "controller": "passenger"},
+                       sphere_collider(PASSENGER_TRIGGER_RADIUS, (0, 1, 0), trigger=True)]
+    objects = [
+        {"id": "eventSystem", "name": "EventSystem",
+         "components": [{"type": "EventSystem"}, {"type": "StandaloneInputModule"}]},
+        {"id": "sun", "name": "Sun"},
+        {"id": "terrain", "name": "Terrain", "position": [hf.x0, base, hf.z0],
+         "components": terrain_components(hf, base, height_range)},
+        {"id": "levelSetup", "name": "LevelSetup",
+         "components": [{"type": "SoundScript", "Jeep": "jeep", "Suv": "suv", "Prado": "prado",
+                         "RangeRover": "rangeRover",
+                         "level": [lo["id"] for lo in level_objs],
+                         "levelSecond": [so["id"] for so in second_objs],
+                         "Girl": "girl", "Girl2": "girl2"}, manage]},
+        {"id": "pauseSetting", "name": "PauseSetting",
+         "components": [{"type": "PauseSetting", "ControlsCanvas": "controlsCanvas",
+                         "pauseCanvas": "pauseCanvas", "QuitCanvas": "quitCanvas",
+                         "loadingCanvas": "loadingCanvas", "button": "sndClick"}]},
+        audio_objects(),
+        vehicle("jeep", s, yaw), vehicle("suv", s, yaw), vehicle("prado", s, yaw),
+        vehicle("rangeRover", s, yaw),
+    ]
+    objects[-2]["components"].append({"type": "ClrScript", "red": "game/paint_red",
+                                      "brown": "game/paint_brown", "TrainBody": "prado"})
+    objects[-1]["components"].append({"type": "ClrScriptRange", "red": "game/paint_red",
+                                      "black": "game/paint_black",
+                                      "TrainBody": "rangeRover"})
+    spare = (s[0], s[1], s[2] + 30)
+    objects += [vehicle(v, spare, yaw) for v in ("greenCar", "blueCar", "armyCar1", "armyCar2")]
+    objects += [
+        {"id": "girl", "name": "Girl", "tag": "girl", "position": list(g),
+         "components": [renderer("figure", ["game/passenger", "game/skin"]),
+                        *passenger_parts, {"type": "TargetAim", **seats}]},
+        {"id": "girl2", "name": "Girl2", "active": False, "position": list(g),
+         "components": [renderer("figure", ["game/paint_blue", "game/skin"]),
+                        *passenger_parts, {"type": "TargetAim", **seats2}]},
+        {"id": "particleWave", "name": "CheckpointBurst", "position": [0, -50, 0],
+         "components": [{"type": "ParticleSystem", "duration": 1.5,
+                         "startColor": [1, 0.95, 0.5, 1], "rate": 60}]},
+        {"id": "camera", "name": "Main Camera", "position": [s[0] - 12, s[1] + 6, s[2]],
+         "rotation": [20, yaw, 0],
+         "components": [{"type": "Camera", "fieldOfView": 60, "farClip": 1500},
+                        {"type": "Animator", "controller": "intro"},
+                        chase_camera("jeep"), {"type": "CamScript"}]},
+        {"id": "levels", "name": "Levels", "children": level_objs + second_objs},
+        {"id": "environments", "name": "Environments", "children": envs},
+        {"id": "props", "name": "Props", "children": trees(hf, levels)},
+    ]
+    objects += user_interface()
+    return {"materials": MATERIALS, "templates": {"vehicle": vehicle_template()},
+            "objects": objects}
+
+
+def loading_scene():
+    mid = (0.5, 0.5)
+    return {"materials": [{"name": "ui/backdrop", "color": [0.05, 0.08, 0.16, 1]}],
+            "objects": [
+                {"id": "eventSystem", "name": "EventSystem",
+                 "components": [{"type": "EventSystem"}, {"type": "StandaloneInputModule"}]},
+                {"id": "camera", "name": "Main Camera",
+                 "components": [{"type": "Camera", "clearToSky": False,
+                                 "backgroundColor": [0.05, 0.08, 0.16, 1]}]},
+                {"id": "click", "name": "Click", "components": [audio(SOUNDS["click"])]},
+                {"id": "jingle", "name": "Jingle",
+                 "components": [{**audio(SOUNDS["win"]), "playOnAwake": True}]},
+                {"id": "endScreen", "name": "EndScreen",
+                 "components": [{"type": "EndScreen", "returnAfterSeconds": 8.0,
+                                 "button": "click"}]},
+                canvas("endCanvas", "EndCanvas", 1, [
+                    {"name": "Backdrop",
+                     "components": [rect((0, 0), (1, 1)),
+                                    {"type": "Image", "color": [0.05, 0.08, 0.16, 1]}]},
+                    label(None, "Title", "Congratulations!", mid, (0, 150), (1000, 100), 72),
+                    label(None, "Message", "You drove every passenger home: all 35 levels "
+                          "done.", mid, (0, 50), (1100, 60), 34),
+                    button(None, "MenuButton", "Main Menu", mid, (0, -110),
+                           [{"target": "endScreen", "type": "EndScreen", "op": "MainMenu"}],
+                           (300, 80)),
+                ]),
+            ]}
+
+
+def main():
+    check_only = "--check" in sys.argv
+    levels = read_levels()
+    hf, _ = world.build_terrain()
+    failed = False
+    for lv in levels:
+        problems, notes = check_level(lv, hf)
+        flag = "FAIL" if problems else "ok"
+        print(f"level {lv.number:2d}: {flag:4s} {'; '.join(notes + problems)}")
+        failed |= bool(problems)
+    for p in world.control_points():
+        if p.source.startswith(("start", "passenger", "second", "scene")):
+            pass
+    if failed:
+        raise SystemExit("level table has problems; scenes not written")
+    if check_only:
+        return
+    for name, scene in (("game.json", game_scene(levels, hf)), ("loading.json", loading_scene())):
+        path = os.path.join(SCENES, name)
+        with open(path, "w") as f:
+            json.dump(scene, f, separators=(",", ":"))
+            f.write("\n")
+        print(f"wrote {os.path.relpath(path, REPO)} ({os.path.getsize(path) // 1024} KB)")
+
+
+if __name__ == "__main__":
+    main()
