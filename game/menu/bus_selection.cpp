@@ -1,0 +1,67 @@
+// bus_selection — the bus pager and the bus choice.
+#include "game/menu/bus_selection.h"
+
+#include "engine/core/engine.h"
+#include "game/menu/object_switch.h"
+#include "game/state/settings_keys.h"
+#include "game/state/sound.h"
+
+namespace game {
+
+namespace {
+constexpr size_t kBusCount = 5;  // buses on the turntable
+constexpr size_t kLastBus = kBusCount - 1;
+
+void setInteractable(engine::Button* b, bool on) {
+    if (b) b->interactable = on;
+}
+}  // namespace
+
+engine::SceneObject* Bus_Selection::busAt(size_t index) const {
+    return index < bus.size() ? bus[index] : nullptr;
+}
+
+void Bus_Selection::showBus(size_t index) {
+    for (size_t i = 0; i < kBusCount; ++i)
+        setActive(busAt(i), i == index);
+}
+
+void Bus_Selection::start() {
+    showBus(0);
+    setInteractable(rightbtn, false);
+    setInteractable(leftbtn, true);
+}
+
+void Bus_Selection::left() {
+    playIfSoundOn(settings(), button);
+    for (size_t k = 0; k < kLastBus; ++k) {
+        if (!activeInTree(busAt(k))) continue;
+        showBus(k + 1);
+        setInteractable(leftbtn, k + 1 != kLastBus);
+        setInteractable(rightbtn, true);
+        return;
+    }
+}
+
+void Bus_Selection::Right() {
+    playIfSoundOn(settings(), button);
+    for (size_t k = 1; k < kBusCount; ++k) {
+        if (!activeInTree(busAt(k))) continue;
+        showBus(k - 1);
+        setInteractable(rightbtn, k - 1 != 0);
+        setInteractable(leftbtn, true);
+        return;
+    }
+}
+
+void Bus_Selection::BusSelect() {
+    playIfSoundOn(settings(), button);
+    for (size_t i = 0; i < kBusCount; ++i) {
+        if (!activeInTree(busAt(i))) continue;
+        settings().setInt(keys::kBusNumber, static_cast<int>(i));
+        enableCanvas(TruckCanvas, false);
+        enableCanvas(LevelCanvas, true);
+    }
+}
+
+}  // namespace game

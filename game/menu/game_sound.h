@@ -1,0 +1,24 @@
+// game_sound — plays one of three music clips on its object's source and steps through them.
+//
+// `SoundBtn` swaps the source's clip 1 → 2 → 3 → 1 without a play call; a playing voice takes
+// the new clip from its start, so the track changes at once. A source holding some other clip
+// is left alone. The sound switch is not consulted here.
+#pragma once
+
+#include "engine/core/asset.h"
+#include "engine/core/behaviour.h"
+
+namespace game {
+
+class GameSound : public engine::Behaviour {
+public:
+    void start() override;
+
+    void SoundBtn();
+
+    engine::AudioClip* otherClip1 = nullptr;  // first track, played at start
+    engine::AudioClip* otherClip2 = nullptr;  // second track
+    engine::AudioClip* otherClip3 = nullptr;  // third track
+};
+
+}  // namespace game

@@ -1,0 +1,26 @@
+// question_mark — help-text toggles.
+#include "game/menu/question_mark.h"
+
+#include "engine/core/scene_object.h"
+
+namespace game {
+
+void QuestionMark::toggle(const std::vector<engine::SceneObject*>& texts) {
+    for (engine::SceneObject* t : texts)
+        if (t) t->setActive(!t->activeInHierarchy());
+}
+
+void QuestionMark::PlayText() {
+    toggle(Playtxt);
+}
+void QuestionMark::CarText() {
+    toggle(Cartxt);
+}
+void QuestionMark::EnvText() {
+    toggle(Envtxt);
+}
+void QuestionMark::Modetext() {
+    toggle(Modetxt);
+}
+
+}  // namespace game

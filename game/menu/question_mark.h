@@ -1,0 +1,29 @@
+// question_mark — toggles the menu's four groups of help texts.
+//
+// Each entry flips on its own: inactive in the tree → own flag on, otherwise off, so a mixed
+// group stays mixed.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/behaviour.h"
+
+namespace game {
+
+class QuestionMark : public engine::Behaviour {
+public:
+    void PlayText();
+    void CarText();
+    void EnvText();
+    void Modetext();
+
+    std::vector<engine::SceneObject*> Playtxt;  // help texts of the start page
+    std::vector<engine::SceneObject*> Cartxt;   // help texts of the vehicle page
+    std::vector<engine::SceneObject*> Envtxt;   // help texts of the environment screen
+    std::vector<engine::SceneObject*> Modetxt;  // help texts of the modes
+
+private:
+    static void toggle(const std::vector<engine::SceneObject*>& texts);
+};
+
+}  // namespace game

@@ -1,0 +1,105 @@
+// truck_selection — the car pager, its lock display and the car choice.
+#include "game/menu/truck_selection.h"
+
+#include "engine/core/engine.h"
+#include "game/menu/object_switch.h"
+#include "game/state/settings_keys.h"
+#include "game/state/sound.h"
+
+namespace game {
+
+namespace {
+void setInteractable(engine::Button* b, bool on) {
+    if (b) b->interactable = on;
+}
+}  // namespace
+
+void TruckSelection::start() {
+    settings().setInt(keys::kBuyCar, 0);
+    setInteractable(rightbtn, false);
+    setInteractable(leftbtn, true);
+    setActive(Jeep, true);
+    setActive(AdPan, false);
+    setActive(SelectBtn, true);
+}
+
+void TruckSelection::showCar(engine::SceneObject* car) {
+    showOnly({Jeep, SUV, Prado, RangeRover}, car);
+}
+
+void TruckSelection::showLockFor(const char* unlockKey) {
+    const int flag = settings().getInt(unlockKey);
+    if (flag == 0) {
+        setActive(AdPan, true);
+        setActive(SelectBtn, false);
+    } else if (flag == 1) {
+        setActive(AdPan, false);
+        setActive(SelectBtn, true);
+    }
+}
+
+void TruckSelection::pageStart() {
+    if (Watchtext) Watchtext->text = kWatchText;
+    playIfSoundOn(settings(), button);
+}
+
+void TruckSelection::left() {
+    pageStart();
+    if (activeInTree(Jeep)) {
+        setInteractable(leftbtn, true);
+        setInteractable(rightbtn, true);
+        showLockFor(keys::kSuv);
+        showCar(SUV);
+        settings().setInt(keys::kBuyCar, 1);
+    } else if (activeInTree(SUV)) {
+        setInteractable(leftbtn, true);
+        setInteractable(rightbtn, true);
+        showLockFor(keys::kPrado);
+        showCar(Prado);
+        settings().setInt(keys::kBuyCar, 2);
+    } else if (activeInTree(Prado)) {
+        setInteractable(leftbtn, false);
+        setInteractable(rightbtn, true);
+        showLockFor(keys::kRangeRover);
+        showCar(RangeRover);
+        settings().setInt(keys::kBuyCar, 3);
+    }
+}
+
+void TruckSelection::Right() {
+    pageStart();
+    if (activeInTree(SUV)) {
+        setInteractable(rightbtn, false);
+        setInteractable(leftbtn, true);
+        setActive(AdPan, false);
+        setActive(SelectBtn, true);
+        showCar(Jeep);
+        settings().setInt(keys::kBuyCar, 0);
+    } else if (activeInTree(Prado)) {
+        setInteractable(leftbtn, true);
+        setInteractable(rightbtn, true);
+        showLockFor(keys::kSuv);
+        showCar(SUV);
+        settings().setInt(keys::kBuyCar, 1);
+    } else if (activeInTree(RangeRover)) {
+        setInteractable(leftbtn, true);
+        setInteractable(rightbtn, true);
+        showLockFor(keys::kPrado);
+        showCar(Prado);
+        settings().setInt(keys::kBuyCar, 2);
+    }
+}
+
+void TruckSelection::BusSelect() {
+    if (activeInTree(Jeep)) settings().setInt(keys::kPlayer, 0);
+    if (activeInTree(SUV)) settings().setInt(keys::kPlayer, 1);
+    if (activeInTree(Prado)) settings().setInt(keys::kPlayer, 2);
+    if (activeInTree(RangeRover)) settings().setInt(keys::kPlayer, 3);
+}
+
+void TruckSelection::OfferUnlockVideo() {
+    playIfSoundOn(settings(), button);
+    log().info("unlock video: rewarded videos are not available yet; the car stays locked");
+}
+
+}  // namespace game
