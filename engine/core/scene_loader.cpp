@@ -43,9 +43,9 @@ private:
     std::string scope_;
 };
 
-std::string idOf(const nlohmann::json& spec) {
-    if (!spec.contains("id")) return {};
-    const auto& id = spec["id"];
+std::string idOf(const nlohmann::json& desc) {
+    if (!desc.contains("id")) return {};
+    const auto& id = desc["id"];
     return id.is_string() ? id.get<std::string>() : id.dump();
 }
 
@@ -85,35 +85,35 @@ bool SceneLoader::readJson(const nlohmann::json& scene, const std::string& sourc
             throw LoadError(source + ": expected an object with an \"objects\" list");
         templates_ = scene.value("templates", nlohmann::json::object());
         if (scene.contains("materials")) engine_.assets().defineMaterials(scene["materials"]);
-        for (const auto& spec : scene["objects"])
-            flatten(spec, -1, "", source, 0);
+        for (const auto& desc : scene["objects"])
+            flatten(desc, -1, "", source, 0);
 
         World& world = engine_.world();
         world.beginBatch();
         batchOpen_ = true;
         for (Pending& p : pending_) {
-            const nlohmann::json& spec = *p.spec;
-            const std::string name = spec.value("name", p.id.empty() ? "Object" : p.id);
+            const nlohmann::json& desc = *p.desc;
+            const std::string name = desc.value("name", p.id.empty() ? "Object" : p.id);
             const std::string where = source + ": object '" + name + "'";
             SceneObject* parent = p.parent >= 0 ? created_[static_cast<size_t>(p.parent)] : nullptr;
             SceneObject& o = world.createObject(name, parent);
             created_.push_back(&o);
             if (!p.id.empty()) ids_[p.id] = &o;
-            if (spec.contains("tag")) {
-                if (!spec["tag"].is_string()) throw LoadError(where + ": tag must be a text");
-                o.setTag(spec["tag"].get<std::string>());
+            if (desc.contains("tag")) {
+                if (!desc["tag"].is_string()) throw LoadError(where + ": tag must be a text");
+                o.setTag(desc["tag"].get<std::string>());
             }
-            if (spec.contains("position"))
-                o.setLocalPosition(vec3Of(spec["position"], "position", where));
-            if (spec.contains("rotation"))
-                o.setLocalEulerAngles(vec3Of(spec["rotation"], "rotation", where));
-            if (spec.contains("scale")) o.setLocalScale(vec3Of(spec["scale"], "scale", where));
-            if (spec.contains("active")) {
-                if (!spec["active"].is_boolean())
+            if (desc.contains("position"))
+                o.setLocalPosition(vec3Of(desc["position"], "position", where));
+            if (desc.contains("rotation"))
+                o.setLocalEulerAngles(vec3Of(desc["rotation"], "rotation", where));
+            if (desc.contains("scale")) o.setLocalScale(vec3Of(desc["scale"], "scale", where));
+            if (desc.contains("active")) {
+                if (!desc["active"].is_boolean())
                     throw LoadError(where + ": active must be true or false");
-                o.setActive(spec["active"].get<bool>());
+                o.setActive(desc["active"].get<bool>());
             }
-            for (const auto& cs : spec.value("components", nlohmann::json::array())) {
+            for (const auto& cs : desc.value("components", nlohmann::json::array())) {
                 if (!cs.is_object() || !cs.contains("type") || !cs["type"].is_string())
                     throw LoadError(where + ": component without a \"type\"");
                 const std::string typeName = cs["type"].get<std::string>();
@@ -132,11 +132,11 @@ bool SceneLoader::readJson(const nlohmann::json& scene, const std::string& sourc
         // Fields last, so that references may point forward in the file.
         LoaderContext ctx(engine_, ids_);
         for (size_t i = 0; i < pending_.size(); ++i) {
-            const nlohmann::json& spec = *pending_[i].spec;
+            const nlohmann::json& desc = *pending_[i].desc;
             SceneObject& o = *created_[i];
             ctx.setScope(pending_[i].scope);
             size_t ci = 0;
-            for (const auto& cs : spec.value("components", nlohmann::json::array())) {
+            for (const auto& cs : desc.value("components", nlohmann::json::array())) {
                 Component& c = *o.components()[ci++];
                 for (auto it = cs.begin(); it != cs.end(); ++it) {
                     if (it.key() == "type" || it.key() == "enabled") continue;
@@ -160,21 +160,21 @@ bool SceneLoader::readJson(const nlohmann::json& scene, const std::string& sourc
     }
 }
 
-void SceneLoader::flatten(const nlohmann::json& specIn, int parent, const std::string& scope,
+void SceneLoader::flatten(const nlohmann::json& descIn, int parent, const std::string& scope,
                           const std::string& source, int depth) {
     if (depth > kMaxDepth) throw LoadError(source + ": objects nested too deeply");
-    if (!specIn.is_object()) throw LoadError(source + ": an object entry is not a JSON object");
-    const nlohmann::json* spec = &specIn;
-    std::string localId = idOf(specIn);
+    if (!descIn.is_object()) throw LoadError(source + ": an object entry is not a JSON object");
+    const nlohmann::json* desc = &descIn;
+    std::string localId = idOf(descIn);
     std::string id = localId.empty() ? std::string() : (scope.empty() ? "" : scope + "/") + localId;
     std::string childScope = scope;
 
-    if (specIn.contains("template")) {
-        if (!specIn["template"].is_string()) throw LoadError(source + ": template must be a text");
-        const std::string name = specIn["template"].get<std::string>();
+    if (descIn.contains("template")) {
+        if (!descIn["template"].is_string()) throw LoadError(source + ": template must be a text");
+        const std::string name = descIn["template"].get<std::string>();
         nlohmann::json merged;
         // Templates may build on templates; resolve the chain, innermost first.
-        std::vector<const nlohmann::json*> chain{&specIn};
+        std::vector<const nlohmann::json*> chain{&descIn};
         std::string next = name;
         while (!next.empty()) {
             if (!templates_.contains(next))
@@ -219,16 +219,16 @@ void SceneLoader::flatten(const nlohmann::json& specIn, int parent, const std::s
             id = (scope.empty() ? "" : scope + "/") + "#" + std::to_string(pending_.size());
         childScope = id;  // the copy's own ids live under the instance id
         merged_.push_back(std::move(merged));
-        spec = &merged_.back();
+        desc = &merged_.back();
     }
 
     if (!id.empty() && !seenIds_.insert(id).second)
         throw LoadError(source + ": duplicate object id '" + id + "'");
-    pending_.push_back({spec, parent, id, childScope});
+    pending_.push_back({desc, parent, id, childScope});
     const int self = static_cast<int>(pending_.size()) - 1;
-    if (spec->contains("children")) {
-        if (!(*spec)["children"].is_array()) throw LoadError(source + ": children must be a list");
-        for (const auto& child : (*spec)["children"])
+    if (desc->contains("children")) {
+        if (!(*desc)["children"].is_array()) throw LoadError(source + ": children must be a list");
+        for (const auto& child : (*desc)["children"])
             flatten(child, self, childScope, source, depth + 1);
     }
 }

@@ -45,13 +45,13 @@ public:
 
 private:
     struct Pending {
-        const nlohmann::json* spec;  // object description, merged with its template
+        const nlohmann::json* desc;  // object description, merged with its template
         int parent;                  // index in pending_, or -1
         std::string id;              // scoped id
         std::string scope;           // id prefix for references from this object
     };
 
-    void flatten(const nlohmann::json& spec, int parent, const std::string& scope,
+    void flatten(const nlohmann::json& desc, int parent, const std::string& scope,
                  const std::string& source, int depth);
     void fail();
 

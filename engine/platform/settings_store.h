@@ -4,7 +4,7 @@
 // (`<data-dir>/settings`) on the store's own schedule, plus a backup copy (`settings.bak`).
 // Depends on: engine/core/log (every failure is a log line; nothing is thrown to the game).
 //
-// Semantics (ARCHITECTURE.md, "Settings store"; spec Part 1.1):
+// Semantics:
 // - A key never written reads 0. Keys are case-sensitive byte strings.
 // - A key holds one value of one type; the last write decides the type. Reading a key as the
 //   other type gives 0 (getInt of a float key is 0, getFloat of an int key is 0), as a
