@@ -1,0 +1,23 @@
+// game_fixture — an EngineTest with the whole game set up: game types, physics, the vehicle
+// package and the build's scene list, exactly as the `curbside` program has them. For test
+// programs that link the game (every folder except core, platform, physics and vehicle).
+#pragma once
+
+#include "app/game_setup.h"
+#include "support/engine_fixture.h"
+
+namespace testing_support {
+
+class GameTest : public EngineTest {
+protected:
+    GameTest() { setUp(); }
+    void restartGame() {
+        restartEngine();
+        setUp();
+    }
+
+private:
+    void setUp() { ASSERT_TRUE(curbside::setUpGame(eng())); }
+};
+
+}  // namespace testing_support
