@@ -1,9 +1,12 @@
 #include "engine/input/input.h"
 
+#include <utility>
+
 namespace engine {
 
 void Input::beginFrame() {
-    previous_ = frame_;
+    // Swapping keeps both frames' storage, so a frame allocates nothing.
+    std::swap(previous_, frame_);
     frame_.axes.clear();
     frame_.keysHeld.clear();
     frame_.touches.clear();
