@@ -235,16 +235,6 @@ def ground(hf, p, lift=0.0):
     return round(hf.height(p[0], p[1]) + lift, 2)
 
 
-def zone(hf, oid, name, tag, p, size, material, active=True, extra=()):
-    return {"id": oid, "name": name, "tag": tag, "active": active,
-            "position": [p[0], ground(hf, p, ZONE_HEIGHT / 2 - 1.5), p[1]],
-            "scale": [size, ZONE_HEIGHT, size] if False else [1, 1, 1],
-            "components": [box_collider((size, ZONE_HEIGHT, size), trigger=True),
-                           {"type": "MeshRenderer", "mesh": "box", "materials": [material],
-                            "castShadows": False}] + list(extra),
-            "children": []}
-
-
 def zone_object(hf, oid, name, tag, p, size, material):
     # The drawn box is a child scaled to the trigger volume, so the collider stays unscaled.
     return {"id": oid, "name": name, "tag": tag,
@@ -269,8 +259,8 @@ def level_objects(lv, hf):
     n = lv.number
     kids = []
     for k, c in enumerate(lv.checkpoints):
-        kids.append({**zone_object(hf, f"l{n}_cp{k}", f"Checkpoint{k + 1}", "Cubes", c,
-                                   CHECKPOINT_SIZE, "game/checkpoint")})
+        kids.append(zone_object(hf, f"l{n}_cp{k}", f"Checkpoint{k + 1}", "Cubes", c,
+                                CHECKPOINT_SIZE, "game/checkpoint"))
     kids.append(zone_object(hf, f"l{n}_get", "PickUp", "cubeget", lv.pickup, PICKUP_SIZE,
                             "game/pickup"))
     kids.append(zone_object(hf, f"l{n}_give", "DropOff", "cubegive", lv.dropoff,
@@ -565,7 +555,6 @@ def trees(hf, levels, count=60):
     legs = [(a, b) for lv in levels for a, b, _ in route_of(lv)]
     keep_out = [lv.girl for lv in levels] + [lv.start for lv in levels]
     out, k = [], 0
-    x = 0.0
     while len(out) < count and k < 4000:
         k += 1
         # A fixed low-discrepancy walk over the world keeps the layout stable between runs.
@@ -583,7 +572,6 @@ def trees(hf, levels, count=60):
                          "components": [renderer("cylinder", ["game/trunk"])]},
                         {"name": "Crown", "position": [0, 5.5, 0], "scale": [4.5, 4.5, 4.5],
                          "components": [renderer("sphere", ["game/leaves"])]}]})
-        x += 1
     return out
 
 
@@ -696,9 +684,6 @@ def main():
         flag = "FAIL" if problems else "ok"
         print(f"level {lv.number:2d}: {flag:4s} {'; '.join(notes + problems)}")
         failed |= bool(problems)
-    for p in world.control_points():
-        if p.source.startswith(("start", "passenger", "second", "scene")):
-            pass
     if failed:
         raise SystemExit("level table has problems; scenes not written")
     if check_only:
