@@ -1,0 +1,52 @@
+// navigation_system — the scene's navigation mesh, built from its static colliders.
+//
+// The mesh is built when a scene that holds a NavMeshAgent has loaded, or on the first path
+// query after the scene changed (markDirty() after adding static colliders at run time).
+// Boxes, spheres and capsules count as their bounding boxes; terrains and meshes as their
+// triangles (counter-clockwise seen from outside). Triggers and colliders on bodies are left
+// out: they move.
+// Depends on: PhysicsWorld (for the colliders), NavMesh (Recast/Detour).
+#pragma once
+
+#include <vector>
+
+#include "engine/core/engine_system.h"
+#include "engine/core/math.h"
+#include "engine/nav/nav_mesh.h"
+
+namespace engine {
+
+class Engine;
+class PhysicsWorld;
+
+class NavigationSystem : public EngineSystem {
+public:
+    NavigationSystem(Engine& engine, PhysicsWorld& physics);
+
+    void sceneLoaded() override;
+    void sceneUnloading() override { dirty_ = true; }
+
+    // Corners of the path from `from` to `to`; false when there is no mesh or no path.
+    bool findPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners);
+    bool nearestPoint(const Vec3& p, float searchRadius, Vec3& out);
+    // Rebuilds now from the current static colliders; false when no mesh came out.
+    bool build();
+    void markDirty() { dirty_ = true; }
+    const NavMesh& mesh() {
+        ensureBuilt();
+        return mesh_;
+    }
+    NavMeshSettings settings;  // agent size and voxel sizes for the next build
+
+private:
+    void ensureBuilt();
+
+    Engine& engine_;
+    PhysicsWorld& physics_;
+    NavMesh mesh_;       // the built mesh
+    bool dirty_ = true;  // the scene changed since the last build
+};
+
+NavigationSystem* navigationOf(Engine& engine);
+
+}  // namespace engine

@@ -1,0 +1,78 @@
+// physics_raycast — the first collider along a ray, through Bullet's broadphase tree.
+#include <cmath>
+
+#include "engine/physics/bullet_state.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+
+namespace engine {
+
+namespace {
+
+// "No limit" still needs an end point; beyond this Bullet's single precision suffers anyway.
+constexpr float kUnlimitedRay = 10000.0f;
+
+struct ClosestHit : btCollisionWorld::ClosestRayResultCallback {
+    ClosestHit(const btVector3& from, const btVector3& to, bool triggers)
+        : ClosestRayResultCallback(from, to), hitTriggers(triggers) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return hitTriggers || o->hasContactResponse();
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
+    }
+
+    bool hitTriggers;  // report trigger colliders too
+    int child = -1;    // compound child of the closest hit
+};
+
+}  // namespace
+
+bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit) {
+    return raycast(origin, direction, std::numeric_limits<float>::infinity(), hit);
+}
+
+bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
+                           RaycastHit& hit, bool hitTriggers) {
+    hit = RaycastHit{};
+    const float len = glm::length(direction);
+    if (!(maxDistance > 0.0f) || !(len > 1e-12f)) return false;
+    settle();
+    const float reach = std::isfinite(maxDistance) ? maxDistance : kUnlimitedRay;
+    const Vec3 dir = direction / len;
+    const btVector3 from = toBt(origin);
+    const btVector3 to = toBt(origin + dir * reach);
+    ClosestHit cb(from, to, hitTriggers);
+    bt_->world.rayTest(from, to, cb);
+    if (!cb.hasHit()) return false;
+    const btCollisionObject* o = cb.m_collisionObject;
+    Collider* c = nullptr;
+    if (o->getUserIndex() == kOwnerCollider) {
+        c = static_cast<Collider*>(o->getUserPointer());
+    } else if (o->getUserIndex() == kOwnerBody) {
+        auto& children = bulletStateOf(*static_cast<Rigidbody*>(o->getUserPointer())).children;
+        if (children.empty()) return false;
+        const int i = cb.child >= 0 && cb.child < static_cast<int>(children.size()) ? cb.child : 0;
+        c = children[static_cast<size_t>(i)];
+    }
+    if (!c) return false;
+    hit.collider = c;
+    hit.point = fromBt(cb.m_hitPointWorld);
+    hit.normal = fromBt(cb.m_hitNormalWorld);
+    hit.distance = cb.m_closestHitFraction * reach;
+    return true;
+}
+
+SceneObject* RaycastHit::object() const {
+    return collider ? &collider->object() : nullptr;
+}
+Rigidbody* RaycastHit::rigidbody() const {
+    return collider ? collider->attachedRigidbody() : nullptr;
+}
+
+}  // namespace engine

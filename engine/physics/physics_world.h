@@ -1,0 +1,131 @@
+// physics_world — the rigid-body simulation of the scene, on Bullet.
+//
+// Owns: the Bullet world, the registration of colliders and rigid bodies, the fixed-step
+// loop (one Bullet step of Time::fixedDeltaTime per engine physics step, after FixedUpdate),
+// the two-way sync of poses, interpolation, ray casts and the trigger / collision reports.
+//
+// Trigger reports. After each physics step every trigger pair (a trigger collider and any
+// other collider, at least one of them on a Rigidbody) yields enter on the step its overlap
+// begins, stay on each later step while it lasts and exit on the step it ends. Reports go to
+// every component that defines the callback on the collider's object and, when the collider
+// sits on a child of its Rigidbody, on the body's object too; disabled components receive them
+// as well, inactive objects do not. Order is stable: pairs sorted by the colliders'
+// registration order, within a pair the trigger's side first.
+// Deactivating an object (or disabling a collider) inside a trigger ends its pairs silently:
+// no exit is sent, and re-activating it inside the volume sends enter again. Destroying an
+// object inside a trigger sends exit to the other side at once (not during a scene unload).
+// Reports for a collider that a callback of the same step deactivated are dropped.
+// Collisions: onCollisionEnter on both sides when two solid colliders start touching and at
+// least one of them is on a dynamic body.
+//
+// Depends on: engine core (EngineSystem, World, Time, Log), Bullet (in the .cpp only).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/engine_system.h"
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+#include "engine/physics/collision.h"
+
+namespace engine {
+
+class Engine;
+class Collider;
+class Rigidbody;
+struct BulletWorld;
+
+class PhysicsWorld : public EngineSystem {
+public:
+    explicit PhysicsWorld(Engine& engine);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    void fixedStep(double dt) override;
+    void update(double dt) override;
+    void sceneUnloading() override;
+    void sceneLoaded() override;
+
+    // The first collider along the ray from `origin` in `direction` within `maxDistance`
+    // (infinity for no limit); false when nothing is hit. A zero or negative length hits
+    // nothing. Triggers are hit unless `hitTriggers` is false.
+    bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
+                 bool hitTriggers = true);
+    bool raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit);
+
+    Vec3 gravity() const { return gravity_; }
+    void setGravity(const Vec3& g);
+    int stepCount() const { return steps_; }
+    // Static solid colliders, for building the navigation mesh.
+    void staticColliders(std::vector<Collider*>& out);
+    // Attaches colliders to their bodies and rebuilds changed bodies; run before steps and
+    // queries, so a scene load builds each body once.
+    void settle();
+    // The Bullet world, for the vehicle package (a btDiscreteDynamicsWorld*).
+    void* nativeWorld() const;
+
+    // Registration, called by the components.
+    void addCollider(Collider& c);
+    void removeCollider(Collider& c);
+    void colliderDestroyed(Collider& c);
+    void addBody(Rigidbody& rb);
+    void removeBody(Rigidbody& rb);
+    void refreshCollider(Collider& c);
+
+    // Internal to the physics layer: the live body state's bookkeeping.
+    Engine& engine() const { return engine_; }
+
+private:
+    struct Pair {
+        Collider* a;   // lower registration id (trigger side first when delivering)
+        Collider* b;   // the other
+        uint64_t key;  // ids of both, for sorting
+        bool trigger;  // a trigger pair, else a solid contact
+        bool aFirst;   // deliver to a's side first
+        Vec3 point;    // a contact point
+        Vec3 normal;   // on b, pointing towards a
+    };
+    struct DroppedPair {
+        uint32_t dropped;  // registration id of the collider that left physics
+        Handle other;      // the other side, still registered at the time
+        uint32_t otherId;  // its id, to check it is still the same collider
+    };
+    enum class Report { Enter, Stay, Exit };
+
+    void attachCollider(Collider& c);
+    void detachCollider(Collider& c);
+    Rigidbody* ownerOf(const Collider& c) const;
+    void rebuildBody(Rigidbody& rb);
+    void applyProperties(Rigidbody& rb);
+    void syncBodiesBeforeStep();
+    void syncBodiesAfterStep();
+    void syncStandaloneColliders();
+    void gatherContacts();
+    void reportContacts();
+    void deliver(Report r, const Pair& p);
+    void deliverTo(Report r, Collider& self, Collider& other);
+    void deliverCollision(const Pair& p);
+    void dropPairsOf(Collider& c);
+
+    Engine& engine_;
+    std::unique_ptr<BulletWorld> bt_;              // Bullet objects
+    std::vector<Collider*> colliders_;             // registered, in registration order
+    std::vector<Rigidbody*> bodies_;               // registered, in registration order
+    std::vector<Pair> current_;                    // pairs touching after this step, sorted
+    std::vector<Pair> previous_;                   // pairs touching after the last step, sorted
+    std::vector<std::pair<Report, Pair>> events_;  // reports of this step, in delivery order
+    std::vector<DroppedPair> dropped_;             // pairs ended by a disable, awaiting a destroy
+    Vec3 gravity_{0.0f, -9.81f, 0.0f};             // metres per second²
+    uint32_t nextId_ = 1;                          // registration ids
+    int steps_ = 0;                                // physics steps run
+    bool unloading_ = false;                       // scene teardown: no exit reports
+    bool reporting_ = false;                       // inside report delivery
+};
+
+// The physics of an engine, or null when it has none installed.
+PhysicsWorld* physicsOf(Engine& engine);
+
+}  // namespace engine
