@@ -28,9 +28,9 @@ SCENES = os.path.join(REPO, "assets", "scenes")
 # ---- bindings: engine, physics and vehicle component names and fields ----------------------
 
 
-def rigidbody(mass, kinematic=False):
-    return {"type": "Rigidbody", "mass": mass, "drag": 0.05, "angularDrag": 0.5,
-            "centerOfMass": [0, -0.35, 0], **({"isKinematic": True} if kinematic else {})}
+def rigidbody(mass):
+    # The vehicle controller sets the mass and the centre of mass from its tuning.
+    return {"type": "Rigidbody", "mass": mass, "drag": 0.05, "angularDrag": 0.5}
 
 
 def box_collider(size, center=(0, 0, 0), trigger=False):
@@ -72,10 +72,11 @@ def audio(clip, volume=1.0, pitch=1.0, loop=False):
     return {"type": "AudioSource", "clip": clip, "volume": volume, "pitch": pitch, "loop": loop}
 
 
-# Vehicle body: the collider box around the chassis, relative to the vehicle's origin.
-VEHICLE_BOX = (2.0, 1.3, 4.4)
-VEHICLE_BOX_CENTER = (0, 0.35, 0)
-VEHICLE_MASS = 1400
+# Vehicle body: the collider box around the chassis, relative to the vehicle's origin. The
+# wheels hang below it from axles 0.5 m above the origin, so the box starts above them.
+VEHICLE_BOX = (1.9, 1.2, 4.2)
+VEHICLE_BOX_CENTER = (0, 0.95, 0)
+VEHICLE_MASS = 1300
 
 ZONE_HEIGHT = 6.0
 CHECKPOINT_SIZE = 8.0

@@ -1,0 +1,75 @@
+// autopilot — drives the player's vehicle through one numbered level by the mission's rules.
+//
+// Each frame it picks what the guidance arrow points at (the nearest active pick-up zone, else
+// checkpoint, else drop-off zone), steers there along the navigation path, slows down and
+// stops below 2 km/h inside pick-up and drop-off zones, waits while a called passenger runs
+// to the vehicle, and sits out the first game's intro hold. It only sets the vehicle
+// controller's throttle, brake and steering: the real physics and mission rules decide.
+// Depends on: engine core (world, time, settings), physics (collider bounds), the vehicle
+// controller, navigation (path queries, when the scene has a navigation mesh).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+class Engine;
+class SceneObject;
+}  // namespace engine
+
+namespace curbside {
+
+struct DriveCommand {
+    float throttle = 0.0f;  // 0..1
+    float brake = 0.0f;     // 0..1
+    float steer = 0.0f;     // -1 full left .. 1 full right
+};
+
+class Autopilot {
+public:
+    // Intro hold of the very first game, in game seconds, with a margin.
+    static constexpr double kFirstGameHold = 17.2;
+    // The mission counts a vehicle as stopped below this speed.
+    static constexpr float kStoppedKmh = 2.0f;
+
+    explicit Autopilot(engine::Engine& engine);
+
+    // Call once the level scene is loaded, before its first frame.
+    void beginLevel();
+    // Decides this frame's inputs and hands them to the vehicle; call before each frame.
+    void step();
+
+    // Notes what the vehicle is in without driving it (step() does this too).
+    void observe();
+    // The vehicle was inside an active water volume at some point of this level.
+    bool sawWater() const { return sawWater_; }
+    const DriveCommand& lastCommand() const { return command_; }
+
+private:
+    engine::SceneObject* chooseTarget(const engine::Vec3& from) const;
+    engine::SceneObject* calledPassenger() const;
+    bool insideZone(const engine::SceneObject& zone, const engine::Vec3& p, float margin) const;
+    void noteWater(const engine::Vec3& p);
+    engine::Vec3 steerPoint(const engine::Vec3& from, const engine::Vec3& goal);
+    DriveCommand driveTowards(engine::SceneObject& vehicle, const engine::Vec3& aim,
+                              float targetSpeed, float speedKmh) const;
+    void apply(engine::SceneObject& vehicle, const DriveCommand& c);
+
+    engine::Engine& engine_;
+    double levelStart_ = 0.0;                    // game time the level began
+    double holdUntil_ = 0.0;                     // level time before which the vehicle is held
+    engine::SceneObject* lastTarget_ = nullptr;  // target of the previous frame
+    bool lastTargetWasPickUp_ = false;           // ... and it was a pick-up zone
+    engine::SceneObject* waitingFor_ = nullptr;  // passenger running to the vehicle
+    double waitingSince_ = 0.0;                  // level time the wait began
+    bool sawWater_ = false;                      // entered water this level
+    std::vector<engine::SceneObject*> found_;    // tag search results, reused
+    std::vector<engine::Vec3> path_;             // navigation corners to the goal
+    engine::Vec3 pathGoal_{0.0f};                // goal the path was planned for
+    double pathPlannedAt_ = -1.0;                // level time of the last plan
+    DriveCommand command_;                       // inputs of the last step
+};
+
+}  // namespace curbside
