@@ -4,6 +4,7 @@
 #include "engine/core/engine.h"
 #include "engine/physics/physics_install.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/render_types.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
@@ -82,6 +83,7 @@ void registerEngineTypes(Registry& r) {
         .field("rate", &ParticleSystem::rate)
         .field("lifetime", &ParticleSystem::lifetime)
         .field("gravity", &ParticleSystem::gravity);
+    registerRenderTypes(r);
 }
 
 }  // namespace engine

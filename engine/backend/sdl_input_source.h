@@ -1,0 +1,69 @@
+// sdl_input_source — keyboard, mouse, game controllers and touch from SDL events.
+//
+// The window's event pump hands every event to `handleEvent`; once per frame the engine
+// calls `poll`, which reports what is held and how far the pointer moved.
+//   keys      by lower-case SDL key name ("escape", "up", "w", "space", "p", "return", ...)
+//   axes      "Horizontal", "Vertical" from arrows/WASD (eased like a conventional engine)
+//             or the left stick and triggers; "Brake" from Space or the X button;
+//             "Mouse X"/"Mouse Y" pointer movement this frame × 0.1, y up
+//   pointer   mouse position in pixels, origin bottom left; the left button is the primary
+//             button, and holding it is also reported as touch 0, so on-screen touch buttons
+//             hold while the mouse holds them
+//   touches   real fingers as touches 1, 2, ...
+//   pads      A holds the primary button at the pointer (the right stick moves it), B and
+//             Back are "escape", Start is "p", the D-pad gives the arrow keys
+// Depends on: SDL2 events and game controllers, engine/input.
+#pragma once
+
+#include <SDL.h>
+
+#include <map>
+#include <string>
+#include <unordered_set>
+
+#include "engine/input/input.h"
+
+namespace engine {
+
+class SdlInputSource : public InputSource {
+public:
+    SdlInputSource();
+    ~SdlInputSource() override;
+    SdlInputSource(const SdlInputSource&) = delete;
+    SdlInputSource& operator=(const SdlInputSource&) = delete;
+
+    void handleEvent(const SDL_Event& event);
+    void poll(InputFrame& frame) override;
+
+    // Window size in SDL coordinates and drawable size in pixels; events are scaled by their
+    // ratio so a HiDPI window reports pixels.
+    void setWindowSize(Vec2 windowSize, Vec2 drawableSize);
+    // Forgets held keys and buttons (the window lost focus).
+    void releaseAll();
+
+    static std::string keyName(SDL_Keycode key);
+
+private:
+    float padAxis(SDL_GameControllerAxis axis) const;
+    void easeAxis(float& value, float target, float dt) const;
+    Vec2 toPixels(float x, float y) const;
+
+    std::unordered_set<std::string> keys_;                // keyboard keys held
+    std::unordered_set<std::string> padKeys_;             // keys held through controller buttons
+    std::map<SDL_JoystickID, SDL_GameController*> pads_;  // open controllers
+    std::map<SDL_FingerID, Touch> fingers_;               // real touches by SDL finger
+    std::map<SDL_FingerID, int> fingerIds_;               // our stable ids for them
+    int nextFingerId_ = 1;                                // 0 is the mouse
+    Vec2 windowSize_{1280.0f, 720.0f};                    // SDL coordinates
+    Vec2 drawableSize_{1280.0f, 720.0f};                  // pixels
+    Vec2 mouse_{0.0f};                                    // pixels, y up
+    Vec2 pointerDelta_{0.0f};                             // pixels moved since the last poll, y up
+    bool mouseButton_ = false;                            // left button down
+    bool padButton_ = false;                              // controller A down
+    bool wasPointerHeld_ = false;                         // primary held at the last poll
+    Vec2 lastPointer_{0.0f};                              // pointer at the last poll
+    float horizontal_ = 0.0f, vertical_ = 0.0f;           // eased keyboard axes
+    Uint64 lastPoll_ = 0;                                 // performance counter at the last poll
+};
+
+}  // namespace engine

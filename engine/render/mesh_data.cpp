@@ -1,0 +1,216 @@
+#include "engine/render/mesh_data.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/render/terrain_mesh.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
+
+uint32_t addVertex(MeshData& m, Vec3 p, Vec3 n, Vec2 uv) {
+    m.vertices.push_back({p, glm::length(n) > 0.0f ? glm::normalize(n) : kUp, uv});
+    return static_cast<uint32_t>(m.vertices.size() - 1);
+}
+
+// Adds a triangle wound so that its face normal agrees with its vertex normals; grid builders
+// then need not care about the order in which they meet the corners.
+void addTriangle(MeshData& m, uint32_t a, uint32_t b, uint32_t c) {
+    const MeshVertex& va = m.vertices[a];
+    const MeshVertex& vb = m.vertices[b];
+    const MeshVertex& vc = m.vertices[c];
+    const Vec3 face = glm::cross(vb.position - va.position, vc.position - va.position);
+    if (glm::dot(face, va.normal + vb.normal + vc.normal) < 0.0f) std::swap(b, c);
+    m.indices.insert(m.indices.end(), {a, b, c});
+}
+
+void addQuad(MeshData& m, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+    addTriangle(m, a, b, c);
+    addTriangle(m, a, c, d);
+}
+
+// A latitude-longitude sphere of radius 0.5; the upper half is lifted by `stretch` and the
+// lower one lowered by it, which makes a capsule when `stretch` > 0.
+MeshData makeRoundShape(int segments, int rings, float stretch) {
+    MeshData m;
+    rings = std::max(2, rings + (rings % 2));  // even, so a ring lies on the equator
+    segments = std::max(3, segments);
+    std::vector<std::vector<uint32_t>> rows;
+    for (int i = 0; i <= rings; ++i) {
+        const float theta = kPi * static_cast<float>(i) / static_cast<float>(rings);
+        // The equator ring appears twice for a capsule: once per hemisphere.
+        const int copies = (stretch > 0.0f && i == rings / 2) ? 2 : 1;
+        for (int copy = 0; copy < copies; ++copy) {
+            const bool upper = (i < rings / 2) || (i == rings / 2 && copy == 0);
+            const float lift = upper ? stretch : -stretch;
+            std::vector<uint32_t> row;
+            for (int j = 0; j <= segments; ++j) {
+                const float phi = 2.0f * kPi * static_cast<float>(j) / static_cast<float>(segments);
+                const Vec3 n{std::sin(theta) * std::cos(phi), std::cos(theta),
+                             std::sin(theta) * std::sin(phi)};
+                const Vec2 uv{static_cast<float>(j) / static_cast<float>(segments),
+                              1.0f - static_cast<float>(i) / static_cast<float>(rings)};
+                row.push_back(addVertex(m, n * 0.5f + Vec3(0.0f, lift, 0.0f), n, uv));
+            }
+            rows.push_back(std::move(row));
+        }
+    }
+    for (size_t r = 0; r + 1 < rows.size(); ++r)
+        for (int j = 0; j < segments; ++j)
+            addQuad(m, rows[r][j], rows[r][j + 1], rows[r + 1][j + 1], rows[r + 1][j]);
+    m.computeBounds();
+    return m;
+}
+
+void addDisc(MeshData& m, float y, float radius, int segments, Vec3 normal) {
+    const uint32_t centre = addVertex(m, {0.0f, y, 0.0f}, normal, {0.5f, 0.5f});
+    std::vector<uint32_t> rim;
+    for (int j = 0; j <= segments; ++j) {
+        const float phi = 2.0f * kPi * static_cast<float>(j) / static_cast<float>(segments);
+        const Vec2 c{std::cos(phi), std::sin(phi)};
+        rim.push_back(addVertex(m, {c.x * radius, y, c.y * radius}, normal, c * 0.5f + 0.5f));
+    }
+    for (int j = 0; j < segments; ++j)
+        addTriangle(m, centre, rim[j], rim[j + 1]);
+}
+
+}  // namespace
+
+void MeshData::computeBounds() {
+    if (vertices.empty()) return;
+    boundsMin = boundsMax = vertices.front().position;
+    for (const MeshVertex& v : vertices) {
+        boundsMin = glm::min(boundsMin, v.position);
+        boundsMax = glm::max(boundsMax, v.position);
+    }
+}
+
+MeshData makeBox() {
+    MeshData m;
+    const Vec3 normals[6] = {kRight, -kRight, kUp, -kUp, kForward, -kForward};
+    for (const Vec3& n : normals) {
+        const Vec3 u = std::abs(n.y) > 0.5f ? kForward : kUp;
+        const Vec3 v = glm::cross(n, u);
+        const Vec3 c = n * 0.5f;
+        const uint32_t a = addVertex(m, c - u * 0.5f - v * 0.5f, n, {0.0f, 0.0f});
+        const uint32_t b = addVertex(m, c + u * 0.5f - v * 0.5f, n, {1.0f, 0.0f});
+        const uint32_t d = addVertex(m, c + u * 0.5f + v * 0.5f, n, {1.0f, 1.0f});
+        const uint32_t e = addVertex(m, c - u * 0.5f + v * 0.5f, n, {0.0f, 1.0f});
+        addQuad(m, a, b, d, e);
+    }
+    m.computeBounds();
+    return m;
+}
+
+MeshData makeSphere(int segments, int rings) {
+    return makeRoundShape(segments, rings, 0.0f);
+}
+
+MeshData makeCapsule(int segments, int rings) {
+    return makeRoundShape(segments, rings, 0.5f);
+}
+
+MeshData makeCylinder(int segments) {
+    MeshData m;
+    segments = std::max(3, segments);
+    std::vector<uint32_t> top, bottom;
+    for (int j = 0; j <= segments; ++j) {
+        const float t = static_cast<float>(j) / static_cast<float>(segments);
+        const float phi = 2.0f * kPi * t;
+        const Vec3 n{std::cos(phi), 0.0f, std::sin(phi)};
+        top.push_back(addVertex(m, n * 0.5f + Vec3(0.0f, 1.0f, 0.0f), n, {t, 1.0f}));
+        bottom.push_back(addVertex(m, n * 0.5f - Vec3(0.0f, 1.0f, 0.0f), n, {t, 0.0f}));
+    }
+    for (int j = 0; j < segments; ++j)
+        addQuad(m, bottom[j], bottom[j + 1], top[j + 1], top[j]);
+    addDisc(m, 1.0f, 0.5f, segments, kUp);
+    addDisc(m, -1.0f, 0.5f, segments, -kUp);
+    m.computeBounds();
+    return m;
+}
+
+MeshData makeCone(int segments) {
+    MeshData m;
+    segments = std::max(3, segments);
+    // The side normal leans up by the slope of the side: rise 0.5 over run 1.
+    for (int j = 0; j < segments; ++j) {
+        const float phi0 = 2.0f * kPi * static_cast<float>(j) / static_cast<float>(segments);
+        const float phi1 = 2.0f * kPi * static_cast<float>(j + 1) / static_cast<float>(segments);
+        const float mid = (phi0 + phi1) * 0.5f;
+        const Vec3 n0{std::cos(phi0), 0.5f, std::sin(phi0)};
+        const Vec3 n1{std::cos(phi1), 0.5f, std::sin(phi1)};
+        const Vec3 nm{std::cos(mid), 0.5f, std::sin(mid)};
+        const uint32_t a = addVertex(m, {n0.x * 0.5f, -0.5f, n0.z * 0.5f}, n0, {0.0f, 0.0f});
+        const uint32_t b = addVertex(m, {n1.x * 0.5f, -0.5f, n1.z * 0.5f}, n1, {1.0f, 0.0f});
+        const uint32_t tip = addVertex(m, {0.0f, 0.5f, 0.0f}, nm, {0.5f, 1.0f});
+        addTriangle(m, a, b, tip);
+    }
+    addDisc(m, -0.5f, 0.5f, segments, -kUp);
+    m.computeBounds();
+    return m;
+}
+
+MeshData makePlane() {
+    MeshData m;
+    constexpr int kCells = 10;
+    for (int iz = 0; iz <= kCells; ++iz)
+        for (int ix = 0; ix <= kCells; ++ix) {
+            const Vec2 t{static_cast<float>(ix) / kCells, static_cast<float>(iz) / kCells};
+            addVertex(m, {(t.x - 0.5f) * 10.0f, 0.0f, (t.y - 0.5f) * 10.0f}, kUp, t);
+        }
+    for (int iz = 0; iz < kCells; ++iz)
+        for (int ix = 0; ix < kCells; ++ix) {
+            const uint32_t a = iz * (kCells + 1) + ix;
+            addQuad(m, a, a + 1, a + kCells + 2, a + kCells + 1);
+        }
+    m.computeBounds();
+    return m;
+}
+
+MeshData makeTerrain(const TerrainMesh& terrain) {
+    MeshData m;
+    const int n = std::max(2, terrain.resolution);
+    const float cellX = terrain.size.x / static_cast<float>(n - 1);
+    const float cellZ = terrain.size.z / static_cast<float>(n - 1);
+    for (int iz = 0; iz < n; ++iz)
+        for (int ix = 0; ix < n; ++ix) {
+            const float dx = terrain.heightAt(ix + 1, iz) - terrain.heightAt(ix - 1, iz);
+            const float dz = terrain.heightAt(ix, iz + 1) - terrain.heightAt(ix, iz - 1);
+            const Vec3 normal{-dx / (2.0f * cellX), 1.0f, -dz / (2.0f * cellZ)};
+            const Vec3 p{static_cast<float>(ix) * cellX, terrain.heightAt(ix, iz),
+                         static_cast<float>(iz) * cellZ};
+            // Texture tiles every 10 units, like a ground texture on a plane.
+            addVertex(m, p, normal, {p.x / 10.0f, p.z / 10.0f});
+        }
+    for (int iz = 0; iz + 1 < n; ++iz)
+        for (int ix = 0; ix + 1 < n; ++ix) {
+            const uint32_t a = static_cast<uint32_t>(iz * n + ix);
+            addQuad(m, a, a + 1, a + 1 + static_cast<uint32_t>(n), a + static_cast<uint32_t>(n));
+        }
+    m.computeBounds();
+    return m;
+}
+
+bool makePrimitive(std::string_view name, MeshData& out) {
+    if (name == "box")
+        out = makeBox();
+    else if (name == "sphere")
+        out = makeSphere();
+    else if (name == "cylinder")
+        out = makeCylinder();
+    else if (name == "capsule")
+        out = makeCapsule();
+    else if (name == "plane")
+        out = makePlane();
+    else if (name == "cone")
+        out = makeCone();
+    else
+        return false;
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+// mesh_data — triangle meshes built on the CPU: the primitives and the terrain height field.
+//
+// Every primitive is centred on the origin in the sizes designers expect: a unit box, a sphere
+// of diameter 1, a cylinder and a capsule 2 high and 1 across, a 10 × 10 plane facing +y.
+// Triangles wind so that cross(b − a, c − a) points out of the surface. No OpenGL here: the
+// renderer uploads what these build, and tests can look at them headless.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+class TerrainMesh;
+
+struct MeshVertex {
+    Vec3 position;  // object units
+    Vec3 normal;    // unit length, pointing out
+    Vec2 uv;        // texture coordinates
+};
+
+struct MeshData {
+    std::vector<MeshVertex> vertices;  // shared corners
+    std::vector<uint32_t> indices;     // three per triangle
+    Vec3 boundsMin{0.0f};              // axis-aligned bounds
+    Vec3 boundsMax{0.0f};
+
+    void computeBounds();
+};
+
+MeshData makeBox();
+MeshData makeSphere(int segments = 24, int rings = 16);
+MeshData makeCylinder(int segments = 24);
+MeshData makeCapsule(int segments = 24, int rings = 8);
+MeshData makePlane();
+MeshData makeCone(int segments = 24);  // 1 high, base of diameter 1 at y = −0.5, tip up
+// The height field of a terrain, in the terrain object's own units (origin at a corner).
+MeshData makeTerrain(const TerrainMesh& terrain);
+
+// A primitive by its scene name ("box", "sphere", "cylinder", "capsule", "plane", "cone");
+// false for any other name.
+bool makePrimitive(std::string_view name, MeshData& out);
+
+}  // namespace engine

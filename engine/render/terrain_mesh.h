@@ -1,0 +1,25 @@
+// terrain_mesh — a height field drawn as the ground of a level.
+//
+// Heights are fractions (0 to 1) of `size.y`, `resolution` × `resolution` samples in rows
+// along +z; the field covers `size.x` × `size.z` from the object's origin. A MeshRenderer with
+// mesh "terrain" on the same object draws it with its first material.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace engine {
+
+class TerrainMesh : public Component {
+public:
+    // Height in object units at sample (ix, iz), clamped to the field.
+    float heightAt(int ix, int iz) const;
+
+    int resolution = 2;                // samples per side, at least 2
+    Vec3 size{100.0f, 10.0f, 100.0f};  // width, height of a 1 sample, length
+    std::vector<float> heights;        // resolution², row by row; missing samples are 0
+};
+
+}  // namespace engine

@@ -1,0 +1,162 @@
+// The renderer's CPU side: primitive and terrain meshes, the model catalog, particle fields.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "engine/render/mesh_data.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/model_catalog.h"
+#include "engine/render/particle_field.h"
+#include "engine/render/terrain_mesh.h"
+
+namespace engine {
+namespace {
+
+// Every triangle must face out: the renderer culls by winding, so an inward triangle is a hole.
+void expectOutwardTriangles(const MeshData& m, const std::string& name) {
+    ASSERT_FALSE(m.indices.empty()) << name;
+    ASSERT_EQ(m.indices.size() % 3, 0u) << name;
+    int inward = 0;
+    for (size_t i = 0; i < m.indices.size(); i += 3) {
+        const MeshVertex& a = m.vertices.at(m.indices[i]);
+        const MeshVertex& b = m.vertices.at(m.indices[i + 1]);
+        const MeshVertex& c = m.vertices.at(m.indices[i + 2]);
+        const Vec3 face = glm::cross(b.position - a.position, c.position - a.position);
+        if (glm::dot(face, a.normal + b.normal + c.normal) < -1e-6f) ++inward;
+    }
+    EXPECT_EQ(inward, 0) << name;
+}
+
+TEST(PrimitiveMeshes, HaveTheDocumentedSizesAndFaceOutwards) {
+    struct Case {
+        const char* name;
+        Vec3 size;  // extent of the bounds
+    };
+    const Case cases[] = {{"box", {1, 1, 1}},     {"sphere", {1, 1, 1}},  {"cylinder", {1, 2, 1}},
+                          {"capsule", {1, 2, 1}}, {"plane", {10, 0, 10}}, {"cone", {1, 1, 1}}};
+    for (const Case& c : cases) {
+        MeshData m;
+        ASSERT_TRUE(makePrimitive(c.name, m)) << c.name;
+        expectOutwardTriangles(m, c.name);
+        const Vec3 extent = m.boundsMax - m.boundsMin;
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_NEAR(extent[axis], c.size[axis], 0.02f) << c.name << " axis " << axis;
+        EXPECT_NEAR(glm::length((m.boundsMin + m.boundsMax) * 0.5f), 0.0f, 0.01f) << c.name;
+    }
+    MeshData none;
+    EXPECT_FALSE(makePrimitive("teapot", none));
+}
+
+TEST(TerrainMeshes, FollowTheHeightField) {
+    TerrainMesh t;
+    t.resolution = 3;
+    t.size = {20.0f, 5.0f, 10.0f};
+    t.heights = {0, 0, 0, 0, 1, 0, 0, 0};  // one short: the last sample reads 0
+    const MeshData m = makeTerrain(t);
+    ASSERT_EQ(m.vertices.size(), 9u);
+    EXPECT_EQ(m.indices.size(), 4u * 6u);
+    expectOutwardTriangles(m, "terrain");
+    const MeshVertex& peak = m.vertices[4];
+    EXPECT_FLOAT_EQ(peak.position.x, 10.0f);
+    EXPECT_FLOAT_EQ(peak.position.y, 5.0f);
+    EXPECT_FLOAT_EQ(peak.position.z, 5.0f);
+    EXPECT_NEAR(glm::length(peak.normal - kUp), 0.0f, 1e-5f);  // the top of a symmetric hill
+    // The slope left of the peak leans towards −x.
+    EXPECT_LT(m.vertices[3].normal.x, 0.0f);
+    EXPECT_FLOAT_EQ(m.vertices[8].position.y, 0.0f);
+}
+
+TEST(ModelCatalog, HasEveryDocumentedModelAndTheChoosersDiffer) {
+    const char* names[] = {"car_jeep", "car_suv", "car_prado", "car_rangerover", "bus_0",
+                           "bus_1",    "bus_2",   "bus_3",     "bus_4",          "figure",
+                           "arrow",    "marker",  "tree",      "house"};
+    for (const char* n : names) {
+        const ModelDef* m = findModel(n);
+        ASSERT_NE(m, nullptr) << n;
+        for (const ModelPart& p : m->parts) {
+            MeshData probe;
+            EXPECT_TRUE(makePrimitive(p.primitive, probe)) << n << " uses " << p.primitive;
+        }
+    }
+    EXPECT_EQ(findModel("car"), nullptr);
+    // Each chooser page must look different: no two vehicles share paint and size.
+    std::set<std::tuple<float, float, float, float>> looks;
+    for (const char* n : {"car_jeep", "car_suv", "car_prado", "car_rangerover", "bus_0", "bus_1",
+                          "bus_2", "bus_3", "bus_4"}) {
+        const ModelPart& body = findModel(n)->parts.front();
+        looks.insert({body.color.r, body.color.g, body.color.b, body.scale.z * body.scale.y});
+    }
+    EXPECT_EQ(looks.size(), 9u);
+}
+
+TEST(ModelCatalog, VehiclesStandOnTheGroundFacingForward) {
+    for (const char* n : {"car_suv", "bus_2"}) {
+        float lowest = 1e9f, frontmost = -1e9f, rearmost = 1e9f;
+        bool headlightInFront = false;
+        for (const ModelPart& p : findModel(n)->parts) {
+            MeshData m;
+            makePrimitive(p.primitive, m);
+            for (const MeshVertex& v : m.vertices) {
+                const Vec3 w = Vec3(partMatrix(p) * Vec4(v.position, 1.0f));
+                lowest = std::min(lowest, w.y);
+                frontmost = std::max(frontmost, w.z);
+                rearmost = std::min(rearmost, w.z);
+            }
+            if (p.color.r > 0.95f && p.color.g > 0.9f && p.position.z > 0.0f)
+                headlightInFront = true;
+        }
+        EXPECT_NEAR(lowest, 0.0f, 0.02f) << n;
+        EXPECT_NEAR(frontmost, -rearmost, 0.1f) << n;  // centred along its length
+        EXPECT_TRUE(headlightInFront) << n;
+    }
+}
+
+struct ParticleCase {
+    const char* what;
+    bool looping;
+    double age;
+    size_t minCount, maxCount;
+};
+
+TEST(ParticleField, EmitsForTheDurationThenFades) {
+    const ParticleCase cases[] = {
+        {"before the first particle has moved", false, 0.0, 1, 1},
+        {"steady state: rate × lifetime", false, 0.9, 9, 11},
+        {"after the run, the last ones fade", false, 1.5, 4, 6},
+        {"all gone after duration + lifetime", false, 2.1, 0, 0},
+        {"a loop keeps emitting", true, 5.0, 9, 11},
+    };
+    for (const ParticleCase& c : cases) {
+        ParticleSystem e;
+        e.duration = 1.0f;
+        e.lifetime = 1.0f;
+        e.rate = 10.0f;
+        e.looping = c.looping;
+        e.startSize = 0.5f;
+        std::vector<Particle> out;
+        simulateParticles(e, c.age, {1.0f, 2.0f, 3.0f}, out);
+        EXPECT_GE(out.size(), c.minCount) << c.what;
+        EXPECT_LE(out.size(), c.maxCount) << c.what;
+        for (const Particle& p : out) {
+            EXPECT_GE(p.position.y, 2.0f) << c.what;  // no gravity: always above the origin
+            EXPECT_LE(glm::length(p.position - Vec3(1, 2, 3)), e.startSpeed * 1.31f + 1e-4f);
+            EXPECT_GE(p.color.a, 0.0f);
+            EXPECT_LE(p.color.a, 1.0f);
+        }
+    }
+}
+
+TEST(ParticleField, GravityPullsParticlesDown) {
+    ParticleSystem e;
+    e.duration = 1.0f;
+    e.lifetime = 2.0f;
+    e.rate = 5.0f;
+    e.gravity = 2.0f;
+    std::vector<Particle> out;
+    simulateParticles(e, 1.9, Vec3(0.0f), out);
+    ASSERT_FALSE(out.empty());
+    EXPECT_LT(out.front().position.y, 0.0f);  // the oldest has fallen below the origin
+}
+
+}  // namespace
+}  // namespace engine
