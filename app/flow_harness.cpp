@@ -4,7 +4,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_widgets.h"
 
-namespace app {
+namespace curbside {
 
 FlowHarness::FlowHarness(engine::Engine& engine) : engine_(engine) {
     previous_ = engine_.input().source();
@@ -56,4 +56,4 @@ bool FlowHarness::waitGame(double seconds, double maxRealSeconds) {
     return engine_.runUntil([&] { return engine_.time().time >= until; }, maxRealSeconds);
 }
 
-}  // namespace app
+}  // namespace curbside

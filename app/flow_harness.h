@@ -12,7 +12,7 @@
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 
-namespace app {
+namespace curbside {
 
 class FlowHarness {
 public:
@@ -52,4 +52,4 @@ private:
     engine::InputSource* previous_ = nullptr;  // restored on destruction
 };
 
-}  // namespace app
+}  // namespace curbside

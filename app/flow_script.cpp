@@ -12,7 +12,7 @@
 #include "app/flow_harness.h"
 #include "engine/ui/ui_widgets.h"
 
-namespace app {
+namespace curbside {
 
 namespace {
 
@@ -268,4 +268,4 @@ int runFlowScript(engine::Engine& engine, const std::string& path) {
     return r.failures == 0 ? 0 : 1;
 }
 
-}  // namespace app
+}  // namespace curbside

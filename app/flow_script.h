@@ -25,7 +25,7 @@
 
 #include "engine/core/engine.h"
 
-namespace app {
+namespace curbside {
 
 struct FlowScriptResult {
     int steps = 0;     // lines that held a step
@@ -41,4 +41,4 @@ FlowScriptResult runFlowScriptText(engine::Engine& engine, std::string_view text
 // Returns 0 when every step passed, 1 when any failed, 2 when the file cannot be read.
 int runFlowScript(engine::Engine& engine, const std::string& path);
 
-}  // namespace app
+}  // namespace curbside

@@ -1,0 +1,508 @@
+#!/usr/bin/env python3
+"""menugen — writes the start-up scene and the main-menu scene.
+
+Usage: tools/menugen/menugen.py [ASSET_DIR]   (default: the repo's assets/ folder)
+
+Writes ASSET_DIR/scenes/startup.json (build index 0: privacy gate) and
+ASSET_DIR/scenes/menu.json (build index 1: start page, vehicle page, level list, shop,
+loading page, quit confirmation, environment and colour screen, fade-in overlay).
+The outputs are committed; run this again after changing the layout below.
+
+All layout is on the canvases' 1280x720 reference. Pixel positions are offsets from the
+anchor (the centre unless said otherwise), y up.
+"""
+
+import json
+import os
+import sys
+
+REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+# Keep equal to game/state/store_addresses.h (a test checks the scene against the header).
+PRIVACY_PAGE = "https://curbside.example.com/privacy"
+
+LEVEL_COUNT = 35
+ENV_LEVELS = 5  # levels per environment
+
+# Colours (RGBA).
+INK = [1, 1, 1, 1]
+DARK = [0.08, 0.1, 0.14, 1]
+PANEL = [0.16, 0.2, 0.28, 0.95]
+ACCENT = [0.95, 0.62, 0.12, 1]
+BLUE_BTN = [0.2, 0.45, 0.8, 1]
+GREEN_BTN = [0.2, 0.65, 0.35, 1]
+RED_BTN = [0.75, 0.22, 0.2, 1]
+GREY_BTN = [0.35, 0.38, 0.45, 1]
+LOCK = [0.05, 0.05, 0.08, 0.85]
+DIM = [0, 0, 0, 0.6]
+
+
+# ---- building blocks --------------------------------------------------------------------------
+
+def rect(pos=(0, 0), size=(100, 100), anchor=(0.5, 0.5), anchor_max=None, pivot=(0.5, 0.5)):
+    return {"type": "RectTransform", "anchorMin": list(anchor),
+            "anchorMax": list(anchor_max if anchor_max else anchor), "pivot": list(pivot),
+            "anchoredPosition": list(pos), "sizeDelta": list(size)}
+
+
+def stretch():
+    """A rectangle that fills its parent."""
+    return rect(size=(0, 0), anchor=(0, 0), anchor_max=(1, 1))
+
+
+def image(color, raycast=True):
+    return {"type": "Image", "color": color, "raycastTarget": raycast}
+
+
+def text_comp(text, size=28, color=INK):
+    return {"type": "Text", "text": text, "fontSize": size, "color": color}
+
+
+def obj(oid, name=None, components=None, children=None, active=True, **extra):
+    o = {"id": oid, "name": name or oid}
+    if not active:
+        o["active"] = False
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    o.update(extra)
+    return o
+
+
+def label(oid, text, pos=(0, 0), size=(400, 60), font=28, anchor=(0.5, 0.5), active=True,
+          color=INK):
+    return obj(oid, components=[rect(pos, size, anchor), text_comp(text, font, color)],
+               active=active)
+
+
+def panel(oid, pos, size, color=PANEL, children=None, active=True, anchor=(0.5, 0.5)):
+    return obj(oid, components=[rect(pos, size, anchor), image(color)], children=children,
+               active=active)
+
+
+def event(target, type_, op, arg=None):
+    e = {"target": target, "type": type_, "op": op}
+    if arg is not None:
+        e["arg"] = arg
+    return e
+
+
+def button(oid, text, pos, size=(260, 70), events=(), color=BLUE_BTN, interactable=True,
+           font=28, children=None, active=True, extra=None, anchor=(0.5, 0.5)):
+    kids = [label(oid + "Label", text, size=size, font=font)] if text else []
+    kids += children or []
+    comps = [rect(pos, size, anchor), image(color),
+             {"type": "Button", "interactable": interactable, "onClick": list(events)}]
+    comps += extra or []
+    return obj(oid, components=comps, children=kids, active=active)
+
+
+def canvas(oid, children, sort=0, active=True, extra=None, enabled=True):
+    c = {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5,
+         "sortOrder": sort}
+    if not enabled:
+        c["enabled"] = False
+    return obj(oid, components=[c] + (extra or []), children=children, active=active)
+
+
+def background(oid, color=DARK):
+    return obj(oid, components=[stretch(), image(color)])
+
+
+def model(oid, mesh, materials, pos=(0, 0, 0), scale=None, active=True, name=None):
+    o = obj(oid, name=name, components=[{"type": "MeshRenderer", "mesh": mesh,
+                                         "materials": materials}],
+            active=active, position=list(pos))
+    if scale:
+        o["scale"] = list(scale)
+    return o
+
+
+def turntable(oid, spinner, pos, models, radius=1.6):
+    """A disc on the floor with the models on it; `spinner` turns the models each frame."""
+    disc = model(oid + "Disc", "cylinder", ["menu/turntable"], pos=(0, -0.05, 0),
+                 scale=(radius * 2, 0.1, radius * 2))
+    spin = obj(oid + "Spin", components=[{"type": spinner}], children=models)
+    return obj(oid, position=list(pos), children=[disc, spin])
+
+
+def camera(background_color):
+    return obj("camera", "Main Camera", position=[0, 2.0, -7.5], rotation=[10, 0, 0],
+               components=[{"type": "Camera", "fieldOfView": 50, "clearToSky": False,
+                            "backgroundColor": background_color}])
+
+
+def event_system():
+    return obj("eventSystem", "EventSystem",
+               components=[{"type": "EventSystem"}, {"type": "StandaloneInputModule"}])
+
+
+def help_texts(prefix, lines, start_y):
+    return [label(f"{prefix}{i + 1}", line, pos=(0, start_y - 40 * i), size=(900, 36), font=22,
+                  active=False, color=ACCENT) for i, line in enumerate(lines)]
+
+
+# ---- start-up scene ---------------------------------------------------------------------------
+
+def startup_scene():
+    consent = panel("gdprPanel", (0, 0), (820, 500), active=False, children=[
+        label("ConsentTitle", "Your privacy", pos=(0, 190), size=(760, 60), font=40),
+        label("ConsentBody",
+              "We store your progress and settings on this device.\n"
+              "Ads and analytics partners may process device data.\n"
+              "Read how we use it and agree to continue.",
+              pos=(0, 70), size=(760, 160), font=24),
+        button("PrivacyLink", "Privacy policy", (0, -60), (320, 60), color=GREY_BTN,
+               events=[event("gate", "GDPRCompliance", "OpenURL", PRIVACY_PAGE)]),
+        button("AgreeBtn", "I agree", (0, -170), (320, 80), color=GREEN_BTN, font=32),
+    ])
+    start = panel("mainPanel", (0, 0), (820, 500), children=[
+        label("StartTitle", "CURBSIDE", pos=(0, 120), size=(760, 100), font=72, color=ACCENT),
+        label("StartLoading", "Loading...", pos=(0, -10), size=(600, 60), font=32),
+        button("WithdrawBtn", "Withdraw privacy consent", (0, -170), (420, 60), color=GREY_BTN,
+               font=22, events=[event("gate", "GDPRCompliance", "ConsentWithDrawn")]),
+    ], color=[0, 0, 0, 0])
+    gate = obj("gate", "PrivacyGate", components=[
+        {"type": "GDPRCompliance", "gdprPanel": "gdprPanel", "mainPanel": "mainPanel",
+         "consentOkay": "AgreeBtn"}])
+    return {
+        "objects": [
+            camera(DARK),
+            event_system(),
+            gate,
+            canvas("GateCanvas", [background("GateBackground"), consent, start]),
+        ]
+    }
+
+
+# ---- main menu --------------------------------------------------------------------------------
+
+MENU = "MenuManager"  # carries PlayScreen, QuestionMark and the click sound
+
+
+def menu_event(op):
+    return event(MENU, "PlayScreen", op)
+
+
+def start_page():
+    sound_icons = [
+        label("SoundOnIcon", "Sound: On", size=(260, 70)),
+        label("SoundOffIcon", "Sound: Off", size=(260, 70), active=False),
+    ]
+    return canvas("StartCanvas", [
+        background("StartBackground", [0.1, 0.13, 0.2, 0.55]),
+        label("MenuTitle", "CURBSIDE", pos=(0, 250), size=(900, 110), font=84, color=ACCENT),
+        button("PlayBtn", "Play", (0, 100), (340, 90), events=[menu_event("play")],
+               color=GREEN_BTN, font=40),
+        button("ModesBtn", "Free Ride", (0, -5), (340, 80), font=32,
+               events=[event("ModesBtn", "PageSwitch", "Switch"),
+                       event("EnvCanvas", "play", "CityTab")],
+               extra=[{"type": "PageSwitch", "open": ["EnvCanvas", "CityRow"],
+                       "close": ["StartCanvas", "DesertRow", "ForestRow"]}]),
+        button("ShopBtn", "Shop", (0, -100), (340, 80), events=[menu_event("Shop")], font=32),
+        button("SoundBtn", None, (-420, -280), (260, 70), events=[menu_event("soud")],
+               color=GREY_BTN, children=sound_icons),
+        button("MusicBtn", "Next track", (-140, -280), (260, 70), color=GREY_BTN,
+               events=[event("Music", "GameSound", "SoundBtn")]),
+        button("RateBtn", "Rate", (140, -280), (260, 70), events=[menu_event("Rate")],
+               color=GREY_BTN),
+        button("MoreGamesBtn", "More Games", (420, -280), (260, 70),
+               events=[menu_event("MoreGames")], color=GREY_BTN),
+        button("PlayHelpBtn", "?", (580, 300), (70, 70), color=GREY_BTN,
+               events=[event(MENU, "QuestionMark", "PlayText")]),
+    ] + help_texts("PlayHelp", ["Play: pick a vehicle, then a level",
+                                "Free Ride: drive an environment in your colour"], -180))
+
+
+def car_chooser():
+    cars = [
+        model("Jeep", "car_jeep", ["menu/car_green"]),
+        model("SUV", "car_suv", ["menu/car_white"], active=False),
+        model("Prado", "car_prado", ["menu/car_black"], active=False),
+        model("RangeRover", "car_rangerover", ["menu/car_silver"], active=False),
+    ]
+    ad_panel = panel("AdPan", (-300, -150), (420, 150), active=False, children=[
+        label("Watchtext", "Watch Video To Unloack", pos=(0, 35), size=(400, 50), font=26),
+        button("WatchVideoBtn", "Unlock", (0, -35), (220, 60), color=ACCENT,
+               events=[event("CarChooser", "TruckSelection", "OfferUnlockVideo")]),
+    ])
+    ui = [
+        label("CarTitle", "Cars", pos=(-300, 230), size=(400, 60), font=36),
+        button("CarLeftBtn", "<", (-560, 20), (80, 100), font=44,
+               events=[event("CarChooser", "TruckSelection", "left")]),
+        button("CarRightBtn", ">", (-40, 20), (80, 100), font=44,
+               events=[event("CarChooser", "TruckSelection", "Right")]),
+        button("CarSelectBtn", "Select car", (-300, -150), (300, 80), color=GREEN_BTN,
+               events=[event("CarChooser", "TruckSelection", "BusSelect"),
+                       menu_event("Select")]),
+        ad_panel,
+    ]
+    chooser = obj("CarChooser", components=[{
+        "type": "TruckSelection", "Jeep": "Jeep", "SUV": "SUV", "Prado": "Prado",
+        "RangeRover": "RangeRover", "button": MENU, "leftbtn": "CarLeftBtn",
+        "rightbtn": "CarRightBtn", "SelectBtn": "CarSelectBtn", "AdPan": "AdPan",
+        "Watchtext": "Watchtext"}])
+    return [chooser, turntable("CarTurntable", "CarRoat", (-2.3, 0, 0), cars)] + ui
+
+
+def bus_chooser():
+    buses = [model(f"Bus{i}", f"bus_{i}", [f"menu/bus_{i}"], scale=(0.45, 0.45, 0.45),
+                   active=(i == 0)) for i in range(5)]
+    ui = [
+        label("BusTitle", "Buses", pos=(300, 230), size=(400, 60), font=36),
+        button("BusLeftBtn", "<", (40, 20), (80, 100), font=44,
+               events=[event("BusChooser", "Bus_Selection", "left")]),
+        button("BusRightBtn", ">", (560, 20), (80, 100), font=44,
+               events=[event("BusChooser", "Bus_Selection", "Right")]),
+        button("BusSelectBtn", "Select bus", (300, -150), (300, 80), color=GREEN_BTN,
+               events=[event("BusChooser", "Bus_Selection", "BusSelect"),
+                       menu_event("Select")]),
+    ]
+    chooser = obj("BusChooser", components=[{
+        "type": "Bus_Selection", "bus": [f"Bus{i}" for i in range(5)], "button": MENU,
+        "LevelCanvas": "LevelCanvas", "TruckCanvas": "TruckCanvas",
+        "leftbtn": "BusLeftBtn", "rightbtn": "BusRightBtn"}])
+    return [chooser, turntable("BusTurntable", "Bus_Rota", (2.3, 0, 0), buses)] + ui
+
+
+def vehicle_page():
+    return canvas("TruckCanvas", [
+        label("VehicleTitle", "Choose your vehicle", pos=(0, 310), size=(900, 70), font=44),
+        *car_chooser(),
+        *bus_chooser(),
+        button("TruckBackBtn", "Back", (-540, -300), (180, 70), color=GREY_BTN,
+               events=[menu_event("TruckbackBtn")]),
+        button("CarHelpBtn", "?", (580, 300), (70, 70), color=GREY_BTN,
+               events=[event(MENU, "QuestionMark", "CarText")]),
+    ] + help_texts("CarHelp", ["Locked cars open with a video",
+                               "Buses and cars both drive every level"], -250),
+        extra=[{"type": "CanvasOnShow"}])
+
+
+def level_page():
+    buttons = []
+    columns, width, height, gap = 7, 140, 90, 20
+    for n in range(1, LEVEL_COUNT + 1):
+        row, col = divmod(n - 1, columns)
+        x = (col - (columns - 1) / 2) * (width + gap)
+        y = 190 - row * (height + gap)
+        cover = [] if n == 1 else [
+            obj(f"Level{n}Lock", components=[stretch(), image(LOCK)],
+                children=[label(f"Level{n}LockLabel", "Locked", size=(width, height), font=20)])]
+        buttons.append(button(
+            f"Level{n}Btn", str(n), (x, y), (width, height), font=34, interactable=(n == 1),
+            events=[event("LevelCanvas", "LevelSelection", f"Level{n}"), menu_event("Game")],
+            children=cover))
+    return canvas("LevelCanvas", [
+        background("LevelBackground", [0.1, 0.13, 0.2, 0.9]),
+        label("LevelTitle", "Choose a level", pos=(0, 300), size=(900, 70), font=44),
+        *buttons,
+        button("LevelBackBtn", "Back", (-540, -300), (180, 70), color=GREY_BTN,
+               events=[menu_event("LevelbackBtn")]),
+    ], extra=[{"type": "LevelSelection",
+               "levelbtn": [f"Level{n}Btn" for n in range(2, LEVEL_COUNT + 1)],
+               "lockbtn": [f"Level{n}Lock" for n in range(2, LEVEL_COUNT + 1)]}])
+
+
+def shop_page():
+    items = [panel(f"ShopItem{i + 1}", (-300 + 600 * i, 20), (460, 300), children=[
+        label(f"ShopItem{i + 1}Title", title, pos=(0, 100), size=(420, 60), font=32),
+        label(f"ShopItem{i + 1}Note", note, pos=(0, -20), size=(420, 120), font=22),
+    ]) for i, (title, note) in enumerate([
+        ("All cars", "Every car on the turntable,\nno videos needed"),
+        ("No ads", "Play without banners\nand full-screen ads")])]
+    return canvas("ShopCanvas", [
+        background("ShopBackground", [0.1, 0.13, 0.2, 0.95]),
+        label("ShopTitle", "Shop", pos=(0, 300), size=(900, 70), font=44),
+        *items,
+        button("ShopBackBtn", "Back", (-540, -300), (180, 70), color=GREY_BTN,
+               events=[menu_event("ShopBack")]),
+    ])
+
+
+def loading_page(oid, sort, enabled=True, sound=False):
+    kids = [background(oid + "Background", [0.02, 0.02, 0.04, 1]),
+            label(oid + "Text", "Loading...", pos=(0, 0), size=(600, 80), font=48)]
+    if sound:
+        kids.append(obj("LoadingSound", components=[
+            {"type": "AudioSource", "clip": "sounds/click.wav"}, {"type": "StartSound"}]))
+    return canvas(oid, kids, sort=sort, enabled=enabled)
+
+
+def quit_page():
+    return canvas("QuitCanvas", [
+        background("QuitDim", DIM),
+        panel("QuitPanel", (0, 0), (640, 320), children=[
+            label("QuitQuestion", "Do you want to quit?", pos=(0, 70), size=(600, 70), font=36),
+            button("YesBtn", "Yes", (-140, -70), (220, 80), color=RED_BTN,
+                   events=[menu_event("YesBtn")]),
+            button("NoBtn", "No", (140, -70), (220, 80), color=GREEN_BTN,
+                   events=[menu_event("NoBtn")]),
+        ]),
+    ], sort=6)
+
+
+ENVIRONMENTS = [("City", "CityTab", 0), ("Desert", "DesertTab", 5), ("Forest", "ForestTab", 10)]
+
+# Code, regular op, extra op (None for black), model field, page field, look.
+COLOURS = [
+    (2, "black", None, "Cblack", "Cblackpic", "Black"),
+    (1, "Blue", "BlueExtra", "cwhite", "cwhitepic", "Blue"),
+    (3, "red", "redExtra", "cred", "credpic", "Red"),
+    (4, "Silver", "SilverExtra", "csilver", "csilverpic", "Silver"),
+    (5, "Brown", "BrownExtra", "cblue", "cbluepic", "Brown"),
+]
+
+
+def environment_rows():
+    tabs, rows = [], []
+    names = [e[0] for e in ENVIRONMENTS]
+    for i, (env, tab_op, first) in enumerate(ENVIRONMENTS):
+        others = [f"{n}Row" for n in names if n != env]
+        tabs.append(button(f"{env}TabBtn", env, (-420 + 210 * i, 200), (190, 60), color=GREY_BTN,
+                           events=[event(f"{env}TabBtn", "PageSwitch", "Switch"),
+                                   event("EnvCanvas", "play", tab_op)],
+                           extra=[{"type": "PageSwitch", "open": [f"{env}Row"],
+                                   "close": others}]))
+        levels = []
+        for k in range(1, ENV_LEVELS + 1):
+            cover = [] if k == 1 else [
+                obj(f"{env}{k}Lock", components=[stretch(), image(LOCK)],
+                    children=[label(f"{env}{k}LockLabel", "Locked", size=(110, 70), font=18)])]
+            levels.append(button(f"{env}{k}Btn", f"{env} {k}", (-420 + 105 * (k - 1), 0),
+                                 (95, 70), font=20, interactable=(k == 1), children=cover,
+                                 events=[event("EnvCanvas", "play", f"level{first + k}")]))
+        rows.append(obj(f"{env}Row", components=[rect((0, 110), (640, 80))], children=levels,
+                        active=(i == 0)))
+    return tabs, rows
+
+
+def colour_section():
+    pages = []
+    for code, regular, extra, _, page, look in COLOURS:
+        kids = [button(f"{look}Btn", look, (-100 if extra else 0, 0), (180, 60),
+                       events=[event("EnvCanvas", "play", regular)])]
+        if extra:
+            kids.append(button(f"{look}ExtraBtn", f"{look} extra", (100, 0), (180, 60),
+                               color=ACCENT, font=22,
+                               events=[event("EnvCanvas", "play", extra)]))
+        pages.append(obj(f"{look}Page", components=[rect((300, -130), (400, 70))],
+                         children=kids, active=(code == 2)))
+    models = [model(f"{look}Car", "car_prado", [f"menu/car_{look.lower()}"], active=(code == 2))
+              for code, _, _, _, _, look in COLOURS]
+    stage = turntable("ColourTurntable", "CarRoat", (1.8, -0.2, 0), models, radius=1.4)
+    ui = [
+        label("ColourTitle", "Colour", pos=(300, 60), size=(400, 50), font=32),
+        button("ColourLeftBtn", "<", (40, -130), (70, 70), font=40,
+               events=[event("EnvCanvas", "play", "left")]),
+        button("ColourRightBtn", ">", (560, -130), (70, 70), font=40,
+               events=[event("EnvCanvas", "play", "Right")]),
+        label("ColourSelected", "Colour selected", pos=(300, -200), size=(400, 40), font=24,
+              active=False, color=ACCENT),
+    ]
+    return [stage] + pages + ui
+
+
+def environment_page():
+    tabs, rows = environment_rows()
+    fields = {"type": "play", "button": MENU, "loadingCanvas": "EnvLoadingCanvas",
+              "select": "ColourSelected"}
+    for _, _, _, model_field, page_field, look in COLOURS:
+        fields[model_field] = f"{look}Car"
+        fields[page_field] = f"{look}Page"
+    for env, _, _ in ENVIRONMENTS:
+        fields[f"{env}levelbtn"] = [f"{env}{k}Btn" for k in range(2, ENV_LEVELS + 1)]
+        fields[f"{env}lockbtn"] = [f"{env}{k}Lock" for k in range(2, ENV_LEVELS + 1)]
+    return canvas("EnvCanvas", [
+        background("EnvBackground", [0.1, 0.13, 0.2, 0.35]),
+        label("EnvTitle", "Free Ride", pos=(0, 300), size=(900, 70), font=44),
+        *tabs, *rows,
+        button("FreeModeBtn", "Free drive", (-320, -20), (300, 70), color=GREEN_BTN,
+               events=[event("EnvCanvas", "play", "FreeMode")]),
+        *colour_section(),
+        button("EnvBackBtn", "Back", (-540, -300), (180, 70), color=GREY_BTN,
+               events=[event("EnvBackBtn", "PageSwitch", "Switch")],
+               extra=[{"type": "PageSwitch", "open": ["StartCanvas"], "close": ["EnvCanvas"]}]),
+        button("EnvHelpBtn", "?", (580, 300), (70, 70), color=GREY_BTN,
+               events=[event(MENU, "QuestionMark", "EnvText")]),
+        button("ModeHelpBtn", "Modes?", (440, 300), (150, 70), color=GREY_BTN, font=22,
+               events=[event(MENU, "QuestionMark", "Modetext")]),
+    ] + help_texts("EnvHelp", ["Pick an environment tab, then a level"], -250)
+      + help_texts("ModeHelp", ["Free drive: no checkpoints, just the roads"], -290),
+        sort=1, active=False, extra=[fields])
+
+
+def fade_overlay():
+    blacky = obj("Blacky", components=[
+        stretch(), image([0, 0, 0, 1], raycast=False),
+        {"type": "Animator", "controller": "fade"}, {"type": "OverlayFade"}])
+    return canvas("FadeCanvas", [blacky], sort=10,
+                  extra=[{"type": "BlackAnim", "blacky": "Blacky"}])
+
+
+def menu_scene():
+    manager = obj(MENU, components=[
+        {"type": "AudioSource", "clip": "sounds/click.wav"},
+        {"type": "PlayScreen", "StartCanvas": "StartCanvas", "LevelCanvas": "LevelCanvas",
+         "QuitCanvas": "QuitCanvas", "LoadingCanvas": "LoadingCanvas",
+         "TruckCanvas": "TruckCanvas", "ShopCanvas": "ShopCanvas", "button": MENU,
+         "soundon": "SoundOnIcon", "soundoff": "SoundOffIcon"},
+        {"type": "QuestionMark",
+         "Playtxt": ["PlayHelp1", "PlayHelp2"], "Cartxt": ["CarHelp1", "CarHelp2"],
+         "Envtxt": ["EnvHelp1"], "Modetxt": ["ModeHelp1"]}])
+    music = obj("Music", components=[
+        {"type": "AudioSource", "clip": "sounds/music_1.wav", "loop": True, "volume": 0.6},
+        {"type": "BackAudio"},
+        {"type": "GameSound", "otherClip1": "sounds/music_1.wav",
+         "otherClip2": "sounds/music_2.wav", "otherClip3": "sounds/music_3.wav"}])
+    floor = model("Floor", "plane", ["menu/floor"], pos=(0, -0.1, 0), scale=(30, 1, 30))
+    materials = [
+        {"name": "menu/floor", "color": [0.22, 0.24, 0.28, 1]},
+        {"name": "menu/turntable", "color": [0.5, 0.52, 0.56, 1]},
+        {"name": "menu/car_green", "color": [0.2, 0.45, 0.25, 1]},
+        {"name": "menu/car_white", "color": [0.92, 0.92, 0.9, 1]},
+        {"name": "menu/car_black", "color": [0.06, 0.06, 0.07, 1]},
+        {"name": "menu/car_blue", "color": [0.12, 0.3, 0.75, 1]},
+        {"name": "menu/car_red", "color": [0.75, 0.1, 0.1, 1]},
+        {"name": "menu/car_silver", "color": [0.72, 0.74, 0.77, 1]},
+        {"name": "menu/car_brown", "color": [0.42, 0.26, 0.14, 1]},
+    ] + [{"name": f"menu/bus_{i}", "color": c} for i, c in enumerate(
+        [[0.95, 0.75, 0.1, 1], [0.2, 0.5, 0.8, 1], [0.8, 0.2, 0.2, 1], [0.3, 0.65, 0.35, 1],
+         [0.9, 0.9, 0.9, 1]])]
+    return {
+        "materials": materials,
+        "objects": [
+            camera([0.12, 0.15, 0.22, 1]),
+            event_system(),
+            manager,
+            music,
+            floor,
+            start_page(),
+            vehicle_page(),
+            level_page(),
+            shop_page(),
+            environment_page(),
+            loading_page("LoadingCanvas", 5, sound=True),
+            quit_page(),
+            loading_page("EnvLoadingCanvas", 7, enabled=False),
+            fade_overlay(),
+        ],
+    }
+
+
+def write(path, scene):
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(scene, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+    print("wrote", path)
+
+
+def main():
+    assets = sys.argv[1] if len(sys.argv) > 1 else os.path.join(REPO, "assets")
+    write(os.path.join(assets, "scenes", "startup.json"), startup_scene())
+    write(os.path.join(assets, "scenes", "menu.json"), menu_scene())
+
+
+if __name__ == "__main__":
+    main()
