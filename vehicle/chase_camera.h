@@ -1,0 +1,36 @@
+// chase_camera — the vehicle camera: follows `playerCar` from behind at `distance`.
+//
+// Each frame, after every update, it first runs its two hooks (in this order: targetHook,
+// then viewHook), which a game subclass overrides to change the target or the distance, and
+// then moves: its yaw and height follow the car's with damping, it stays `distance` behind
+// and looks at the car. Disabling the component stops it. A game time scale of 0 holds it.
+// Depends on: engine core only.
+#pragma once
+
+#include "engine/core/behaviour.h"
+
+namespace vehicle {
+
+class ChaseCamera : public engine::Behaviour {
+public:
+    void start() override;
+    void lateUpdate() override;
+
+    // Hook points run before the camera's own work; they do nothing here.
+    virtual void targetHook() {}
+    virtual void viewHook() {}
+    // Puts the camera at its resting place behind the car at once.
+    void snap();
+
+    engine::SceneObject* playerCar = nullptr;  // the followed vehicle
+    float distance = 10.0f;                    // behind the car, metres
+    float height = 3.5f;                       // above the car's origin, metres
+    float lookHeight = 1.0f;                   // aim point above the car's origin
+    float heightDamping = 2.0f;                // how fast the height catches up, 1/s
+    float rotationDamping = 3.0f;              // how fast the yaw catches up, 1/s
+
+private:
+    void follow(float dt);
+};
+
+}  // namespace vehicle

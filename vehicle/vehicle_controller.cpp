@@ -1,0 +1,318 @@
+// vehicle_controller — input, the Bullet ray-cast vehicle and the engine sounds.
+#include "vehicle/vehicle_controller.h"
+
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
+#include "engine/physics/bullet_state.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+#include "vehicle/touch_button.h"
+
+namespace vehicle {
+
+namespace {
+
+constexpr float kKmh = 3.6f;
+// A little rolling resistance so a coasting vehicle slows down, as a share of the brakes.
+constexpr float kCoastBrake = 0.03f;
+
+// Wheel rays see solid ground only: never triggers, never the vehicle's own chassis.
+class GroundRaycaster : public btVehicleRaycaster {
+public:
+    GroundRaycaster(btDynamicsWorld& world, const btCollisionObject& chassis)
+        : world_(world), chassis_(chassis) {}
+
+    void* castRay(const btVector3& from, const btVector3& to,
+                  btVehicleRaycasterResult& result) override {
+        struct Solid : btCollisionWorld::ClosestRayResultCallback {
+            Solid(const btVector3& a, const btVector3& b, const btCollisionObject& self)
+                : ClosestRayResultCallback(a, b), self_(self) {}
+            bool needsCollision(btBroadphaseProxy* proxy) const override {
+                const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                return o != &self_ && o->hasContactResponse() &&
+                       ClosestRayResultCallback::needsCollision(proxy);
+            }
+            const btCollisionObject& self_;
+        } cb(from, to, chassis_);
+        world_.rayTest(from, to, cb);
+        if (!cb.hasHit()) return nullptr;
+        result.m_hitPointInWorld = cb.m_hitPointWorld;
+        result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
+        result.m_distFraction = cb.m_closestHitFraction;
+        return const_cast<btCollisionObject*>(cb.m_collisionObject);
+    }
+
+private:
+    btDynamicsWorld& world_;
+    const btCollisionObject& chassis_;
+};
+
+// Every tuning value still at the car default takes the bus value.
+void applyBusPreset(VehicleTuning& t) {
+    const VehicleTuning car = VehicleTuning::car();
+    const VehicleTuning bus = VehicleTuning::bus();
+    float VehicleTuning::*fields[] = {&VehicleTuning::mass,
+                                      &VehicleTuning::maxSpeed,
+                                      &VehicleTuning::reverseSpeed,
+                                      &VehicleTuning::engineForce,
+                                      &VehicleTuning::brakeForce,
+                                      &VehicleTuning::maxSteerAngle,
+                                      &VehicleTuning::highSpeedSteer,
+                                      &VehicleTuning::steerSpeed,
+                                      &VehicleTuning::wheelRadius,
+                                      &VehicleTuning::wheelBase,
+                                      &VehicleTuning::trackWidth,
+                                      &VehicleTuning::axleHeight,
+                                      &VehicleTuning::centerOfMassHeight,
+                                      &VehicleTuning::suspensionRestLength,
+                                      &VehicleTuning::suspensionStiffness,
+                                      &VehicleTuning::suspensionRelaxation,
+                                      &VehicleTuning::suspensionCompression,
+                                      &VehicleTuning::frictionSlip,
+                                      &VehicleTuning::rollInfluence};
+    for (auto f : fields)
+        if (t.*f == car.*f) t.*f = bus.*f;
+}
+
+float valueOf(const TouchButton* b) {
+    return b ? b->value() : 0.0f;
+}
+
+}  // namespace
+
+struct VehicleRig {
+    btRaycastVehicle::btVehicleTuning tuning;    // shared wheel settings
+    std::unique_ptr<GroundRaycaster> raycaster;  // wheel rays
+    std::unique_ptr<btRaycastVehicle> vehicle;   // Bullet's vehicle action
+    btDiscreteDynamicsWorld* world = nullptr;    // where the action runs
+    btRigidBody* chassis = nullptr;              // the body it drives
+};
+
+VehicleController::VehicleController() = default;
+VehicleController::VehicleController(const VehicleController& o)
+    : Behaviour(o),
+      kind(o.kind),
+      tuning(o.tuning),
+      readInput(o.readInput),
+      gasButton(o.gasButton),
+      brakeButton(o.brakeButton),
+      leftButton(o.leftButton),
+      rightButton(o.rightButton),
+      engineStartSound(o.engineStartSound),
+      engineIdleSound(o.engineIdleSound),
+      engineRunSound(o.engineRunSound),
+      brakeSound(o.brakeSound) {}
+
+VehicleController::~VehicleController() {
+    dropRig();
+}
+
+void VehicleController::awake() {
+    if (kind == VehicleKind::Bus) applyBusPreset(tuning);
+}
+
+void VehicleController::start() {
+    auto* rb = getComponent<engine::Rigidbody>();
+    if (rb) bodyHandle_ = rb->handle();
+    body_ = rb;
+    if (!body_) {
+        log().error("vehicle '{0}' has no Rigidbody; it cannot drive", object().name());
+        return;
+    }
+    body_->mass = tuning.mass;
+    body_->setCenterOfMass({0.0f, tuning.centerOfMassHeight, 0.0f});
+    if (engineStartSound) {
+        engineStartSound->volume = settings().getInt("SoundOnOff") == 0 ? 1.0f : 0.0f;
+        engineStartSound->play();
+    }
+}
+
+void VehicleController::onDisable() {
+    dropRig();
+}
+
+void VehicleController::dropRig() {
+    if (!rig_) return;
+    // Removing the action never touches the chassis, which may already be gone.
+    rig_->world->removeAction(rig_->vehicle.get());
+    rig_.reset();
+}
+
+engine::Rigidbody* VehicleController::rigidbody() const {
+    return bodyHandle_
+               ? dynamic_cast<engine::Rigidbody*>(engine().world().resolveComponent(bodyHandle_))
+               : nullptr;
+}
+
+bool VehicleController::ensureRig() {
+    body_ = rigidbody();
+    if (!body_) {
+        dropRig();
+        return false;
+    }
+    if (rig_) {
+        // A chassis that left physics takes the rig with it.
+        if (body_->inPhysics() && engine::bulletBody(*body_) == rig_->chassis) return true;
+        dropRig();
+    }
+    engine::PhysicsWorld* physics = engine::physicsOf(engine());
+    btRigidBody* chassis = body_->inPhysics() ? engine::bulletBody(*body_) : nullptr;
+    if (!physics || !chassis) return false;
+    physics->settle();
+    auto rig = std::make_unique<VehicleRig>();
+    rig->world = static_cast<btDiscreteDynamicsWorld*>(physics->nativeWorld());
+    rig->chassis = chassis;
+    rig->tuning.m_suspensionStiffness = tuning.suspensionStiffness;
+    rig->tuning.m_suspensionDamping = tuning.suspensionRelaxation;
+    rig->tuning.m_suspensionCompression = tuning.suspensionCompression;
+    rig->tuning.m_frictionSlip = tuning.frictionSlip;
+    rig->tuning.m_maxSuspensionTravelCm = tuning.suspensionRestLength * 100.0f * 1.5f;
+    rig->tuning.m_maxSuspensionForce = tuning.mass * 9.81f * 2.0f;
+    rig->raycaster = std::make_unique<GroundRaycaster>(*rig->world, *chassis);
+    rig->vehicle = std::make_unique<btRaycastVehicle>(rig->tuning, chassis, rig->raycaster.get());
+    rig->vehicle->setCoordinateSystem(0, 1, 2);
+    // Axle points are in the chassis frame, whose origin is the centre of mass.
+    const float com = body_->centerOfMass.y;
+    const float x = 0.5f * tuning.trackWidth;
+    const float z = 0.5f * tuning.wheelBase;
+    const btVector3 down(0, -1, 0), axle(-1, 0, 0);
+    for (int i = 0; i < 4; ++i) {
+        const bool front = i < 2;
+        const btVector3 at((i % 2 ? x : -x), tuning.axleHeight - com, front ? z : -z);
+        btWheelInfo& w = rig->vehicle->addWheel(at, down, axle, tuning.suspensionRestLength,
+                                                tuning.wheelRadius, rig->tuning, front);
+        w.m_rollInfluence = tuning.rollInfluence;
+    }
+    chassis->setActivationState(DISABLE_DEACTIVATION);
+    rig->world->addAction(rig->vehicle.get());
+    rig_ = std::move(rig);
+    return true;
+}
+
+float VehicleController::speed() const {
+    const engine::Rigidbody* rb = rigidbody();
+    return rb ? glm::length(rb->velocity()) * kKmh : 0.0f;
+}
+
+float VehicleController::forwardSpeed() const {
+    const engine::Rigidbody* rb = rigidbody();
+    return rb ? glm::dot(rb->velocity(), object().forward()) * kKmh : 0.0f;
+}
+
+void VehicleController::setInputOverride(float throttle, float brake, float steer) {
+    override_ = DriveInput{std::clamp(throttle, -1.0f, 1.0f), std::clamp(brake, 0.0f, 1.0f),
+                           std::clamp(steer, -1.0f, 1.0f)};
+}
+
+int VehicleController::wheelsOnGround() const {
+    if (!rig_) return 0;
+    int n = 0;
+    for (int i = 0; i < rig_->vehicle->getNumWheels(); ++i)
+        if (rig_->vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact) ++n;
+    return n;
+}
+
+DriveInput VehicleController::readDriveInput() const {
+    if (override_) return *override_;
+    DriveInput in;
+    if (readInput) {
+        const engine::Input& i = input();
+        in.throttle = i.getAxis("Vertical");
+        in.steer = i.getAxis("Horizontal");
+        in.brake = std::max(i.getKey("space") ? 1.0f : 0.0f, i.getAxis("Brake"));
+    }
+    in.throttle += valueOf(gasButton) - valueOf(brakeButton);
+    in.steer += valueOf(rightButton) - valueOf(leftButton);
+    in.throttle = std::clamp(in.throttle, -1.0f, 1.0f);
+    in.steer = std::clamp(in.steer, -1.0f, 1.0f);
+    in.brake = std::clamp(in.brake, 0.0f, 1.0f);
+    return in;
+}
+
+void VehicleController::fixedUpdate() {
+    if (!ensureRig()) return;
+    input_ = readDriveInput();
+    drive(input_, static_cast<float>(time().fixedDeltaTime));
+}
+
+void VehicleController::drive(const DriveInput& in, float dt) {
+    btRaycastVehicle& v = *rig_->vehicle;
+    const float along = forwardSpeed();
+    float engineForce = 0.0f;
+    float brake = in.brake;
+    if (in.throttle > 0.0f) {
+        // Full force up to 90 % of top speed, fading to nothing at the top.
+        const float room =
+            std::clamp((tuning.maxSpeed - along) / (0.1f * tuning.maxSpeed), 0.0f, 1.0f);
+        engineForce = tuning.engineForce * in.throttle * room;
+        if (along < -1.0f) brake = std::max(brake, in.throttle);  // rolling back: brake first
+    } else if (in.throttle < 0.0f) {
+        if (along > 1.0f) {
+            brake = std::max(brake, -in.throttle);  // backwards while moving forwards brakes
+        } else {
+            const float room = std::clamp(
+                (tuning.reverseSpeed + along) / (0.1f * tuning.reverseSpeed), 0.0f, 1.0f);
+            engineForce = tuning.engineForce * 0.6f * in.throttle * room;
+        }
+    }
+    if (brake > 0.0f) engineForce = 0.0f;
+    braking_ = brake > 0.5f;
+    const float perWheelBrake =
+        (brake > 0.0f ? tuning.brakeForce * brake
+                      : (engineForce == 0.0f ? kCoastBrake * tuning.brakeForce : 0.0f)) *
+        dt / 4.0f;
+    for (int i = 0; i < v.getNumWheels(); ++i) {
+        v.applyEngineForce(engineForce / 4.0f, i);
+        v.setBrake(perWheelBrake, i);
+    }
+    // Less steering at speed keeps the vehicle on its wheels.
+    const float share = 1.0f - (1.0f - tuning.highSpeedSteer) *
+                                   std::clamp(std::abs(along) / tuning.maxSpeed, 0.0f, 1.0f);
+    const float target = in.steer * tuning.maxSteerAngle * share;
+    const float step = tuning.steerSpeed * dt;
+    steerAngle_ += std::clamp(target - steerAngle_, -step, step);
+    // Bullet steers left for positive angles; ours steers right for positive input.
+    for (int i = 0; i < 2; ++i)
+        v.setSteeringValue(-glm::radians(steerAngle_), i);
+    body_->wakeUp();
+}
+
+void VehicleController::update() {
+    updateSounds();
+}
+
+void VehicleController::updateSounds() {
+    const bool soundOn = settings().getInt("SoundOnOff") == 0;
+    const float revs = std::clamp(speed() / std::max(tuning.maxSpeed, 1.0f), 0.0f, 1.0f);
+    for (engine::AudioSource* s : {engineIdleSound, engineRunSound}) {
+        if (!s) continue;
+        if (!soundOn) {
+            if (s->isPlaying()) s->stop();
+            continue;
+        }
+        s->loop = true;
+        if (!s->isPlaying()) s->play();
+        const bool idle = s == engineIdleSound;
+        s->volume = idle ? 1.0f - 0.7f * revs : 0.2f + 0.8f * revs;
+        s->pitch = idle ? 1.0f + 0.3f * revs : 0.8f + 1.2f * revs;
+    }
+    if (brakeSound) {
+        if (!soundOn) {
+            brakeSound->volume = 0.0f;
+        } else {
+            brakeSound->volume =
+                braking_ && speed() > 10.0f ? std::min(1.0f, speed() / 60.0f) : 0.0f;
+            if (brakeSound->volume > 0.0f && !brakeSound->isPlaying()) {
+                brakeSound->loop = true;
+                brakeSound->play();
+            }
+        }
+    }
+}
+
+}  // namespace vehicle
