@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/flow_script.h"
 #include "app/game_setup.h"
 #include "app/options.h"
 #include "engine/core/engine.h"
