@@ -5,6 +5,7 @@
 
 #include "engine/backend/gl_shader_sources.h"
 #include "engine/core/engine.h"
+#include "engine/physics/terrain_collider.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/model_catalog.h"
 #include "engine/render/terrain_mesh.h"
@@ -33,17 +34,17 @@ const char* glErrorName(GLenum e) {
     }
 }
 
-size_t terrainSignature(const TerrainMesh& t) {
-    size_t h = std::hash<int>()(t.resolution);
+size_t terrainSignature(int resolution, Vec3 size, const std::vector<float>& heights) {
+    size_t h = std::hash<int>()(resolution);
     auto mix = [&h](float v) { h = h * 1099511628211ULL ^ std::hash<float>()(v); };
-    mix(t.size.x);
-    mix(t.size.y);
-    mix(t.size.z);
-    h ^= t.heights.size() * 2654435761ULL;
+    mix(size.x);
+    mix(size.y);
+    mix(size.z);
+    h ^= heights.size() * 2654435761ULL;
     // A sparse sample is enough: height data is replaced whole, not edited in place.
-    const size_t step = std::max<size_t>(1, t.heights.size() / 256);
-    for (size_t i = 0; i < t.heights.size(); i += step)
-        mix(t.heights[i]);
+    const size_t step = std::max<size_t>(1, heights.size() / 256);
+    for (size_t i = 0; i < heights.size(); i += step)
+        mix(heights[i]);
     return h;
 }
 
@@ -262,22 +263,37 @@ void GlRenderer::collectPieces(Vec3 cameraPos) {
 }
 
 const GlMesh* GlRenderer::terrainMesh(const MeshRenderer& renderer) {
-    const TerrainMesh* terrain = renderer.getComponent<TerrainMesh>();
-    if (!terrain) {
+    // The driving ground's collider holds the heights; scenery may carry a TerrainMesh.
+    const Component* source = nullptr;
+    int resolution = 2;
+    Vec3 size{0.0f};
+    const std::vector<float>* heights = nullptr;
+    if (const auto* collider = renderer.getComponent<TerrainCollider>()) {
+        source = collider;
+        resolution = collider->resolution;
+        size = collider->size;
+        heights = &collider->heights;
+    } else if (const auto* terrain = renderer.getComponent<TerrainMesh>()) {
+        source = terrain;
+        resolution = terrain->resolution;
+        size = terrain->size;
+        heights = &terrain->heights;
+    } else {
         const std::string key = "terrain without height field";
         if (std::find(warnedMeshes_.begin(), warnedMeshes_.end(), key) == warnedMeshes_.end()) {
             warnedMeshes_.push_back(key);
-            engine_.log().warning("'{0}' draws mesh 'terrain' but has no TerrainMesh",
-                                  renderer.object().name());
+            engine_.log().warning(
+                "'{0}' draws mesh 'terrain' but has no TerrainCollider or TerrainMesh",
+                renderer.object().name());
         }
         return nullptr;
     }
-    const Handle h = terrain->handle();
+    const Handle h = source->handle();
     const uint64_t key = (static_cast<uint64_t>(h.index) << 32) | h.generation;
-    const size_t signature = terrainSignature(*terrain);
+    const size_t signature = terrainSignature(resolution, size, *heights);
     TerrainEntry& entry = terrains_[key];
     if (!entry.mesh || entry.signature != signature) {
-        entry.mesh = std::make_unique<GlMesh>(makeTerrain(*terrain));
+        entry.mesh = std::make_unique<GlMesh>(makeTerrain(resolution, size, *heights));
         entry.signature = signature;
     }
     return entry.mesh.get();

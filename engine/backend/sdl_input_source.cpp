@@ -19,7 +19,7 @@ float combine(float a, float b) {
 
 }  // namespace
 
-SdlInputSource::SdlInputSource() : lastPoll_(SDL_GetPerformanceCounter()) {
+SdlInputSource::SdlInputSource() {
     // Touches and the mouse are reported separately; SDL's own emulation would double them.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -172,10 +172,8 @@ void SdlInputSource::easeAxis(float& value, float target, float dt) const {
 }
 
 void SdlInputSource::poll(InputFrame& frame) {
-    const Uint64 now = SDL_GetPerformanceCounter();
-    const float dt = std::min(0.25f, static_cast<float>(now - lastPoll_) /
-                                         static_cast<float>(SDL_GetPerformanceFrequency()));
-    lastPoll_ = now;
+    const float dt =
+        time_ ? std::min(0.25f, static_cast<float>(time_->unscaledDeltaTime)) : 1.0f / 60.0f;
 
     frame.keysHeld = keys_;
     frame.keysHeld.insert(padKeys_.begin(), padKeys_.end());

@@ -21,6 +21,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "engine/core/time.h"
 #include "engine/input/input.h"
 
 namespace engine {
@@ -38,6 +39,9 @@ public:
     // Window size in SDL coordinates and drawable size in pixels; events are scaled by their
     // ratio so a HiDPI window reports pixels.
     void setWindowSize(Vec2 windowSize, Vec2 drawableSize);
+    // The engine time whose frame length eases the keyboard axes (real seconds per frame, so
+    // a simulated clock eases them as a real one would).
+    void setTime(const Time* time) { time_ = time; }
     // Forgets held keys and buttons (the window lost focus).
     void releaseAll();
 
@@ -63,7 +67,7 @@ private:
     bool wasPointerHeld_ = false;                         // primary held at the last poll
     Vec2 lastPointer_{0.0f};                              // pointer at the last poll
     float horizontal_ = 0.0f, vertical_ = 0.0f;           // eased keyboard axes
-    Uint64 lastPoll_ = 0;                                 // performance counter at the last poll
+    const Time* time_ = nullptr;                          // frame lengths; not owned
 };
 
 }  // namespace engine

@@ -41,6 +41,7 @@ bool WindowedRunner::open(const WindowOptions& options, std::string& error) {
     }
     renderer_->setPresent(!options.hidden);
     syncScreenSize();
+    input_.setTime(&engine_.time());
     engine_.input().setSource(&input_);
     if (options.fixedFrameTime > 0.0)
         engine_.setClock(std::make_unique<SimulatedClock>(options.fixedFrameTime));

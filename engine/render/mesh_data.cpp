@@ -171,17 +171,23 @@ MeshData makePlane() {
     return m;
 }
 
-MeshData makeTerrain(const TerrainMesh& terrain) {
+MeshData makeTerrain(int resolution, Vec3 size, const std::vector<float>& heights) {
     MeshData m;
-    const int n = std::max(2, terrain.resolution);
-    const float cellX = terrain.size.x / static_cast<float>(n - 1);
-    const float cellZ = terrain.size.z / static_cast<float>(n - 1);
+    const int n = std::max(2, resolution);
+    auto heightAt = [&](int ix, int iz) {
+        ix = std::clamp(ix, 0, n - 1);
+        iz = std::clamp(iz, 0, n - 1);
+        const size_t i = static_cast<size_t>(iz) * static_cast<size_t>(n) + static_cast<size_t>(ix);
+        return i < heights.size() ? heights[i] * size.y : 0.0f;
+    };
+    const float cellX = size.x / static_cast<float>(n - 1);
+    const float cellZ = size.z / static_cast<float>(n - 1);
     for (int iz = 0; iz < n; ++iz)
         for (int ix = 0; ix < n; ++ix) {
-            const float dx = terrain.heightAt(ix + 1, iz) - terrain.heightAt(ix - 1, iz);
-            const float dz = terrain.heightAt(ix, iz + 1) - terrain.heightAt(ix, iz - 1);
+            const float dx = heightAt(ix + 1, iz) - heightAt(ix - 1, iz);
+            const float dz = heightAt(ix, iz + 1) - heightAt(ix, iz - 1);
             const Vec3 normal{-dx / (2.0f * cellX), 1.0f, -dz / (2.0f * cellZ)};
-            const Vec3 p{static_cast<float>(ix) * cellX, terrain.heightAt(ix, iz),
+            const Vec3 p{static_cast<float>(ix) * cellX, heightAt(ix, iz),
                          static_cast<float>(iz) * cellZ};
             // Texture tiles every 10 units, like a ground texture on a plane.
             addVertex(m, p, normal, {p.x / 10.0f, p.z / 10.0f});
@@ -193,6 +199,10 @@ MeshData makeTerrain(const TerrainMesh& terrain) {
         }
     m.computeBounds();
     return m;
+}
+
+MeshData makeTerrain(const TerrainMesh& terrain) {
+    return makeTerrain(terrain.resolution, terrain.size, terrain.heights);
 }
 
 bool makePrimitive(std::string_view name, MeshData& out) {

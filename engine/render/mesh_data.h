@@ -37,7 +37,9 @@ MeshData makeCylinder(int segments = 24);
 MeshData makeCapsule(int segments = 24, int rings = 8);
 MeshData makePlane();
 MeshData makeCone(int segments = 24);  // 1 high, base of diameter 1 at y = −0.5, tip up
-// The height field of a terrain, in the terrain object's own units (origin at a corner).
+// A height field in its object's own units, origin at a corner: `resolution`² samples in rows
+// along +z, each a fraction of `size.y`, spread over `size.x` × `size.z`. Missing samples are 0.
+MeshData makeTerrain(int resolution, Vec3 size, const std::vector<float>& heights);
 MeshData makeTerrain(const TerrainMesh& terrain);
 
 // A primitive by its scene name ("box", "sphere", "cylinder", "capsule", "plane", "cone");

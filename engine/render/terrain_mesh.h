@@ -2,7 +2,9 @@
 //
 // Heights are fractions (0 to 1) of `size.y`, `resolution` × `resolution` samples in rows
 // along +z; the field covers `size.x` × `size.z` from the object's origin. A MeshRenderer with
-// mesh "terrain" on the same object draws it with its first material.
+// mesh "terrain" on the same object draws it with its first material. Ground that cars drive
+// on has a TerrainCollider instead (same fields), which the renderer draws the same way; this
+// component is for scenery heights with no physics.
 #pragma once
 
 #include <vector>
