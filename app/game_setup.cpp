@@ -3,11 +3,13 @@
 #include "engine/core/engine.h"
 #include "engine/physics/physics_install.h"
 #include "game/game_types.h"
+#include "vehicle/vehicle_types.h"
 
 namespace curbside {
 
 bool setUpGame(engine::Engine& engine) {
     engine::installPhysics(engine);
+    vehicle::registerTypes(engine.registry());
     game::registerTypes(engine.registry());
     return engine.scenes().loadBuildSettings();
 }

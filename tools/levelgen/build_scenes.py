@@ -44,11 +44,12 @@ def sphere_collider(radius, center=(0, 0, 0), trigger=False):
 
 
 def terrain_components(hf, base, height_range):
-    fractions = [round((h - base) / height_range, 5) for h in hf.heights]
+    # The drawn terrain and the collider share one layout; each component keeps its own copy.
+    field = {"resolution": hf.resolution, "size": [hf.size, height_range, hf.size],
+             "heights": [round((h - base) / height_range, 5) for h in hf.heights]}
     return [
-        {"type": "TerrainMesh", "resolution": hf.resolution,
-         "size": [hf.size, height_range, hf.size], "heights": fractions},
-        {"type": "TerrainCollider"},
+        {"type": "TerrainMesh", **field},
+        {"type": "TerrainCollider", **field},
         renderer("terrain", ["game/grass"]),
     ]
 
@@ -58,7 +59,7 @@ def vehicle_controller():
 
 
 def chase_camera(target):
-    return {"type": "ChaseCamera", "enabled": False, "playerCar": target, "distance": 10}
+    return {"type": "LevelChaseCamera", "enabled": False, "playerCar": target, "distance": 10}
 
 
 def renderer(mesh, materials, shadows=True):
@@ -396,10 +397,13 @@ def canvas(oid, name, order, children, active=True):
 
 
 def panel(oid, name, children, active=True, size=(640, 420)):
-    return {"id": oid, "name": name, "active": active,
-            "components": [rect((0.5, 0.5), (0.5, 0.5), (0, 0), size),
-                           {"type": "Image", "color": [0.05, 0.07, 0.12, 0.85]}],
-            "children": children}
+    o = {"name": name, "active": active,
+         "components": [rect((0.5, 0.5), (0.5, 0.5), (0, 0), size),
+                        {"type": "Image", "color": [0.05, 0.07, 0.12, 0.85]}],
+         "children": children}
+    if oid:
+        o["id"] = oid
+    return o
 
 
 def pause_op(op):

@@ -1,0 +1,56 @@
+// The proof that every numbered level can be won by driving: the real `curbside` program,
+// headless, drives levels 1 to 35 with the autopilot and must report no failure.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+struct ProgramRun {
+    std::string output;  // everything it printed on stdout
+    int exitStatus = -1;
+};
+
+ProgramRun runCurbside(const std::string& arguments) {
+    const char* bin = std::getenv("CURBSIDE_BIN");
+    ProgramRun run;
+    if (!bin) return run;
+    FILE* pipe = popen((std::string(bin) + " " + arguments + " 2>/dev/null").c_str(), "r");
+    if (!pipe) return run;
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, pipe))
+        run.output += buffer;
+    const int status = pclose(pipe);
+    run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string lastLine(const std::string& text) {
+    const size_t end = text.find_last_not_of('\n');
+    if (end == std::string::npos) return {};
+    const size_t start = text.rfind('\n', end);
+    return text.substr(start == std::string::npos ? 0 : start + 1, end - start);
+}
+
+TEST(Autoplay, AllThirtyFiveLevelsAreWonByDriving) {
+    ASSERT_NE(std::getenv("CURBSIDE_BIN"), nullptr) << "CURBSIDE_BIN is not set";
+    const ProgramRun run = runCurbside("--headless --autoplay 1-35");
+    EXPECT_EQ(lastLine(run.output), "35 passed, 0 failed") << run.output;
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    for (int level = 1; level <= 35; ++level)
+        EXPECT_NE(run.output.find("level " + std::to_string(level) + ": won in "),
+                  std::string::npos)
+            << "level " << level;
+}
+
+TEST(Autoplay, ABadListIsRefusedWithAReason) {
+    ASSERT_NE(std::getenv("CURBSIDE_BIN"), nullptr) << "CURBSIDE_BIN is not set";
+    const ProgramRun run = runCurbside("--headless --autoplay 0-40");
+    EXPECT_NE(run.output.find("bad level list"), std::string::npos) << run.output;
+    EXPECT_NE(run.exitStatus, 0);
+}
+
+}  // namespace
