@@ -239,6 +239,8 @@ private:
 FlowScriptResult runFlowScriptText(engine::Engine& engine, std::string_view text,
                                    const std::string& source, std::ostream& out) {
     if (engine.scenes().activeBuildIndex() < 0) engine.scenes().loadNow(0);
+    // The first expectations should see the scene after its start steps, as a player would.
+    if (engine.time().frameCount == 0) engine.runFrame();
     Runner runner(engine, source, out);
     int number = 0;
     size_t begin = 0;

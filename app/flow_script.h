@@ -33,7 +33,8 @@ struct FlowScriptResult {
 };
 
 // Runs `text` on `engine`; `source` names the script in messages written to `out`.
-// When no scene is active yet, build index 0 is loaded first.
+// When no scene is active yet, build index 0 is loaded first; when no frame has run yet, one
+// runs before the first step, so that the scene's start steps are done.
 FlowScriptResult runFlowScriptText(engine::Engine& engine, std::string_view text,
                                    const std::string& source, std::ostream& out);
 
