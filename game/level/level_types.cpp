@@ -6,14 +6,23 @@
 #include "game/game_types.h"
 #include "game/level/Aim.h"
 #include "game/level/Bye_Bye_Girl.h"
+#include "game/level/CamScript.h"
+#include "game/level/ChangeCar.h"
 #include "game/level/ClrScript.h"
 #include "game/level/ClrScriptRange.h"
 #include "game/level/Cubelight.h"
 #include "game/level/ExtraLevel.h"
+#include "game/level/LevelChaseCamera.h"
 #include "game/level/NosHere.h"
 #include "game/level/PauseSetting.h"
+#include "game/level/Player.h"
+#include "game/level/SnowCol.h"
 #include "game/level/SoundScript.h"
+#include "game/level/TargetAim.h"
+#include "game/level/camColl.h"
+#include "game/level/loading_screen.h"
 #include "game/level/manage.h"
+#include "vehicle/chase_camera.h"
 
 namespace game {
 
@@ -89,6 +98,69 @@ void registerLevelTypes(engine::Registry& registry) {
         .op("clr", &ClrScriptRange::clr);
 
     registry.component<ExtraLevel>("ExtraLevel");
+
+    registry.component<Player>("Player")
+        .field("i", &Player::i)
+        .field("EndingCanvas", &Player::EndingCanvas)
+        .field("loadingCanvas", &Player::loadingCanvas)
+        .field("Cmpltpanel", &Player::Cmpltpanel)
+        .field("Lospanel", &Player::Lospanel)
+        .field("nextbtn", &Player::nextbtn)
+        .field("trybtn", &Player::trybtn)
+        .field("Checkpoints", &Player::Checkpoints)
+        .field("live", &Player::live)
+        .field("particleWave", &Player::particleWave)
+        .field("AdsBtn", &Player::AdsBtn)
+        .field("WinLose", &Player::WinLose)
+        .field("win", &Player::win)
+        .field("lose", &Player::lose)
+        .field("good", &Player::good)
+        .field("girl", &Player::girl)
+        .field("girlrun", &Player::girlrun)
+        .field("girl2", &Player::girl2)
+        .field("effectEnt", &Player::effectEnt)
+        .field("CoolWater", &Player::CoolWater)
+        .field("Enjoying", &Player::Enjoying)
+        .field("LetsGo", &Player::LetsGo)
+        .field("loseGirl", &Player::loseGirl)
+        .field("loseGirlDrop", &Player::loseGirlDrop)
+        .field("GirlBack", &Player::GirlBack)
+        .field("GirlSide", &Player::GirlSide)
+        .field("GirlBackNew", &Player::GirlBackNew)
+        .field("GirlSideNew", &Player::GirlSideNew)
+        .field("ExtraWala", &Player::ExtraWala)
+        .field("Game1", &Player::Game1)
+        .op("WinLevl", &Player::WinLevl)
+        .op("LoseLevl", &Player::LoseLevl)
+        .op("Restart", &Player::Restart)
+        .op("AfterAnim", &Player::AfterAnim)
+        .op("YesGirl", &Player::YesGirl)
+        .op("NotGirl", &Player::NotGirl)
+        .op("NotGirlEnding", &Player::NotGirlEnding)
+        .op("hideTxt", &Player::hideTxt)
+        .op("LevelUpd", &Player::LevelUpd)
+        .op("OtherGirl", &Player::OtherGirl);
+
+    registry.component<TargetAim>("TargetAim")
+        .field("CargirlGreen", &TargetAim::CargirlGreen)
+        .field("CargirlArmy", &TargetAim::CargirlArmy)
+        .field("CargirlBlue", &TargetAim::CargirlBlue)
+        .field("CargirlArmy2", &TargetAim::CargirlArmy2);
+
+    registry.component<ChangeCar>("ChangeCar")
+        .field("GreenCar", &ChangeCar::GreenCar)
+        .field("BlueCar", &ChangeCar::BlueCar)
+        .field("ArmyCar1", &ChangeCar::ArmyCar1)
+        .field("ArmyCar2", &ChangeCar::ArmyCar2);
+
+    registry.component<SnowCol>("SnowCol").field("Snow", &SnowCol::Snow);
+    registry.component<camColl>("camColl");
+
+    registry.component<CamScript>("CamScript").op("func", &CamScript::func);
+    registry.component<LevelChaseCamera>("LevelChaseCamera")
+        .base<vehicle::ChaseCamera>()
+        .field("show", &LevelChaseCamera::show);
+    registerLoadingTypes(registry);
 }
 
 }  // namespace game

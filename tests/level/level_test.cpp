@@ -3,9 +3,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/physics/physics_install.h"
 #include "game/game_types.h"
+#include "game/level/ChangeCar.h"
 #include "game/level/ClrScript.h"
 #include "game/level/ClrScriptRange.h"
+#include "vehicle/vehicle_types.h"
 
 namespace level_test {
 
@@ -35,6 +38,9 @@ void LevelTest::restartGame() {
 }
 
 void LevelTest::setUpGame() {
+    game::ChangeCar::camStart = false;
+    engine::installPhysics(eng());
+    vehicle::registerTypes(eng().registry());
     game::registerTypes(eng().registry());
 }
 

@@ -1,0 +1,24 @@
+// CamScript — the intro camera flight of the very first game, then the vehicle camera.
+//
+// The level's camera object carries an animator (the intro flight) and the vehicle camera,
+// disabled in the scene. On the first game ever the flight plays for 17 seconds of game time;
+// afterwards, and on every later level, the vehicle camera takes over at once.
+// Reads and writes "GameFirstTime".
+// Depends on: Animator, the vehicle package's chase camera.
+#pragma once
+
+#include "engine/core/behaviour.h"
+
+namespace game {
+
+class CamScript : public engine::Behaviour {
+public:
+    static constexpr double kIntroSeconds = 17.0;
+
+    void start() override;
+
+    // Ends the intro: animator off, vehicle camera on, the intro marked as seen.
+    void func();
+};
+
+}  // namespace game

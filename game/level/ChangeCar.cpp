@@ -1,0 +1,45 @@
+// ChangeCar — vehicle swap trigger; see the header.
+#include "game/level/ChangeCar.h"
+
+#include "engine/core/engine.h"
+#include "engine/physics/collider.h"
+#include "game/state/settings_keys.h"
+
+namespace game {
+
+void ChangeCar::start() {
+    camStart = false;
+}
+
+void ChangeCar::onTriggerEnter(engine::Collider& other) {
+    engine::SceneObject& vehicle = other.object();
+    if (!vehicle.compareTag("Player")) return;
+    vehicle.setActive(false);
+    const int32_t choice = settings().getInt(keys::kPlayer);
+    if (engine::SceneObject* replacement = replacementFor(choice)) {
+        replacement->setActive(true);
+        replacement->setPosition(vehicle.position());
+        replacement->setRotation(vehicle.rotation());
+    } else {
+        log().warning("ChangeCar: \"player\" {0} has no replacement vehicle", choice);
+    }
+    camStart = true;
+    object().setActive(false);
+}
+
+engine::SceneObject* ChangeCar::replacementFor(int32_t choice) const {
+    switch (choice) {
+        case 0:
+            return ArmyCar1;
+        case 1:
+            return ArmyCar2;
+        case 2:
+            return GreenCar;
+        case 3:
+            return BlueCar;
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace game

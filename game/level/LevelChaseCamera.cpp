@@ -1,0 +1,38 @@
+// LevelChaseCamera — the vehicle camera's game hooks; see the header.
+#include "game/level/LevelChaseCamera.h"
+
+#include "engine/core/engine.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/collision.h"
+#include "engine/physics/physics_world.h"
+#include "game/level/ChangeCar.h"
+
+namespace game {
+
+void LevelChaseCamera::targetHook() {
+    if (!ChangeCar::camStart) return;
+    // Without an active vehicle the old target stays; the request is used up either way.
+    if (engine::SceneObject* vehicle = world().findWithTag("Player")) playerCar = vehicle;
+    ChangeCar::camStart = false;
+}
+
+void LevelChaseCamera::viewHook() {
+    if (show) return;
+    engine::PhysicsWorld* physics = engine::physicsOf(engine());
+    if (!physics) return;
+    engine::RaycastHit hit;
+    if (!physics->raycast(object().position(), object().forward(), hit)) return;
+    engine::SceneObject* ground = hit.object();
+    if (!ground || !ground->compareTag("zameen")) return;
+    distance = kPulledInDistance;
+    show = true;
+    startSequence(pullIn(), "pullIn");
+}
+
+engine::Sequence LevelChaseCamera::pullIn() {
+    co_await engine::WaitForSeconds{kPullInSeconds};
+    distance = kRestingDistance;
+    show = false;
+}
+
+}  // namespace game
