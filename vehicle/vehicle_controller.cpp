@@ -276,9 +276,9 @@ void VehicleController::drive(const DriveInput& in, float dt) {
     const float target = in.steer * tuning.maxSteerAngle * share;
     const float step = tuning.steerSpeed * dt;
     steerAngle_ += std::clamp(target - steerAngle_, -step, step);
-    // Bullet steers left for positive angles; ours steers right for positive input.
+    // With the wheels hung along -y, a positive Bullet angle turns the car right (+x of +z).
     for (int i = 0; i < 2; ++i)
-        v.setSteeringValue(-glm::radians(steerAngle_), i);
+        v.setSteeringValue(glm::radians(steerAngle_), i);
     body_->wakeUp();
 }
 
