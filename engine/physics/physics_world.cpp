@@ -88,8 +88,7 @@ void PhysicsWorld::addCollider(Collider& c) {
     s.id = nextId_++;
     s.registered = true;
     s.homeless = true;
-    s.scale = lossyScale(c.object());
-    s.shape.reset(c.buildShape(s.scale, s));
+    s.shape.reset();  // built when attached, so fields set right after adding count
     c.physics_ = this;
     colliders_.push_back(&c);
 }
@@ -126,9 +125,8 @@ void PhysicsWorld::refreshCollider(Collider& c) {
     if (!c.inPhysics()) return;
     detachCollider(c);
     ColliderState& s = *c.state_;
-    s.scale = lossyScale(c.object());
     s.mesh.reset();
-    s.shape.reset(c.buildShape(s.scale, s));
+    s.shape.reset();
     s.homeless = true;
 }
 
@@ -137,14 +135,17 @@ void PhysicsWorld::addBody(Rigidbody& rb) {
     rb.state_.reset(new BodyState());
     BodyState& s = *rb.state_;
     s.id = nextId_++;
-    s.motion = std::make_unique<btDefaultMotionState>();
+    s.motion = std::make_unique<btDefaultMotionState>(
+        poseOf(rb.object().position(), rb.object().rotation()));
+    // An empty compound has an inverted box, which would spoil the broadphase tree.
+    s.compound.addChildShape(btTransform::getIdentity(), &s.placeholder);
     btRigidBody::btRigidBodyConstructionInfo info(1.0f, s.motion.get(), &s.compound);
     s.body = std::make_unique<btRigidBody>(info);
     s.body->setUserPointer(&rb);
     s.body->setUserIndex(kOwnerBody);
     rb.physics_ = this;
     bodies_.push_back(&rb);
-    bt_->world.addRigidBody(s.body.get(), kMovingGroup, kAll);
+    bt_->world.addRigidBody(s.body.get(), kMovingGroup, 0);
     // Colliders below it that belonged to nobody or to an outer body now belong to it.
     std::vector<SceneObject*> tree{&rb.object()};
     for (size_t i = 0; i < tree.size(); ++i)
@@ -200,6 +201,10 @@ void PhysicsWorld::detachCollider(Collider& c) {
 void PhysicsWorld::attachCollider(Collider& c) {
     ColliderState& s = *c.state_;
     s.homeless = false;
+    if (!s.shape) {
+        s.scale = lossyScale(c.object());
+        s.shape.reset(c.buildShape(s.scale, s));
+    }
     Rigidbody* owner = c.staticOnly() ? nullptr : ownerOf(c);
     if (owner && !c.isTrigger) {
         s.body = owner;
@@ -295,11 +300,13 @@ void PhysicsWorld::rebuildBody(Rigidbody& rb) {
     s.writtenPose = R.poseVersion();
     s.prevPos = s.currPos = rPos;
     s.prevRot = s.currRot = rRot;
-    s.appliedMass = -1.0f;  // forces mass and inertia to be set again
-    s.appliedKinematic = -1;
-    applyProperties(rb);
     const int mask = s.children.empty() ? 0 : kAll;
     bt_->world.addRigidBody(&body, kMovingGroup, mask);
+    // Adding resets the body's gravity to the world's: apply every property again.
+    s.appliedMass = -1.0f;
+    s.appliedKinematic = -1;
+    s.appliedGravity = -1;
+    applyProperties(rb);
     if (!rb.isKinematic) {
         body.setLinearVelocity(v);
         body.setAngularVelocity(w);
@@ -397,12 +404,12 @@ void PhysicsWorld::syncBodiesBeforeStep() {
             s.prevPos = s.currPos = p;
             s.prevRot = s.currRot = q;
         }
-        const auto c = static_cast<int32_t>(rb->constraints);
-        if (c & static_cast<int32_t>(RigidbodyConstraints::FreezePosition)) {
-            // Locked axes keep their velocity at zero and their position exactly.
-            btVector3 v = body.getLinearVelocity() * body.getLinearFactor();
-            body.setLinearVelocity(v);
+        if (rb->constraints != RigidbodyConstraints::None) {
+            // Locked axes keep their velocity at zero and their pose exactly.
+            body.setLinearVelocity(body.getLinearVelocity() * body.getLinearFactor());
+            body.setAngularVelocity(body.getAngularVelocity() * body.getAngularFactor());
             s.heldOrigin = body.getWorldTransform().getOrigin();
+            s.heldRotation = body.getWorldTransform().getRotation();
         }
     }
 }
@@ -417,14 +424,20 @@ void PhysicsWorld::syncBodiesAfterStep() {
             continue;
         }
         btTransform t = body.getWorldTransform();
-        const auto c = static_cast<int32_t>(rb->constraints);
-        if (c & static_cast<int32_t>(RigidbodyConstraints::FreezePosition)) {
+        if (rb->constraints != RigidbodyConstraints::None) {
+            // Forces added before the locks took effect must not move a locked axis either.
             const btVector3 f = body.getLinearFactor();
             btVector3 p = t.getOrigin();
             for (int i = 0; i < 3; ++i)
                 if (f[i] == 0.0f) p[i] = s.heldOrigin[i];
             t.setOrigin(p);
+            if ((rb->constraints & RigidbodyConstraints::FreezeRotation) ==
+                RigidbodyConstraints::FreezeRotation)
+                t.setRotation(s.heldRotation);
             body.setWorldTransform(t);
+            body.setInterpolationWorldTransform(t);
+            body.setLinearVelocity(body.getLinearVelocity() * f);
+            body.setAngularVelocity(body.getAngularVelocity() * body.getAngularFactor());
         }
         const Quat q = fromBt(t.getRotation());
         const Vec3 p = fromBt(t.getOrigin()) - q * s.comUnscaled;

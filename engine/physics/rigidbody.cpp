@@ -54,7 +54,7 @@ Vec3 Rigidbody::velocity() const {
 
 void Rigidbody::setVelocity(const Vec3& v) {
     if (btRigidBody* b = dynamicBody(*this)) {
-        b->setLinearVelocity(toBt(v) * b->getLinearFactor());
+        b->setLinearVelocity(toBt(v));  // locked axes are cleared before the step
         b->activate(true);
     }
 }
@@ -66,7 +66,7 @@ Vec3 Rigidbody::angularVelocity() const {
 
 void Rigidbody::setAngularVelocity(const Vec3& w) {
     if (btRigidBody* b = dynamicBody(*this)) {
-        b->setAngularVelocity(toBt(w) * b->getAngularFactor());
+        b->setAngularVelocity(toBt(w));
         b->activate(true);
     }
 }

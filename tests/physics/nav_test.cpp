@@ -1,0 +1,74 @@
+// Navigation: a mesh built from static colliders, paths around an obstacle, and an agent that
+// visits destinations in turn.
+#include <gtest/gtest.h>
+
+#include "engine/nav/nav_mesh_agent.h"
+#include "engine/nav/navigation_system.h"
+#include "physics_fixture.h"
+
+namespace {
+
+using namespace engine;
+
+class NavTest : public physics_test::PhysicsTest {
+protected:
+    NavTest() {
+        box("ground", {0, -0.5f, 0}, {30, 1, 30});
+        box("wall", {0, 1, 0}, {2, 2, 16});  // splits the middle of the square
+    }
+    NavigationSystem& nav() { return *navigationOf(eng()); }
+};
+
+TEST_F(NavTest, PathsGoAroundTheObstacle) {
+    std::vector<Vec3> corners;
+    ASSERT_TRUE(nav().findPath({-6, 0, 0}, {6, 0, 0}, corners));
+    ASSERT_GE(corners.size(), 3u);  // straight through would cross the wall
+    EXPECT_NEAR(corners.front().x, -6.0f, 0.3f);
+    EXPECT_NEAR(corners.back().x, 6.0f, 0.3f);
+    float length = 0.0f;
+    for (size_t i = 1; i < corners.size(); ++i) length += glm::length(corners[i] - corners[i - 1]);
+    EXPECT_GT(length, 17.0f);  // around an end of the 16 m wall
+    EXPECT_FALSE(nav().findPath({-6, 0, 0}, {200, 0, 0}, corners)) << "goal far off the mesh";
+}
+
+TEST_F(NavTest, AgentReachesFourDestinationsInTurn) {
+    SceneObject& car = world().createObject("ai car");
+    car.setPosition({-10, 0, -10});
+    auto& agent = car.addComponent<NavMeshAgent>();
+    agent.speed = 6.0f;
+    EXPECT_EQ(agent.remainingDistance(), 0.0f) << "before any path";
+    eng().runFrame();
+
+    const Vec3 stops[] = {{10, 0, -10}, {10, 0, 10}, {-10, 0, 10}, {-10, 0, -10}};
+    for (const Vec3& stop : stops) {
+        ASSERT_TRUE(agent.setDestination(stop));
+        EXPECT_GT(agent.remainingDistance(), 15.0f);
+        const bool arrived = eng().runUntil(
+            [&] {
+                agent.setDestination(stop);  // asked again every frame, as game code does
+                return agent.remainingDistance() < 0.1f;
+            },
+            20.0);
+        ASSERT_TRUE(arrived) << stop.x << ", " << stop.z;
+        EXPECT_NEAR(car.position().x, stop.x, 0.15f);
+        EXPECT_NEAR(car.position().z, stop.z, 0.15f);
+        EXPECT_NEAR(car.position().y, 0.0f, 0.3f);
+    }
+}
+
+TEST_F(NavTest, AgentMovesInGameTimeAndFacesItsWay) {
+    SceneObject& walker = world().createObject("walker");
+    walker.setPosition({-10, 0, -10});
+    auto& agent = walker.addComponent<NavMeshAgent>();
+    agent.speed = 2.0f;
+    agent.angularSpeed = 3600.0f;
+    ASSERT_TRUE(agent.setDestination({-10, 0, 10}));
+    eng().runFor(1.0);
+    EXPECT_NEAR(walker.position().z, -8.0f, 0.1f);
+    EXPECT_NEAR(walker.forward().z, 1.0f, 1e-3f);
+    eng().time().timeScale = 0.0;
+    eng().runFor(1.0);
+    EXPECT_NEAR(walker.position().z, -8.0f, 0.1f) << "frozen game time holds it";
+}
+
+}  // namespace

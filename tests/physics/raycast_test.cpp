@@ -1,0 +1,79 @@
+// Ray casts: the first collider along the ray, occlusion, lengths, triggers, compound parts.
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "engine/physics/collider.h"
+#include "physics_fixture.h"
+
+namespace {
+
+using namespace engine;
+
+class RaycastTest : public physics_test::PhysicsTest {};
+
+TEST_F(RaycastTest, ReturnsTheFirstColliderAndOneInFrontHidesOneBehind) {
+    box("far", {0, 0, 20}, {2, 2, 2});
+    RaycastHit hit;
+    ASSERT_TRUE(physics().raycast({0, 0, 0}, {0, 0, 1}, 50.0f, hit));
+    EXPECT_EQ(hit.object()->name(), "far");
+    EXPECT_NEAR(hit.distance, 19.0f, 1e-3f);
+    EXPECT_NEAR(hit.point.z, 19.0f, 1e-3f);
+    EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+
+    box("near", {0, 0, 8}, {2, 2, 2});
+    ASSERT_TRUE(physics().raycast({0, 0, 0}, {0, 0, 1}, 50.0f, hit));
+    EXPECT_EQ(hit.object()->name(), "near");
+    EXPECT_NEAR(hit.distance, 7.0f, 1e-3f);
+    // The direction need not be a unit vector.
+    ASSERT_TRUE(physics().raycast({0, 0, 0}, {0, 0, 10}, 50.0f, hit));
+    EXPECT_EQ(hit.object()->name(), "near");
+}
+
+TEST_F(RaycastTest, LengthDecidesWhatIsReached) {
+    box("wall", {0, 0, 10}, {2, 2, 2});
+    struct Case {
+        float length;
+        bool hits;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const Case c : {Case{8.9f, false}, Case{9.1f, true}, Case{inf, true}, Case{0.0f, false},
+                         Case{-5.0f, false}}) {
+        RaycastHit hit;
+        EXPECT_EQ(physics().raycast({0, 0, 0}, {0, 0, 1}, c.length, hit), c.hits) << c.length;
+        EXPECT_EQ(hit.collider != nullptr, c.hits) << c.length;
+    }
+    RaycastHit hit;
+    EXPECT_FALSE(physics().raycast({0, 0, 0}, {0, 0, 0}, 50.0f, hit)) << "no direction";
+}
+
+TEST_F(RaycastTest, TriggersAreHitUnlessLeftOut) {
+    box("zone", {0, 0, 5}, {2, 2, 2}, true);
+    box("wall", {0, 0, 10}, {2, 2, 2});
+    RaycastHit hit;
+    ASSERT_TRUE(physics().raycast({0, 0, 0}, {0, 0, 1}, 50.0f, hit));
+    EXPECT_EQ(hit.object()->name(), "zone");
+    ASSERT_TRUE(physics().raycast({0, 0, 0}, {0, 0, 1}, 50.0f, hit, false));
+    EXPECT_EQ(hit.object()->name(), "wall");
+}
+
+TEST_F(RaycastTest, NamesThePartOfABodyThatWasHit) {
+    SceneObject& car = world().createObject("car");
+    car.setPosition({0, 0, 10});
+    body(car, 1.0f, false);
+    SceneObject& front = world().createObject("bumper", &car);
+    front.setLocalPosition({0, 0, -2});
+    front.addComponent<BoxCollider>();
+    SceneObject& back = world().createObject("boot", &car);
+    back.setLocalPosition({0, 0, 2});
+    back.addComponent<BoxCollider>();
+    RaycastHit hit;
+    ASSERT_TRUE(physics().raycast({0, 0, 0}, {0, 0, 1}, 50.0f, hit));
+    EXPECT_EQ(hit.object()->name(), "bumper");
+    EXPECT_NEAR(hit.distance, 7.5f, 1e-3f);
+    EXPECT_EQ(&hit.rigidbody()->object(), &car);
+    ASSERT_TRUE(physics().raycast({0, 0, 20}, {0, 0, -1}, 50.0f, hit));
+    EXPECT_EQ(hit.object()->name(), "boot");
+}
+
+}  // namespace

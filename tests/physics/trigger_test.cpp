@@ -1,0 +1,127 @@
+// Trigger reports: the enter / stay / exit sequence, both sides, the body's object, and what
+// deactivating or destroying an object inside a volume sends.
+#include <gtest/gtest.h>
+
+#include "engine/physics/collider.h"
+#include "physics_fixture.h"
+
+namespace {
+
+using namespace engine;
+
+struct Recorder : Component {
+    void onTriggerEnter(Collider& c) override { events->push_back(tag + " enter " + c.object().name()); }
+    void onTriggerStay(Collider& c) override { events->push_back(tag + " stay " + c.object().name()); }
+    void onTriggerExit(Collider& c) override { events->push_back(tag + " exit " + c.object().name()); }
+    std::vector<std::string>* events = nullptr;
+    std::string tag;
+};
+
+class TriggerTest : public physics_test::PhysicsTest {
+protected:
+    Recorder& record(SceneObject& o, const std::string& tag) {
+        auto& r = o.addComponent<Recorder>();
+        r.events = &events;
+        r.tag = tag;
+        return r;
+    }
+    // The reports with repeats in a row folded into one.
+    std::vector<std::string> squash() const {
+        std::vector<std::string> out;
+        for (const auto& e : events)
+            if (out.empty() || out.back() != e) out.push_back(e);
+        return out;
+    }
+    std::vector<std::string> events;
+};
+
+TEST_F(TriggerTest, BodyDrivingThroughABoxEntersStaysEachStepAndExits) {
+    SceneObject& zone = box("zone", {0, 0, 0}, {2, 2, 2}, true);
+    SceneObject& car = box("car", {-5, 0, 0}, {1, 1, 1});
+    Rigidbody& rb = body(car, 1.0f, false);
+    record(zone, "zone");
+    record(car, "car");
+    eng().runFrame();
+    rb.setVelocity({5, 0, 0});
+    steps(150);  // 3 s at 5 m/s: from x = -5 through the box to x = 10
+
+    ASSERT_GE(events.size(), 6u);
+    // Enter on both sides (the trigger's side first), a stay per step on each, then exit.
+    EXPECT_EQ(events[0], "zone enter car");
+    EXPECT_EQ(events[1], "car enter zone");
+    EXPECT_EQ(events[events.size() - 2], "zone exit car");
+    EXPECT_EQ(events.back(), "car exit zone");
+    for (size_t i = 2; i + 2 < events.size(); ++i)
+        EXPECT_EQ(events[i], i % 2 == 0 ? "zone stay car" : "car stay zone") << i;
+    // The overlap lasts (2 + 1) m at 5 m/s = 0.6 s = 30 steps.
+    const auto stays = std::count(events.begin(), events.end(), "zone stay car");
+    EXPECT_NEAR(static_cast<double>(stays), 29.0, 2.0);
+}
+
+TEST_F(TriggerTest, ColliderOnAChildReportsToTheBodysObjectToo) {
+    SceneObject& zone = box("zone", {0, 0, 0}, {4, 4, 4}, true);
+    SceneObject& car = world().createObject("car");
+    body(car, 1.0f, false);
+    SceneObject& wheel = world().createObject("wheel", &car);
+    wheel.addComponent<BoxCollider>();
+    record(car, "car");
+    record(wheel, "wheel");
+    record(zone, "zone");
+    steps(2);
+    EXPECT_EQ(events, (std::vector<std::string>{"zone enter wheel", "wheel enter zone",
+                                                "car enter zone", "zone stay wheel",
+                                                "wheel stay zone", "car stay zone"}));
+}
+
+TEST_F(TriggerTest, DeactivatingInsideSendsNoExitAndReactivatingEntersAgain) {
+    SceneObject& zone = box("zone", {0, 0, 0}, {4, 4, 4}, true);
+    SceneObject& car = box("car", {0, 0, 0}, {1, 1, 1});
+    body(car, 1.0f, false);
+    record(zone, "zone");
+    steps(3);
+    car.setActive(false);
+    steps(3);
+    car.setActive(true);
+    steps(1);
+    EXPECT_EQ(squash(), (std::vector<std::string>{"zone enter car", "zone stay car",
+                                                  "zone enter car"}));
+}
+
+TEST_F(TriggerTest, DestroyingInsideSendsExitToTheOtherSide) {
+    SceneObject& zone = box("zone", {0, 0, 0}, {4, 4, 4}, true);
+    SceneObject& car = box("car", {0, 0, 0}, {1, 1, 1});
+    body(car, 1.0f, false);
+    record(zone, "zone");
+    steps(2);
+    world().destroy(car);
+    eng().runFrame();
+    steps(2);
+    EXPECT_EQ(squash(), (std::vector<std::string>{"zone enter car", "zone stay car",
+                                                  "zone exit car"}));
+}
+
+// A callback that switches its own object off stops the rest of that step's reports for it.
+struct SwitchOff : Component {
+    void onTriggerEnter(Collider&) override { object().setActive(false); }
+};
+
+TEST_F(TriggerTest, ReportsForAColliderSwitchedOffInTheSameStepAreDropped) {
+    SceneObject& checkpoint = box("checkpoint", {0, 0, 0}, {4, 4, 4}, true);
+    checkpoint.addComponent<SwitchOff>();
+    SceneObject& car = box("car", {0, 0, 0}, {1, 1, 1});
+    body(car, 1.0f, false);
+    record(car, "car");
+    steps(3);
+    EXPECT_FALSE(checkpoint.activeSelf());
+    EXPECT_TRUE(events.empty());  // the trigger's side went first and switched itself off
+}
+
+TEST_F(TriggerTest, StaticCollidersAloneNeverReport) {
+    SceneObject& zone = box("zone", {0, 0, 0}, {4, 4, 4}, true);
+    box("wall", {0, 0, 0}, {1, 1, 1});
+    record(zone, "zone");
+    steps(3);
+    EXPECT_TRUE(events.empty());
+}
+
+}  // namespace
