@@ -1,5 +1,6 @@
-// window_fixture — a headless-data engine played in a hidden SDL window, with helpers to push
-// synthesised SDL input and read back the rendered frame. Skips when no display can be opened.
+// window_fixture — an engine played in a hidden SDL window, with helpers to push synthesised
+// SDL input and read back the rendered frame. Skips when no display can be opened. `Base` is
+// the engine fixture underneath: a bare engine, or the whole game.
 #pragma once
 
 #include <SDL.h>
@@ -10,31 +11,95 @@
 #include "engine/backend/windowed_runner.h"
 #include "engine/core/asset.h"
 #include "support/engine_fixture.h"
+#include "support/game_fixture.h"
 
 namespace testing_support {
 
-class WindowTest : public EngineTest {
+template <typename Base>
+class WindowFixture : public Base {
 protected:
     static constexpr int kWidth = 640;
     static constexpr int kHeight = 360;
 
-    void SetUp() override;
+    void SetUp() override {
+        runner_ = std::make_unique<engine::WindowedRunner>(this->eng());
+        std::string error;
+        if (!runner_->open(options(), error)) GTEST_SKIP() << "no window can be opened: " << error;
+    }
     void TearDown() override { runner_.reset(); }
 
-    engine::WindowOptions options() const;
+    engine::WindowOptions options() const {
+        engine::WindowOptions o;
+        o.width = kWidth;
+        o.height = kHeight;
+        o.hidden = true;
+        o.vsync = false;
+        o.fixedFrameTime = 1.0 / 60.0;  // game time independent of how fast Mesa draws
+        return o;
+    }
     // Runs `n` frames through the window (events, engine frame, draw).
-    void step(int n = 1);
-    engine::Texture capture();
-    // Pixel of the last frame, x from the left, y from the bottom as the UI counts.
-    engine::Vec4 pixel(const engine::Texture& t, int x, int y) const;
+    void step(int n = 1) {
+        for (int i = 0; i < n; ++i) runner_->step();
+    }
+    engine::Texture capture() {
+        engine::Texture t("capture");
+        std::string error;
+        EXPECT_TRUE(renderer().captureFrame(t, error)) << error;
+        return t;
+    }
+    // Pixel of a frame, x from the left, y from the bottom as the UI counts.
+    static engine::Vec4 pixel(const engine::Texture& t, int x, int y) {
+        const size_t i = (static_cast<size_t>(t.height - 1 - y) * static_cast<size_t>(t.width) +
+                          static_cast<size_t>(x)) *
+                         4u;
+        return engine::Vec4(t.rgba[i], t.rgba[i + 1], t.rgba[i + 2], t.rgba[i + 3]) / 255.0f;
+    }
 
     // Synthesised input; positions in pixels, origin bottom left.
-    void pushMouseMove(engine::Vec2 to, engine::Vec2 by = engine::Vec2(0.0f));
-    void pushMouseButton(engine::Vec2 at, bool down);
-    void pushKey(SDL_Keycode key, bool down);
+    void pushMouseMove(engine::Vec2 to, engine::Vec2 by = engine::Vec2(0.0f)) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = runner_->window().id();
+        e.motion.x = static_cast<Sint32>(to.x);
+        e.motion.y = static_cast<Sint32>(kHeight - to.y);
+        e.motion.xrel = static_cast<Sint32>(by.x);
+        e.motion.yrel = static_cast<Sint32>(-by.y);
+        SDL_PushEvent(&e);
+    }
+    void pushMouseButton(engine::Vec2 at, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.windowID = runner_->window().id();
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = static_cast<Sint32>(at.x);
+        e.button.y = static_cast<Sint32>(kHeight - at.y);
+        SDL_PushEvent(&e);
+    }
+    // A full click: move there, press for two frames, release for two.
+    void click(engine::Vec2 at) {
+        pushMouseMove(at);
+        pushMouseButton(at, true);
+        step(2);
+        pushMouseButton(at, false);
+        step(2);
+    }
+    void pushKey(SDL_Keycode key, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.windowID = runner_->window().id();
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = key;
+        e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+        SDL_PushEvent(&e);
+    }
 
     engine::GlRenderer& renderer() { return *runner_->renderer(); }
     std::unique_ptr<engine::WindowedRunner> runner_;
 };
+
+using WindowTest = WindowFixture<EngineTest>;
+using GameWindowTest = WindowFixture<GameTest>;
 
 }  // namespace testing_support
