@@ -63,7 +63,7 @@ struct BodyState {
     uint64_t writtenPose = 0;                      // object pose version physics wrote
     Vec3 prevPos{0.0f}, currPos{0.0f};             // object pose of the last two steps
     Quat prevRot{1, 0, 0, 0}, currRot{1, 0, 0, 0};
-    btVector3 heldOrigin{0, 0, 0};  // position before the step, for locks
+    btVector3 heldOrigin{0, 0, 0};          // position before the step, for locks
     btQuaternion heldRotation{0, 0, 0, 1};  // rotation before the step, for locks
 };
 

@@ -77,3 +77,9 @@ Vec3 lossyScale(const SceneObject& object) {
 }
 
 }  // namespace engine
+
+namespace engine {
+bool Collider::inPhysics() const {
+    return state_ && state_->registered;
+}
+}  // namespace engine

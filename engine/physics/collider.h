@@ -42,7 +42,7 @@ public:
     void refresh();
     // "<kind> '<object name>'", for logs.
     std::string describe() const;
-    bool inPhysics() const { return static_cast<bool>(state_); }
+    bool inPhysics() const;
 
     // The shape in the object's world scale, centred on its own frame (built by physics).
     virtual btCollisionShape* buildShape(const Vec3& scale, ColliderState& state) const = 0;

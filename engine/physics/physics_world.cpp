@@ -145,7 +145,7 @@ void PhysicsWorld::addBody(Rigidbody& rb) {
     s.body->setUserIndex(kOwnerBody);
     rb.physics_ = this;
     bodies_.push_back(&rb);
-    bt_->world.addRigidBody(s.body.get(), kMovingGroup, 0);
+    bt_->world.addRigidBody(s.body.get(), kMovingGroup, kAll);
     // Colliders below it that belonged to nobody or to an outer body now belong to it.
     std::vector<SceneObject*> tree{&rb.object()};
     for (size_t i = 0; i < tree.size(); ++i)

@@ -19,12 +19,11 @@ struct LockCase {
 TEST_F(BodyTest, MovementLocksHoldAPushedBody) {
     const RigidbodyConstraints horizontal =
         RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezePositionZ;
-    for (const LockCase c : {LockCase{RigidbodyConstraints::None, true, true, true, true},
-                             LockCase{horizontal, false, true, false, true},
-                             LockCase{RigidbodyConstraints::FreezePosition, false, false, false,
-                                      true},
-                             LockCase{RigidbodyConstraints::FreezeAll, false, false, false,
-                                      false}}) {
+    for (const LockCase c :
+         {LockCase{RigidbodyConstraints::None, true, true, true, true},
+          LockCase{horizontal, false, true, false, true},
+          LockCase{RigidbodyConstraints::FreezePosition, false, false, false, true},
+          LockCase{RigidbodyConstraints::FreezeAll, false, false, false, false}}) {
         SceneObject& o = box("crate", {0, 10, 0}, {1, 1, 1});
         Rigidbody& rb = body(o, 10.0f);
         rb.setConstraints(c.locks);
@@ -68,8 +67,8 @@ TEST_F(BodyTest, LiftAtAPointRaisesAndTiltsABox) {
         rb.addForceAtPosition(-g * 100.0f * 1.5f, hull.transformPoint({0.8f, 0, 0}));
         steps(1);
     }
-    EXPECT_GT(hull.position().y, 0.2f);      // net lift of half the weight for 0.5 s
-    EXPECT_GT(hull.right().y, 0.05f);        // the lifted side came up
+    EXPECT_GT(hull.position().y, 0.2f);          // net lift of half the weight for 0.5 s
+    EXPECT_GT(hull.right().y, 0.05f);            // the lifted side came up
     EXPECT_NEAR(hull.forward().y, 0.0f, 1e-3f);  // no pitch: the lift sits on the x axis
     EXPECT_NEAR(rb.worldCenterOfMass().y, hull.transformPoint({0, -0.25f, 0}).y, 1e-3f);
 }

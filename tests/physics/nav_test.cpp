@@ -26,7 +26,8 @@ TEST_F(NavTest, PathsGoAroundTheObstacle) {
     EXPECT_NEAR(corners.front().x, -6.0f, 0.3f);
     EXPECT_NEAR(corners.back().x, 6.0f, 0.3f);
     float length = 0.0f;
-    for (size_t i = 1; i < corners.size(); ++i) length += glm::length(corners[i] - corners[i - 1]);
+    for (size_t i = 1; i < corners.size(); ++i)
+        length += glm::length(corners[i] - corners[i - 1]);
     EXPECT_GT(length, 17.0f);  // around an end of the 16 m wall
     EXPECT_FALSE(nav().findPath({-6, 0, 0}, {200, 0, 0}, corners)) << "goal far off the mesh";
 }

@@ -37,7 +37,8 @@ protected:
     // Runs whole frames until `steps` more physics steps have run.
     void steps(int n) {
         const int target = physics().stepCount() + n;
-        while (physics().stepCount() < target) eng().runFrame();
+        while (physics().stepCount() < target)
+            eng().runFrame();
     }
 };
 

@@ -10,9 +10,15 @@ namespace {
 using namespace engine;
 
 struct Recorder : Component {
-    void onTriggerEnter(Collider& c) override { events->push_back(tag + " enter " + c.object().name()); }
-    void onTriggerStay(Collider& c) override { events->push_back(tag + " stay " + c.object().name()); }
-    void onTriggerExit(Collider& c) override { events->push_back(tag + " exit " + c.object().name()); }
+    void onTriggerEnter(Collider& c) override {
+        events->push_back(tag + " enter " + c.object().name());
+    }
+    void onTriggerStay(Collider& c) override {
+        events->push_back(tag + " stay " + c.object().name());
+    }
+    void onTriggerExit(Collider& c) override {
+        events->push_back(tag + " exit " + c.object().name());
+    }
     std::vector<std::string>* events = nullptr;
     std::string tag;
 };
@@ -68,9 +74,9 @@ TEST_F(TriggerTest, ColliderOnAChildReportsToTheBodysObjectToo) {
     record(wheel, "wheel");
     record(zone, "zone");
     steps(2);
-    EXPECT_EQ(events, (std::vector<std::string>{"zone enter wheel", "wheel enter zone",
-                                                "car enter zone", "zone stay wheel",
-                                                "wheel stay zone", "car stay zone"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"zone enter wheel", "wheel enter zone", "car enter zone",
+                                        "zone stay wheel", "wheel stay zone", "car stay zone"}));
 }
 
 TEST_F(TriggerTest, DeactivatingInsideSendsNoExitAndReactivatingEntersAgain) {
@@ -83,8 +89,8 @@ TEST_F(TriggerTest, DeactivatingInsideSendsNoExitAndReactivatingEntersAgain) {
     steps(3);
     car.setActive(true);
     steps(1);
-    EXPECT_EQ(squash(), (std::vector<std::string>{"zone enter car", "zone stay car",
-                                                  "zone enter car"}));
+    EXPECT_EQ(squash(),
+              (std::vector<std::string>{"zone enter car", "zone stay car", "zone enter car"}));
 }
 
 TEST_F(TriggerTest, DestroyingInsideSendsExitToTheOtherSide) {
@@ -96,8 +102,8 @@ TEST_F(TriggerTest, DestroyingInsideSendsExitToTheOtherSide) {
     world().destroy(car);
     eng().runFrame();
     steps(2);
-    EXPECT_EQ(squash(), (std::vector<std::string>{"zone enter car", "zone stay car",
-                                                  "zone exit car"}));
+    EXPECT_EQ(squash(),
+              (std::vector<std::string>{"zone enter car", "zone stay car", "zone exit car"}));
 }
 
 // A callback that switches its own object off stops the rest of that step's reports for it.
