@@ -30,6 +30,23 @@ TEST_F(FlowScriptTest, TheDocumentedExamplePlaysFromLaunchToALoadedLevel) {
     EXPECT_EQ(scene(), "Game");
 }
 
+TEST_F(FlowScriptTest, TheReadmeExamplePlaysFromLaunchToALoadedLevel) {
+    std::ifstream in("README.md");
+    ASSERT_TRUE(in);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string readme = text.str();
+    const size_t section = readme.find("## Flow scripts");
+    ASSERT_NE(section, std::string::npos);
+    const size_t begin = readme.find("```\n", section);
+    ASSERT_NE(begin, std::string::npos);
+    const size_t end = readme.find("```", begin + 4);
+    ASSERT_NE(end, std::string::npos);
+    const auto r = run(readme.substr(begin + 4, end - begin - 4));
+    EXPECT_EQ(r.failures, 0) << output();
+    EXPECT_EQ(scene(), "Game");
+}
+
 TEST_F(FlowScriptTest, FailedExpectationsAreReportedWithTheirLineAndTheRunGoesOn) {
     const auto r =
         run("expect scene Menu\n"
