@@ -112,11 +112,10 @@ VehicleController::~VehicleController() {
     dropRig();
 }
 
-void VehicleController::awake() {
-    if (kind == VehicleKind::Bus) applyBusPreset(tuning);
-}
+void VehicleController::awake() {}
 
 void VehicleController::start() {
+    if (kind == VehicleKind::Bus) applyBusPreset(tuning);
     auto* rb = getComponent<engine::Rigidbody>();
     if (rb) bodyHandle_ = rb->handle();
     body_ = rb;
