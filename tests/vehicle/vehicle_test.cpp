@@ -2,6 +2,9 @@
 // sound flag rules, touch buttons and the chase camera's hooks.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/physics/box_collider.h"
@@ -194,6 +197,26 @@ TEST_F(VehicleTest, ChaseCameraRunsItsHooksFirstThenFollows) {
     b.setPosition({200, 0, 0});
     eng().runFor(1.0);
     EXPECT_EQ(cam.object().position(), p);
+}
+
+}  // namespace
+
+namespace {
+
+// The physics test scene in the assets loads and its car drives on it.
+TEST_F(VehicleTest, PhysicsTestSceneIsDrivable) {
+    std::ifstream in(std::string(CURBSIDE_ASSET_DIR) + "/scenes/physics_test.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    ASSERT_TRUE(loadSceneJson(text.str()));
+    eng().runFor(1.0);
+    VehicleController* v = world().findComponent<VehicleController>();
+    ASSERT_NE(v, nullptr);
+    const float z0 = v->object().position().z;
+    keys().setAxis("Vertical", 1.0f);
+    eng().runFor(2.0);
+    EXPECT_GT(v->object().position().z, z0 + 5.0f);
+    EXPECT_GT(v->speed(), 15.0f);
 }
 
 }  // namespace
