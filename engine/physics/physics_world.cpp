@@ -82,6 +82,7 @@ PhysicsWorld* physicsOf(Engine& engine) {
 // ---- registration ---------------------------------------------------------------------------
 
 void PhysicsWorld::addCollider(Collider& c) {
+    unsettled_ = true;
     if (c.inPhysics()) return;
     if (!c.state_) c.state_.reset(new ColliderState());
     ColliderState& s = *c.state_;
@@ -122,6 +123,7 @@ void PhysicsWorld::colliderDestroyed(Collider& c) {
 }
 
 void PhysicsWorld::refreshCollider(Collider& c) {
+    unsettled_ = true;
     if (!c.inPhysics()) return;
     detachCollider(c);
     ColliderState& s = *c.state_;
@@ -131,6 +133,7 @@ void PhysicsWorld::refreshCollider(Collider& c) {
 }
 
 void PhysicsWorld::addBody(Rigidbody& rb) {
+    unsettled_ = true;
     if (rb.inPhysics()) return;
     rb.state_.reset(new BodyState());
     BodyState& s = *rb.state_;
@@ -160,6 +163,7 @@ void PhysicsWorld::addBody(Rigidbody& rb) {
 }
 
 void PhysicsWorld::removeBody(Rigidbody& rb) {
+    unsettled_ = true;
     if (!rb.inPhysics()) return;
     BodyState& s = *rb.state_;
     for (Collider* c : s.children) {
@@ -184,6 +188,7 @@ Rigidbody* PhysicsWorld::ownerOf(const Collider& c) const {
 }
 
 void PhysicsWorld::detachCollider(Collider& c) {
+    unsettled_ = true;
     ColliderState& s = *c.state_;
     if (s.standalone) {
         bt_->world.removeCollisionObject(s.standalone.get());
@@ -242,6 +247,8 @@ void PhysicsWorld::attachCollider(Collider& c) {
 }
 
 void PhysicsWorld::settle() {
+    if (!unsettled_) return;
+    unsettled_ = false;
     for (Collider* c : colliders_)
         if (c->state_->homeless) attachCollider(*c);
     for (Rigidbody* rb : bodies_)

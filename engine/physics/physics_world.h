@@ -123,6 +123,7 @@ private:
     int steps_ = 0;                                // physics steps run
     bool unloading_ = false;                       // scene teardown: no exit reports
     bool reporting_ = false;                       // inside report delivery
+    bool unsettled_ = true;                        // colliders or bodies wait for settle()
 };
 
 // The physics of an engine, or null when it has none installed.

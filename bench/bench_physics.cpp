@@ -1,0 +1,91 @@
+// Physics benchmarks: a step with 200 boxes resting on a terrain and one driving car, and
+// 4,000 ray casts against 2,000 static colliders.
+#include <benchmark/benchmark.h>
+
+#include "engine/core/engine.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/physics_install.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/terrain_collider.h"
+#include "vehicle/vehicle_controller.h"
+#include "vehicle/vehicle_types.h"
+
+namespace {
+
+using namespace engine;
+
+std::unique_ptr<Engine> makeEngine() {
+    EngineConfig config;
+    config.dataDir = "/tmp/curbside-bench";
+    config.echoLogToStderr = false;
+    auto e = std::make_unique<Engine>(config);
+    vehicle::registerTypes(e->registry());
+    installPhysics(*e);
+    return e;
+}
+
+void BM_StepBoxesOnTerrainWithCar(benchmark::State& state) {
+    auto e = makeEngine();
+    World& w = e->world();
+    SceneObject& ground = w.createObject("terrain");
+    ground.setPosition({-100, 0, -100});
+    auto& t = ground.addComponent<TerrainCollider>();
+    t.resolution = 65;
+    t.size = {200, 4, 200};
+    t.heights.assign(65 * 65, 0.0f);
+    for (int i = 0; i < 65 * 65; ++i)
+        t.heights[static_cast<size_t>(i)] = 0.1f * static_cast<float>((i * 7) % 5) / 5.0f;
+    for (int i = 0; i < 200; ++i) {
+        SceneObject& b = w.createObject("box");
+        b.setPosition({static_cast<float>(i % 20) * 4.0f - 40.0f, 2.0f,
+                       static_cast<float>(i / 20) * 4.0f - 20.0f});
+        b.addComponent<BoxCollider>();
+        b.addComponent<Rigidbody>().mass = 10.0f;
+    }
+    SceneObject& car = w.createObject("car");
+    car.setPosition({0, 1.5f, -60});
+    car.addComponent<BoxCollider>().size = {1.8f, 1.2f, 4.2f};
+    car.addComponent<Rigidbody>();
+    auto& v = car.addComponent<vehicle::VehicleController>();
+    e->runFor(3.0);  // boxes settle
+    v.setInputOverride(1.0f, 0.0f, 0.0f);
+    PhysicsWorld& physics = *physicsOf(*e);
+    for (auto _ : state) {
+        // One fixed update pass (the car's input) and one physics step.
+        e->world().dispatch(FrameList::FixedUpdate);
+        physics.fixedStep(0.02);
+    }
+}
+BENCHMARK(BM_StepBoxesOnTerrainWithCar)->Unit(benchmark::kMicrosecond);
+
+void BM_FollowerRays(benchmark::State& state) {
+    auto e = makeEngine();
+    World& w = e->world();
+    for (int i = 0; i < 2000; ++i) {
+        SceneObject& o = w.createObject("prop");
+        o.setPosition(
+            {static_cast<float>(i % 50) * 20.0f, 0.5f, static_cast<float>(i / 50) * 20.0f});
+        o.addComponent<BoxCollider>().size = {2, 1, 2};
+    }
+    PhysicsWorld& physics = *physicsOf(*e);
+    e->runFrame();
+    RaycastHit hit;
+    for (auto _ : state) {
+        int hits = 0;
+        for (int f = 0; f < 1000; ++f) {
+            const Vec3 at(static_cast<float>(f % 40) * 25.0f + 5.0f, 1.0f,
+                          static_cast<float>(f / 40) * 32.0f + 5.0f);
+            hits += physics.raycast(at, {0, 0, 1}, 10.0f, hit);
+            hits += physics.raycast(at, {0, 0, -1}, 8.0f, hit);
+            hits += physics.raycast(at, {1, 0, 0}, 5.0f, hit);
+            hits += physics.raycast(at, {-1, 0, 0}, 5.0f, hit);
+        }
+        benchmark::DoNotOptimize(hits);
+    }
+}
+BENCHMARK(BM_FollowerRays)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
