@@ -119,7 +119,7 @@ def model(oid, mesh, materials, pos=(0, 0, 0), scale=None, active=True, name=Non
     return o
 
 
-def turntable(oid, spinner, pos, models, radius=1.6):
+def turntable(oid, spinner, pos, models, radius):
     """A disc on the floor with the models on it; `spinner` turns the models each frame."""
     disc = model(oid + "Disc", "cylinder", ["menu/turntable"], pos=(0, -0.05, 0),
                  scale=(radius * 2, 0.1, radius * 2))
@@ -128,7 +128,7 @@ def turntable(oid, spinner, pos, models, radius=1.6):
 
 
 def camera(background_color):
-    return obj("camera", "Main Camera", position=[0, 2.0, -7.5], rotation=[10, 0, 0],
+    return obj("camera", "Main Camera", position=[0, 3.0, -10.5], rotation=[12, 0, 0],
                components=[{"type": "Camera", "fieldOfView": 50, "clearToSky": False,
                             "backgroundColor": background_color}])
 
@@ -222,7 +222,7 @@ def car_chooser():
         model("Prado", "car_prado", ["menu/car_black"], active=False),
         model("RangeRover", "car_rangerover", ["menu/car_silver"], active=False),
     ]
-    ad_panel = panel("AdPan", (-300, -150), (420, 150), active=False, children=[
+    ad_panel = panel("AdPan", (-320, -200), (420, 150), active=False, children=[
         label("Watchtext", "Watch Video To Unloack", pos=(0, 35), size=(400, 50), font=26),
         button("WatchVideoBtn", "Unlock", (0, -35), (220, 60), color=ACCENT,
                events=[event("CarChooser", "TruckSelection", "OfferUnlockVideo")]),
@@ -231,9 +231,9 @@ def car_chooser():
         label("CarTitle", "Cars", pos=(-300, 230), size=(400, 60), font=36),
         button("CarLeftBtn", "<", (-560, 20), (80, 100), font=44,
                events=[event("CarChooser", "TruckSelection", "left")]),
-        button("CarRightBtn", ">", (-40, 20), (80, 100), font=44,
+        button("CarRightBtn", ">", (-70, 20), (80, 100), font=44,
                events=[event("CarChooser", "TruckSelection", "Right")]),
-        button("CarSelectBtn", "Select car", (-300, -150), (300, 80), color=GREEN_BTN,
+        button("CarSelectBtn", "Select car", (-320, -215), (300, 80), color=GREEN_BTN,
                events=[event("CarChooser", "TruckSelection", "BusSelect"),
                        menu_event("Select")]),
         ad_panel,
@@ -243,19 +243,19 @@ def car_chooser():
         "RangeRover": "RangeRover", "button": MENU, "leftbtn": "CarLeftBtn",
         "rightbtn": "CarRightBtn", "SelectBtn": "CarSelectBtn", "AdPan": "AdPan",
         "Watchtext": "Watchtext"}])
-    return [chooser, turntable("CarTurntable", "CarRoat", (-2.3, 0, 0), cars)] + ui
+    return [chooser, turntable("CarTurntable", "CarRoat", (-3.6, 0, 0), cars, radius=2.4)] + ui
 
 
 def bus_chooser():
-    buses = [model(f"Bus{i}", f"bus_{i}", [f"menu/bus_{i}"], scale=(0.45, 0.45, 0.45),
+    buses = [model(f"Bus{i}", f"bus_{i}", [f"menu/bus_{i}"], scale=(0.35, 0.35, 0.35),
                    active=(i == 0)) for i in range(5)]
     ui = [
         label("BusTitle", "Buses", pos=(300, 230), size=(400, 60), font=36),
-        button("BusLeftBtn", "<", (40, 20), (80, 100), font=44,
+        button("BusLeftBtn", "<", (70, 20), (80, 100), font=44,
                events=[event("BusChooser", "Bus_Selection", "left")]),
         button("BusRightBtn", ">", (560, 20), (80, 100), font=44,
                events=[event("BusChooser", "Bus_Selection", "Right")]),
-        button("BusSelectBtn", "Select bus", (300, -150), (300, 80), color=GREEN_BTN,
+        button("BusSelectBtn", "Select bus", (320, -215), (300, 80), color=GREEN_BTN,
                events=[event("BusChooser", "Bus_Selection", "BusSelect"),
                        menu_event("Select")]),
     ]
@@ -263,7 +263,7 @@ def bus_chooser():
         "type": "Bus_Selection", "bus": [f"Bus{i}" for i in range(5)], "button": MENU,
         "LevelCanvas": "LevelCanvas", "TruckCanvas": "TruckCanvas",
         "leftbtn": "BusLeftBtn", "rightbtn": "BusRightBtn"}])
-    return [chooser, turntable("BusTurntable", "Bus_Rota", (2.3, 0, 0), buses)] + ui
+    return [chooser, turntable("BusTurntable", "Bus_Rota", (3.6, 0, 0), buses, radius=2.4)] + ui
 
 
 def vehicle_page():
@@ -282,11 +282,11 @@ def vehicle_page():
 
 def level_page():
     buttons = []
-    columns, width, height, gap = 7, 140, 90, 20
+    columns, width, height, gap = 7, 140, 80, 16
     for n in range(1, LEVEL_COUNT + 1):
         row, col = divmod(n - 1, columns)
         x = (col - (columns - 1) / 2) * (width + gap)
-        y = 190 - row * (height + gap)
+        y = 200 - row * (height + gap)
         cover = [] if n == 1 else [
             obj(f"Level{n}Lock", components=[stretch(), image(LOCK)],
                 children=[label(f"Level{n}LockLabel", "Locked", size=(width, height), font=20)])]
@@ -369,9 +369,9 @@ def environment_rows():
         for k in range(1, ENV_LEVELS + 1):
             cover = [] if k == 1 else [
                 obj(f"{env}{k}Lock", components=[stretch(), image(LOCK)],
-                    children=[label(f"{env}{k}LockLabel", "Locked", size=(110, 70), font=18)])]
-            levels.append(button(f"{env}{k}Btn", f"{env} {k}", (-420 + 105 * (k - 1), 0),
-                                 (95, 70), font=20, interactable=(k == 1), children=cover,
+                    children=[label(f"{env}{k}LockLabel", "Locked", size=(130, 80), font=20)])]
+            levels.append(button(f"{env}{k}Btn", f"{env} {k}", (-520 + 145 * (k - 1), 0),
+                                 (130, 80), font=22, interactable=(k == 1), children=cover,
                                  events=[event("EnvCanvas", "play", f"level{first + k}")]))
         rows.append(obj(f"{env}Row", components=[rect((0, 110), (640, 80))], children=levels,
                         active=(i == 0)))
@@ -391,9 +391,9 @@ def colour_section():
                          children=kids, active=(code == 2)))
     models = [model(f"{look}Car", "car_prado", [f"menu/car_{look.lower()}"], active=(code == 2))
               for code, _, _, _, _, look in COLOURS]
-    stage = turntable("ColourTurntable", "CarRoat", (1.8, -0.2, 0), models, radius=1.4)
+    stage = turntable("ColourTurntable", "CarRoat", (2.6, -0.2, 0), models, radius=2.4)
     ui = [
-        label("ColourTitle", "Colour", pos=(300, 60), size=(400, 50), font=32),
+        label("ColourTitle", "Colour", pos=(300, 190), size=(400, 50), font=32),
         button("ColourLeftBtn", "<", (40, -130), (70, 70), font=40,
                events=[event("EnvCanvas", "play", "left")]),
         button("ColourRightBtn", ">", (560, -130), (70, 70), font=40,
