@@ -1,10 +1,14 @@
 #include "app/curbside_main.h"
 
-#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
 
+#include "app/autoplay.h"
 #include "app/flow_script.h"
 #include "app/game_setup.h"
 #include "app/options.h"
+#include "engine/backend/windowed_runner.h"
 #include "engine/core/engine.h"
 
 namespace curbside {
@@ -18,7 +22,7 @@ bool loadStartScene(engine::Engine& engine, const Options& options) {
     return numeric ? engine.scenes().loadNow(std::stoi(s)) : engine.scenes().loadNow(s);
 }
 
-int runHeadless(engine::Engine& engine, const Options& options) {
+void runHeadless(engine::Engine& engine, const Options& options) {
     if (options.frames) {
         engine.runFrames(static_cast<int>(*options.frames));
     } else if (options.seconds) {
@@ -27,7 +31,40 @@ int runHeadless(engine::Engine& engine, const Options& options) {
         while (!engine.quitRequested())
             engine.runFrame();
     }
+}
+
+engine::WindowOptions windowOptions(const Options& options) {
+    engine::WindowOptions w;
+    if (options.frames) w.frames = static_cast<int>(*options.frames);
+    if (options.seconds) w.seconds = *options.seconds;
+    if (options.screenshot) w.screenshotPath = *options.screenshot;
+    return w;
+}
+
+// A headless run that still wants a picture draws offscreen, on the simulated clock.
+int runHeadlessCapture(engine::Engine& engine, const Options& options) {
+    engine::WindowOptions w = windowOptions(options);
+    w.hidden = true;
+    w.audio = false;
+    w.vsync = false;
+    w.maxFps = 0;
+    w.fixedFrameTime = engine.config().frameLength;
+    if (!options.frames && !options.seconds) w.frames = 1;
+    std::string error;
+    if (!engine::runWindowed(engine, w, error)) {
+        std::cerr << "screenshot not written: " << error << "\n";
+        return 1;
+    }
     return 0;
+}
+
+// SDL would fall back to an invisible offscreen window; a player needs a real display.
+bool haveDisplay(std::string& why) {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((x && *x) || (wayland && *wayland)) return true;
+    why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return false;
 }
 
 }  // namespace
@@ -36,20 +73,65 @@ int runProgram(int argc, char** argv) {
     Options options;
     if (auto code = parseOptions(argc, argv, options)) return *code;
 
+    // An autoplay run without a data folder drives on a fresh store, so stored progress and
+    // the first-game intro of the player's own store are neither used nor changed.
+    std::unique_ptr<ScratchDataDir> scratch;
     engine::EngineConfig config;
     config.dataDir = options.dataDir;
+    if (options.autoplay && !options.dataDir) {
+        scratch = std::make_unique<ScratchDataDir>();
+        config.dataDir = scratch->path();
+    }
     if (options.identifier) config.identifier = *options.identifier;
-    engine::Engine engine(config);
-    if (!setUpGame(engine)) return 1;
+    config.windowed = !options.headless && !options.autoplay && !options.script;
+    auto engine = std::make_unique<engine::Engine>(config);
+    if (!setUpGame(*engine)) return 1;
     for (const auto& [key, value] : options.presetKeys)
-        engine.settings().setInt(key, value);
+        engine->settings().setInt(key, value);
 
-    if (!options.headless) engine.log().info("no window backend in this build; running headless");
-    if (!loadStartScene(engine, options)) return 1;
-    const int code = runHeadless(engine, options);
-    engine.log().info("active scene at exit: {0} (build index {1})", engine.scenes().activeName(),
-                      engine.scenes().activeBuildIndex());
-    engine.shutdown();
+    int code = 0;
+    if (options.autoplay) {
+        AutoplayOptions ap;
+        ap.levels = *options.autoplay;
+        ap.vehicle = options.vehicle;
+        code = runAutoplay(*engine, ap, std::cout);
+    } else if (options.script) {
+        if (options.scene && !loadStartScene(*engine, options)) return 1;
+        code = runFlowScript(*engine, *options.script);
+    } else {
+        if (!loadStartScene(*engine, options)) return 1;
+        if (options.headless) {
+            if (options.screenshot)
+                code = runHeadlessCapture(*engine, options);
+            else
+                runHeadless(*engine, options);
+        } else {
+            std::string error;
+            const bool display = haveDisplay(error);
+            if (!display || !engine::runWindowed(*engine, windowOptions(options), error)) {
+                if (display && engine->time().frameCount > 0) {
+                    std::cerr << error << "\n";
+                    code = 1;
+                } else {
+                    // No display: show the game working headless instead.
+                    std::cout << "no display (" << error
+                              << "): running the headless autopilot on level 1 instead\n";
+                    engine.reset();
+                    scratch = std::make_unique<ScratchDataDir>();
+                    config.dataDir = scratch->path();
+                    config.windowed = false;
+                    engine = std::make_unique<engine::Engine>(config);
+                    if (!setUpGame(*engine)) return 1;
+                    AutoplayOptions ap;
+                    ap.levels = "1";
+                    code = runAutoplay(*engine, ap, std::cout);
+                }
+            }
+        }
+    }
+    engine->log().info("active scene at exit: {0} (build index {1})", engine->scenes().activeName(),
+                       engine->scenes().activeBuildIndex());
+    engine->shutdown();
     return code;
 }
 
