@@ -26,6 +26,25 @@ bool AudioSource::isPlaying() const {
     return engine().audio().playing(handle());
 }
 
+void AudioSystem::syncSources(const World& world) {
+    std::lock_guard lock(mutex_);
+    for (Voice& v : voices_) {
+        const auto* src = dynamic_cast<const AudioSource*>(world.resolveComponent(v.source));
+        if (!src) {
+            v.loop = false;
+            v.position = v.clip->lengthSeconds;  // ends on the next advance
+            continue;
+        }
+        v.volume = src->mute ? 0.0f : src->volume;
+        v.pitch = src->pitch;
+        v.loop = src->loop;
+        if (src->clip && src->clip != v.clip) {
+            v.clip = src->clip;
+            v.position = 0.0;
+        }
+    }
+}
+
 float AudioSource::time() const {
     return static_cast<float>(engine().audio().position(handle()));
 }

@@ -49,6 +49,9 @@ public:
     void setPaused(bool paused) { paused_ = paused; }
     bool paused() const { return paused_; }
 
+    // Takes up what behaviours changed on their sources since the last frame (volume, mute,
+    // pitch, loop, clip) and ends the voices of sources that are gone.
+    void syncSources(const World& world);
     // Advances every voice by `realSeconds` unless paused.
     void advance(double realSeconds);
     void clear();

@@ -96,6 +96,7 @@ void Engine::runFrame() {
     for (auto& s : systems_)
         s->update(time_.deltaTime);
     world_->dispatch(FrameList::LateUpdate);
+    audio_->syncSources(*world_);
     audio_->advance(real);
     for (auto& s : systems_)
         s->render();
