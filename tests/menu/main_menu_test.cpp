@@ -1,6 +1,7 @@
 // The main menu's pages, sound switch, store links, quit and game start, on the real menu.
 #include "engine/audio/audio_source.h"
 #include "game/menu/game_sound.h"
+#include "game/menu/play_screen.h"
 #include "game/state/settings_keys.h"
 #include "game/state/store_addresses.h"
 #include "menu_fixture.h"
@@ -188,11 +189,20 @@ TEST_F(MainMenuTest, StartSoundPlaysWhenItsObjectIsCreatedOnlyWithSoundOn) {
         SCOPED_TRACE(sound);
         setKey(kSoundOnOff, sound);
         eng().audio().clearPlayLog();
-        openMenu();  // the loading page is created with the scene, then hidden
-        size_t plays = 0;
-        for (const auto& e : eng().audio().playLog())
-            plays += e.object == "LoadingSound";
-        EXPECT_EQ(plays, sound == 0 ? 1u : 0u);
+        openMenu();
+        auto plays = [&] {
+            size_t n = 0;
+            for (const auto& e : eng().audio().playLog())
+                n += e.object == "LoadingSound";
+            return n;
+        };
+        EXPECT_EQ(plays(), 0u);  // the loading page is created when it first shows
+        auto& menu = component<game::PlayScreen>("MenuManager");
+        menu.Game();
+        EXPECT_EQ(plays(), sound == 0 ? 1u : 0u);
+        menu.NoBtn();
+        menu.Game();  // shown again, but created once only
+        EXPECT_EQ(plays(), sound == 0 ? 1u : 0u);
     }
 }
 

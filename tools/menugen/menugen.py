@@ -321,13 +321,13 @@ def shop_page():
     ])
 
 
-def loading_page(oid, sort, enabled=True, sound=False):
+def loading_page(oid, sort, enabled=True, sound=False, active=True):
     kids = [background(oid + "Background", [0.02, 0.02, 0.04, 1]),
             label(oid + "Text", "Loading...", pos=(0, 0), size=(600, 80), font=48)]
     if sound:
         kids.append(obj("LoadingSound", components=[
-            {"type": "AudioSource", "clip": "sounds/click.wav"}, {"type": "StartSound"}]))
-    return canvas(oid, kids, sort=sort, enabled=enabled)
+            {"type": "AudioSource", "clip": "sounds/horn.wav"}, {"type": "StartSound"}]))
+    return canvas(oid, kids, sort=sort, enabled=enabled, active=active)
 
 
 def quit_page():
@@ -452,10 +452,10 @@ def menu_scene():
          "Playtxt": ["PlayHelp1", "PlayHelp2"], "Cartxt": ["CarHelp1", "CarHelp2"],
          "Envtxt": ["EnvHelp1"], "Modetxt": ["ModeHelp1"]}])
     music = obj("Music", components=[
-        {"type": "AudioSource", "clip": "sounds/music_1.wav", "loop": True, "volume": 0.6},
+        {"type": "AudioSource", "clip": "sounds/music_menu.wav", "loop": True, "volume": 0.6},
         {"type": "BackAudio"},
-        {"type": "GameSound", "otherClip1": "sounds/music_1.wav",
-         "otherClip2": "sounds/music_2.wav", "otherClip3": "sounds/music_3.wav"}])
+        {"type": "GameSound", "otherClip1": "sounds/music_menu.wav",
+         "otherClip2": "sounds/music_calm.wav", "otherClip3": "sounds/music_drive.wav"}])
     floor = model("Floor", "plane", ["menu/floor"], pos=(0, -0.1, 0), scale=(30, 1, 30))
     materials = [
         {"name": "menu/floor", "color": [0.22, 0.24, 0.28, 1]},
@@ -483,7 +483,8 @@ def menu_scene():
             level_page(),
             shop_page(),
             environment_page(),
-            loading_page("LoadingCanvas", 5, sound=True),
+            # Created when first shown, so its start sound marks the level starting to load.
+            loading_page("LoadingCanvas", 5, sound=True, active=False),
             quit_page(),
             loading_page("EnvLoadingCanvas", 7, enabled=False),
             fade_overlay(),
