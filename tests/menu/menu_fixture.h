@@ -1,13 +1,13 @@
 // menu_fixture — the whole game, headless on a fresh data folder, with a flow harness that presses,
 // taps, holds keys and steps the clock.
 //
-// The scene list is the build's own for the start-up scene and the menu; "Game" and "Loading"
-// are a small stand-in, so that these tests follow the menu's scene loads to the end without
-// depending on the level scene (which has tests of its own).
+// The scene list is the build's own. A checkout without the level scene file gets a small
+// stand-in for "Game" and "Loading", so that the menu's scene loads can still be followed.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -58,7 +58,9 @@ protected:
 
 private:
     void prepareFlow() {
-        ASSERT_TRUE(eng().scenes().loadBuildSettings("../tests/menu/fixtures/build.json"));
+        if (!std::filesystem::exists(eng().assets().path("scenes/game.json"))) {
+            ASSERT_TRUE(eng().scenes().loadBuildSettings("../tests/menu/fixtures/build.json"));
+        }
         flow_ = std::make_unique<curbside::FlowHarness>(eng());
     }
 
