@@ -93,8 +93,8 @@ TEST_F(GateTest, PrivacyLinkOpensThePrivacyPageOfTheBuildSettings) {
     EXPECT_EQ(eng().app().openedUrls()[0], game::addresses::kPrivacyPage);
 }
 
-// A start-up scene with no event system: the gate adds one, and a real tap on the agree
-// button (pointer down and up over it) gives consent.
+// A start-up scene with no event system: the gate adds one, and a touch on the agree button
+// gives consent.
 TEST_F(GateTest, SceneWithoutEventSystemGetsOneAndItsButtonsWork) {
     std::ifstream in(eng().assets().path("scenes/startup.json"));
     nlohmann::json scene = nlohmann::json::parse(in);
@@ -117,7 +117,15 @@ TEST_F(GateTest, SceneWithoutEventSystemGetsOneAndItsButtonsWork) {
     eng().runFrame();
     engine::Vec2 agree;
     ASSERT_TRUE(flow().screenCentreOf("AgreeBtn", agree));
-    flow().tap(agree);
+    // A finger: down over the button, lifted over it.
+    engine::Touch finger;
+    finger.position = agree;
+    flow().input().setTouches({finger});
+    eng().runFrame();
+    EXPECT_EQ(key(kPrivacy), 0);  // a press is delivered on release
+    finger.phase = engine::TouchPhase::Ended;
+    flow().input().setTouches({finger});
+    eng().runFrame();
     EXPECT_EQ(key(kPrivacy), 1);
 }
 
