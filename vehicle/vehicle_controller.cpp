@@ -10,6 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/physics/bullet_state.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/precise_ray.h"
 #include "engine/physics/rigidbody.h"
 #include "vehicle/touch_button.h"
 
@@ -29,13 +30,11 @@ public:
 
     void* castRay(const btVector3& from, const btVector3& to,
                   btVehicleRaycasterResult& result) override {
-        struct Solid : btCollisionWorld::ClosestRayResultCallback {
+        struct Solid : engine::PreciseClosestRay {
             Solid(const btVector3& a, const btVector3& b, const btCollisionObject& self)
-                : ClosestRayResultCallback(a, b), self_(self) {}
-            bool needsCollision(btBroadphaseProxy* proxy) const override {
-                const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-                return o != &self_ && o->hasContactResponse() &&
-                       ClosestRayResultCallback::needsCollision(proxy);
+                : PreciseClosestRay(a, b), self_(self) {}
+            bool accepts(const btCollisionObject& o) const override {
+                return &o != &self_ && o.hasContactResponse();
             }
             const btCollisionObject& self_;
         } cb(from, to, chassis_);

@@ -4,6 +4,7 @@
 #include "engine/physics/bullet_state.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/precise_ray.h"
 #include "engine/physics/rigidbody.h"
 
 namespace engine {
@@ -13,18 +14,16 @@ namespace {
 // "No limit" still needs an end point; beyond this Bullet's single precision suffers anyway.
 constexpr float kUnlimitedRay = 10000.0f;
 
-struct ClosestHit : btCollisionWorld::ClosestRayResultCallback {
+struct ClosestHit : PreciseClosestRay {
     ClosestHit(const btVector3& from, const btVector3& to, bool triggers)
-        : ClosestRayResultCallback(from, to), hitTriggers(triggers) {}
+        : PreciseClosestRay(from, to), hitTriggers(triggers) {}
 
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
-        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return hitTriggers || o->hasContactResponse();
+    bool accepts(const btCollisionObject& o) const override {
+        return hitTriggers || o.hasContactResponse();
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
         child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
+        return PreciseClosestRay::addSingleResult(r, normalInWorld);
     }
 
     bool hitTriggers;  // report trigger colliders too

@@ -1,6 +1,7 @@
 // Ray casts: the first collider along the ray, occlusion, lengths, triggers, compound parts.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 #include "engine/physics/collider.h"
@@ -45,6 +46,27 @@ TEST_F(RaycastTest, LengthDecidesWhatIsReached) {
     }
     RaycastHit hit;
     EXPECT_FALSE(physics().raycast({0, 0, 0}, {0, 0, 0}, 50.0f, hit)) << "no direction";
+}
+
+// Short rays onto a floor slab of 2 km (a wheel's ray) hit its top exactly wherever they
+// land, also on a rotated slab; a ray that starts inside the slab does not hit it.
+TEST_F(RaycastTest, ShortRaysHitTheTopOfAHugeFloorExactly) {
+    SceneObject& floor = box("floor", {0, -0.5f, 0}, {2000, 1, 2000});
+    floor.setRotation(glm::angleAxis(glm::radians(30.0f), Vec3(0, 1, 0)));
+    int wrong = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const Vec3 from(static_cast<float>(i % 41) * 17.3f - 350.0f, 0.05f + 0.01f * (i % 60),
+                        static_cast<float>(i / 41) * 11.9f - 290.0f);
+        RaycastHit hit;
+        const bool hits = physics().raycast(from, {0.02f, -1, 0.01f}, 0.7f, hit);
+        if (!hits || std::abs(hit.point.y) > 1e-3f || hit.normal.y < 0.999f) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0);
+    RaycastHit hit;
+    EXPECT_FALSE(physics().raycast({3, -0.5f, 4}, {0, -1, 0}, 5.0f, hit)) << "from inside";
+    ASSERT_TRUE(physics().raycast({3, -3.0f, 4}, {0, 1, 0}, 5.0f, hit)) << "from below";
+    EXPECT_NEAR(hit.distance, 2.0f, 1e-3f);
+    EXPECT_NEAR(hit.normal.y, -1.0f, 1e-3f);
 }
 
 TEST_F(RaycastTest, TriggersAreHitUnlessLeftOut) {

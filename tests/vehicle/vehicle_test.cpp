@@ -2,6 +2,10 @@
 // sound flag rules, touch buttons and the chase camera's hooks.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -10,6 +14,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_install.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/terrain_collider.h"
 #include "support/engine_fixture.h"
 #include "vehicle/chase_camera.h"
 #include "vehicle/touch_button.h"
@@ -66,36 +71,141 @@ TEST_F(VehicleTest, CarReachesThirtyUnderThrottleAndStopsWhenBraking) {
     EXPECT_GT(v.object().up().y, 0.95f);  // on its wheels all along
 }
 
-// Known open: above about 60 km/h the car loses its footing and rolls; see the report.
-TEST_F(VehicleTest, DISABLED_TopSpeedsOfCarAndBus) {
-    VehicleController& c = car();
-    eng().runFor(1.0);
-    c.setInputOverride(1.0f, 0.0f, 0.0f);
-    eng().runFor(40.0);
-    EXPECT_GT(c.speed(), 100.0f);
-    EXPECT_LT(c.speed(), 122.0f);
-    EXPECT_GT(c.object().up().y, 0.95f);
-
-    world().destroy(c.object());
-    VehicleController& b = car(vehicle::VehicleKind::Bus);
-    eng().runFor(1.0);
-    EXPECT_EQ(b.tuning.maxSpeed, 80.0f);
-    EXPECT_GT(b.getComponent<Rigidbody>()->mass, 5000.0f);
-    b.setInputOverride(1.0f, 0.0f, 0.0f);
-    eng().runFor(40.0);
-    EXPECT_GT(b.speed(), 65.0f);
-    EXPECT_LT(b.speed(), 82.0f);
+TEST_F(VehicleTest, CarAndBusSettleOnAllFourWheelsAtTheSuspensionsRestHeight) {
+    for (const auto kind : {vehicle::VehicleKind::Car, vehicle::VehicleKind::Bus}) {
+        VehicleController& v = car(kind);
+        eng().runFor(2.0);
+        const vehicle::VehicleTuning& t = v.tuning;
+        // Each wheel carries a quarter of the weight on a spring of stiffness × mass.
+        const float sag = 9.81f / (4.0f * t.suspensionStiffness);
+        const float expected = t.suspensionRestLength + t.wheelRadius - sag - t.axleHeight;
+        EXPECT_EQ(v.wheelsOnGround(), 4) << static_cast<int>(kind);
+        EXPECT_NEAR(v.object().position().y, expected, 0.01f) << static_cast<int>(kind);
+        EXPECT_GT(v.object().up().y, 0.999f) << static_cast<int>(kind);
+        world().destroy(v.object());
+        eng().runFrame();
+    }
 }
 
-TEST_F(VehicleTest, DISABLED_SteeringTurnsTheCarWithoutFlippingIt) {
-    VehicleController& v = car();
-    eng().runFor(1.0);
-    v.setInputOverride(1.0f, 0.0f, 0.0f);
-    eng().runFor(3.0);
-    v.setInputOverride(0.6f, 0.0f, 1.0f);
-    eng().runFor(3.0);
-    EXPECT_GT(v.object().forward().x, 0.3f);  // turned right
-    EXPECT_GT(v.object().up().y, 0.9f);
+TEST_F(VehicleTest, TopSpeedsOfCarAndBusOnAllFourWheels) {
+    struct Case {
+        vehicle::VehicleKind kind;
+        float low, high;  // km/h after a long full throttle
+    };
+    for (const Case c : {Case{vehicle::VehicleKind::Car, 110.0f, 122.0f},
+                         Case{vehicle::VehicleKind::Bus, 72.0f, 82.0f}}) {
+        VehicleController& v = car(c.kind);
+        eng().runFor(1.0);
+        v.setInputOverride(1.0f, 0.0f, 0.0f);
+        float lowestUp = 1.0f;
+        int airborneSteps = 0;
+        eng().runUntil(
+            [&] {
+                lowestUp = std::min(lowestUp, v.object().up().y);
+                airborneSteps += v.wheelsOnGround() < 4;
+                return false;
+            },
+            25.0);  // top speed is reached well before the end of the 1 km floor
+        EXPECT_GT(v.speed(), c.low) << static_cast<int>(c.kind);
+        EXPECT_LT(v.speed(), c.high) << static_cast<int>(c.kind);
+        EXPECT_GT(lowestUp, 0.99f) << static_cast<int>(c.kind);
+        EXPECT_EQ(airborneSteps, 0) << static_cast<int>(c.kind);
+        EXPECT_NEAR(v.object().position().x, 0.0f, 0.5f);  // straight on
+        world().destroy(v.object());
+        eng().runFrame();
+    }
+}
+
+// Positive steering turns right (heading yaw grows), negative left, at a crawl and at top
+// speed, for the car and the bus, and full lock never lifts the vehicle off its wheels.
+TEST_F(VehicleTest, FullLockTurnsTheWayItIsSteeredWithoutRolling) {
+    struct Case {
+        vehicle::VehicleKind kind;
+        float steer;
+        float throttleSeconds;  // straight run-up before the wheel is turned
+    };
+    for (const Case c :
+         {Case{vehicle::VehicleKind::Car, 1.0f, 2.0f}, Case{vehicle::VehicleKind::Car, -1.0f, 2.0f},
+          Case{vehicle::VehicleKind::Car, 1.0f, 20.0f},
+          Case{vehicle::VehicleKind::Car, -1.0f, 20.0f},
+          Case{vehicle::VehicleKind::Bus, 1.0f, 25.0f},
+          Case{vehicle::VehicleKind::Bus, -1.0f, 25.0f}}) {
+        const std::string label = fmt::format("kind {} steer {} after {} s",
+                                              static_cast<int>(c.kind), c.steer, c.throttleSeconds);
+        VehicleController& v = car(c.kind);
+        eng().runFor(1.0);
+        v.setInputOverride(1.0f, 0.0f, 0.0f);
+        eng().runFor(c.throttleSeconds);
+        const float entrySpeed = v.speed();
+        v.setInputOverride(1.0f, 0.0f, c.steer);
+        float lowestUp = 1.0f;
+        int fewWheelSteps = 0;
+        eng().runUntil(
+            [&] {
+                lowestUp = std::min(lowestUp, v.object().up().y);
+                fewWheelSteps += v.wheelsOnGround() < 3;
+                return false;
+            },
+            1.0);
+        // One second into the turn the heading has swung to the steered side.
+        const Vec3 f = v.object().forward();
+        EXPECT_GT(f.x * c.steer, 0.2f) << label << " entry " << entrySpeed;
+        eng().runUntil(
+            [&] {
+                lowestUp = std::min(lowestUp, v.object().up().y);
+                fewWheelSteps += v.wheelsOnGround() < 3;
+                return false;
+            },
+            6.0);
+        EXPECT_GT(lowestUp, 0.95f) << label;
+        EXPECT_EQ(fewWheelSteps, 0) << label;
+        EXPECT_GT(v.speed(), 10.0f) << label;  // still driving, not spun to a stop
+        world().destroy(v.object());
+        eng().runFrame();
+    }
+}
+
+// Rolling hills of up to about 11 degrees on a height field: full throttle with a weave of
+// the wheel keeps the car and the bus upright and on their wheels.
+TEST_F(VehicleTest, DrivesOverGentleHillsOfAHeightFieldWithoutFlipping) {
+    constexpr int kSamples = 97;
+    constexpr float kSide = 600.0f, kHeight = 10.0f;
+    SceneObject& hills = world().createObject("hills");
+    hills.setPosition({-0.5f * kSide, 0.0f, -0.5f * kSide});
+    auto& terrain = hills.addComponent<TerrainCollider>();
+    terrain.resolution = kSamples;
+    terrain.size = {kSide, kHeight, kSide};
+    auto heightAt = [&](float x, float z) {  // world x, z to a fraction of kHeight
+        return 0.5f + 0.45f * std::sin(x / 25.0f) * std::cos(z / 30.0f);
+    };
+    const float cell = kSide / (kSamples - 1);
+    for (int iz = 0; iz < kSamples; ++iz)
+        for (int ix = 0; ix < kSamples; ++ix)
+            terrain.heights.push_back(heightAt(static_cast<float>(ix) * cell - 0.5f * kSide,
+                                               static_cast<float>(iz) * cell - 0.5f * kSide));
+    for (const auto kind : {vehicle::VehicleKind::Car, vehicle::VehicleKind::Bus}) {
+        VehicleController& v = car(kind);
+        const Vec3 start(0.0f, heightAt(0.0f, -250.0f) * kHeight + 0.5f, -250.0f);
+        v.object().setPosition(start);
+        eng().runFor(1.0);
+        EXPECT_GE(v.wheelsOnGround(), 3) << static_cast<int>(kind);
+        float lowestUp = 1.0f;
+        int fewWheelSteps = 0;
+        eng().runUntil(
+            [&] {
+                const double t = eng().time().time;
+                v.setInputOverride(1.0f, 0.0f, 0.5f * static_cast<float>(std::sin(t)));
+                lowestUp = std::min(lowestUp, v.object().up().y);
+                fewWheelSteps += v.wheelsOnGround() < 2;
+                return false;
+            },
+            14.0);
+        EXPECT_GT(lowestUp, 0.9f) << static_cast<int>(kind);
+        EXPECT_EQ(fewWheelSteps, 0) << static_cast<int>(kind);
+        EXPECT_GT(v.object().position().z - start.z, 150.0f) << static_cast<int>(kind);
+        world().destroy(v.object());
+        eng().runFrame();
+    }
 }
 
 TEST_F(VehicleTest, LockedCarDoesNotMoveHorizontallyUnderFullThrottle) {
