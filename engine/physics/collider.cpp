@@ -33,6 +33,12 @@ void Collider::onDestroy() {
     if (physics_) physics_->colliderDestroyed(*this);
 }
 
+// A collider switched off keeps its state (its registration id ends dropped pairs on destroy)
+// but is out of physics until it is switched on again.
+bool Collider::inPhysics() const {
+    return state_ && state_->registered;
+}
+
 void Collider::refresh() {
     if (physics_) physics_->refreshCollider(*this);
 }
@@ -76,10 +82,4 @@ Vec3 lossyScale(const SceneObject& object) {
     return s;
 }
 
-}  // namespace engine
-
-namespace engine {
-bool Collider::inPhysics() const {
-    return state_ && state_->registered;
-}
 }  // namespace engine

@@ -93,6 +93,43 @@ TEST_F(TriggerTest, DeactivatingInsideSendsNoExitAndReactivatingEntersAgain) {
               (std::vector<std::string>{"zone enter car", "zone stay car", "zone enter car"}));
 }
 
+// Switching a collider's object off and on again puts it back into physics: the trigger
+// zone and the wall are seen by ray casts again, and the zone reports the car that sits in
+// it with a fresh enter. Each round trip is done twice, so a stale state cannot hide.
+TEST_F(TriggerTest, ObjectsSwitchedOffAndOnAgainRejoinRayCastsAndTriggers) {
+    SceneObject& zone = box("zone", {0, 0, 0}, {4, 4, 4}, true);
+    SceneObject& wall = box("wall", {0, 0, 10}, {2, 2, 2});
+    SceneObject& car = box("car", {0, 0, 0}, {1, 1, 1});
+    body(car, 1.0f, false);
+    record(zone, "zone");
+    auto firstHit = [&](bool triggers) -> std::string {
+        RaycastHit hit;
+        return physics().raycast({0, 0, -20}, {0, 0, 1}, 50.0f, hit, triggers)
+                   ? hit.object()->name()
+                   : "nothing";
+    };
+    steps(2);
+    for (int round = 0; round < 2; ++round) {
+        zone.setActive(false);
+        wall.setActive(false);
+        steps(2);
+        EXPECT_EQ(firstHit(true), "car") << round;
+        events.clear();
+        zone.setActive(true);
+        wall.setActive(true);
+        steps(2);
+        EXPECT_EQ(firstHit(true), "zone") << round;
+        EXPECT_EQ(firstHit(false), "car") << round;
+        car.setActive(false);
+        EXPECT_EQ(firstHit(false), "wall") << round;
+        car.setActive(true);
+        steps(1);
+        EXPECT_EQ(squash(),
+                  (std::vector<std::string>{"zone enter car", "zone stay car", "zone enter car"}))
+            << round;
+    }
+}
+
 TEST_F(TriggerTest, DestroyingInsideSendsExitToTheOtherSide) {
     SceneObject& zone = box("zone", {0, 0, 0}, {4, 4, 4}, true);
     SceneObject& car = box("car", {0, 0, 0}, {1, 1, 1});
