@@ -61,12 +61,24 @@ TEST_F(FontAtlasTest, AlignsInsideTheRectangle) {
         const float left = e.min.x - r.min.x, right = r.min.x + r.size.x - e.max.x;
         const float bottom = e.min.y - r.min.y, top = r.min.y + r.size.y - e.max.y;
         const int column = c.column;
-        if (column == 0) EXPECT_LT(left, 10.0f);
-        if (column == 1) EXPECT_NEAR(cx, r.center().x, 6.0f);
-        if (column == 2) EXPECT_LT(right, 10.0f);
-        if (c.row == 0) EXPECT_LT(top, 12.0f);
-        if (c.row == 1) EXPECT_NEAR(cy, r.center().y, 8.0f);
-        if (c.row == 2) EXPECT_LT(bottom, 12.0f);
+        if (column == 0) {
+            EXPECT_LT(left, 10.0f);
+        }
+        if (column == 1) {
+            EXPECT_NEAR(cx, r.center().x, 6.0f);
+        }
+        if (column == 2) {
+            EXPECT_LT(right, 10.0f);
+        }
+        if (c.row == 0) {
+            EXPECT_LT(top, 12.0f);
+        }
+        if (c.row == 1) {
+            EXPECT_NEAR(cy, r.center().y, 8.0f);
+        }
+        if (c.row == 2) {
+            EXPECT_LT(bottom, 12.0f);
+        }
         EXPECT_GE(left, -3.0f);
         EXPECT_GE(right, -3.0f);
     }

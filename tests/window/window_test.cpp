@@ -1,12 +1,14 @@
 // Playing in a window: what is drawn, clicks and keys through SDL events, capture, sound.
 #include <stb/stb_image.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/renderer.h"
 #include "engine/render/screen_capture.h"
 #include "engine/render/terrain_mesh.h"
 #include "engine/ui/canvas.h"
@@ -420,6 +422,53 @@ TEST_F(WindowPlayTest, NoCameraDrawsTheUiOverTheBackground) {
     EXPECT_GT(luminance(pixel(f, kWidth / 2, kHeight / 2)), 0.99);
     const Vec4 bg = Camera{}.backgroundColor;
     EXPECT_LT(glm::length(Vec3(pixel(f, 5, 5)) - Vec3(bg)), 0.02f);
+}
+
+TEST_F(WindowPlayTest, ResizingTheWindowResizesTheFrameAndTheUi) {
+    SceneObject& c = world().createObject("Canvas");
+    c.addComponent<Canvas>();
+    SceneObject& bar = world().createObject("Bar", &c);
+    auto& rt = bar.addComponent<RectTransform>();
+    rt.anchorMin = {0.0f, 0.0f};
+    rt.anchorMax = {1.0f, 0.0f};
+    rt.pivot = {0.5f, 0.0f};
+    rt.sizeDelta = {0.0f, 40.0f};
+    bar.addComponent<Image>();
+    step(1);
+    SDL_SetWindowSize(runner_->window().handle(), 800, 450);
+    for (int i = 0; i < 100 && capture().width != 800; ++i) {
+        SDL_Delay(5);
+        step(1);
+    }
+    const Texture f = capture();
+    ASSERT_EQ(f.width, 800);
+    ASSERT_EQ(f.height, 450);
+    EXPECT_EQ(eng().input().screenSize(), Vec2(800.0f, 450.0f));
+    EXPECT_GT(luminance(pixel(f, 795, 5)), 0.99);  // the bar still spans the whole width
+    EXPECT_EQ(renderer().glErrorCount(), 0);
+}
+
+// With no display the window cannot open: a clear error, and the engine stays headless.
+TEST(WindowedRunnerWithoutDisplay, OpenFailsWithAClearError) {
+    const char* display = std::getenv("DISPLAY");
+    const std::string saved = display ? display : "";
+    ::unsetenv("DISPLAY");
+    ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    {
+        testing_support::TempDir dir;
+        EngineConfig config;
+        config.dataDir = dir.path();
+        config.echoLogToStderr = false;
+        Engine eng(config);
+        WindowedRunner runner(eng);
+        std::string error;
+        EXPECT_FALSE(runner.open(WindowOptions{}, error));
+        EXPECT_NE(error.find("no display"), std::string::npos) << error;
+        EXPECT_EQ(eng.system<Renderer>(), nullptr);
+        EXPECT_FALSE(runner.step());
+    }
+    ::unsetenv("SDL_VIDEODRIVER");
+    if (display) ::setenv("DISPLAY", saved.c_str(), 1);
 }
 
 }  // namespace
