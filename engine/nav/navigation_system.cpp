@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "engine/core/engine.h"
+#include "engine/nav/geometry_key.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/mesh_collider.h"
@@ -106,6 +107,14 @@ bool NavigationSystem::build() {
     const auto started = std::chrono::steady_clock::now();
     std::vector<Collider*> colliders;
     physics_.staticColliders(colliders);
+    // A level reloaded for another attempt has the same ground: keep the mesh it already has.
+    const uint64_t key = staticGeometryKey(colliders, settings);
+    if (mesh_.ready() && key == builtKey_) {
+        engine_.log().info("navigation mesh: {0} polygons kept, static geometry unchanged",
+                           mesh_.polygonCount());
+        return true;
+    }
+    builtKey_ = 0;
     Soup soup;
     for (Collider* c : colliders) {
         if (auto* t = dynamic_cast<TerrainCollider*>(c))
@@ -122,6 +131,7 @@ bool NavigationSystem::build() {
                                   colliders.size(), error);
         return false;
     }
+    builtKey_ = key;
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
             .count();

@@ -2,12 +2,15 @@
 //
 // The mesh is built when a scene that holds a NavMeshAgent has loaded, or on the first path
 // query after the scene changed (markDirty() after adding static colliders at run time).
+// A build whose static geometry and settings match the last built mesh keeps that mesh, so
+// reloading an unchanged level costs a hash of its colliders instead of a Recast build.
 // Boxes, spheres and capsules count as their bounding boxes; terrains and meshes as their
 // triangles (counter-clockwise seen from outside). Triggers and colliders on bodies are left
 // out: they move.
 // Depends on: PhysicsWorld (for the colliders), NavMesh (Recast/Detour).
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/engine_system.h"
@@ -29,7 +32,8 @@ public:
     // Corners of the path from `from` to `to`; false when there is no mesh or no path.
     bool findPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners);
     bool nearestPoint(const Vec3& p, float searchRadius, Vec3& out);
-    // Rebuilds now from the current static colliders; false when no mesh came out.
+    // Builds now from the current static colliders (or keeps the mesh when they are unchanged);
+    // false when no mesh came out.
     bool build();
     void markDirty() { dirty_ = true; }
     const NavMesh& mesh() {
@@ -43,8 +47,9 @@ private:
 
     Engine& engine_;
     PhysicsWorld& physics_;
-    NavMesh mesh_;       // the built mesh
-    bool dirty_ = true;  // the scene changed since the last build
+    NavMesh mesh_;           // the built mesh
+    uint64_t builtKey_ = 0;  // static geometry key of mesh_, 0 when there is none
+    bool dirty_ = true;      // the scene changed since the last build
 };
 
 NavigationSystem* navigationOf(Engine& engine);

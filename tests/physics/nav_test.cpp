@@ -32,6 +32,38 @@ TEST_F(NavTest, PathsGoAroundTheObstacle) {
     EXPECT_FALSE(nav().findPath({-6, 0, 0}, {200, 0, 0}, corners)) << "goal far off the mesh";
 }
 
+// A level reloaded unchanged keeps its mesh; moved geometry or new settings build afresh.
+TEST_F(NavTest, UnchangedGeometryKeepsTheMeshAndAChangeRebuildsIt) {
+    const std::string built = "polygons from", kept = "kept, static geometry unchanged";
+    std::vector<Vec3> corners;
+    ASSERT_TRUE(nav().findPath({-6, 0, 0}, {6, 0, 0}, corners));
+    EXPECT_EQ(logs().count(built), 1);
+    const size_t aroundTheWall = corners.size();
+
+    // The same ground and wall made again, as a reload of the scene does.
+    world().destroy(*world().find("ground"));
+    world().destroy(*world().find("wall"));
+    eng().runFrame();
+    box("ground", {0, -0.5f, 0}, {30, 1, 30});
+    SceneObject& wall = box("wall", {0, 1, 0}, {2, 2, 16});
+    nav().markDirty();
+    ASSERT_TRUE(nav().findPath({-6, 0, 0}, {6, 0, 0}, corners));
+    EXPECT_EQ(logs().count(built), 1);
+    EXPECT_EQ(logs().count(kept), 1);
+    EXPECT_EQ(corners.size(), aroundTheWall);
+
+    wall.setPosition({12, 1, 0});  // out of the way: the path goes straight
+    nav().markDirty();
+    ASSERT_TRUE(nav().findPath({-6, 0, 0}, {6, 0, 0}, corners));
+    EXPECT_EQ(logs().count(built), 2);
+    EXPECT_EQ(corners.size(), 2u);
+
+    nav().settings.agentRadius = 1.0f;
+    nav().markDirty();
+    ASSERT_TRUE(nav().findPath({-6, 0, 0}, {6, 0, 0}, corners));
+    EXPECT_EQ(logs().count(built), 3);
+}
+
 TEST_F(NavTest, AgentReachesFourDestinationsInTurn) {
     SceneObject& car = world().createObject("ai car");
     car.setPosition({-10, 0, -10});
