@@ -1,5 +1,7 @@
 // physics_raycast — the first collider along a ray, through Bullet's broadphase tree.
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/physics/bullet_state.h"
 #include "engine/physics/collider.h"
@@ -13,6 +15,8 @@ namespace {
 
 // "No limit" still needs an end point; beyond this Bullet's single precision suffers anyway.
 constexpr float kUnlimitedRay = 10000.0f;
+// Length of the first piece of a long ray (see raycast()).
+constexpr float kFirstPiece = 32.0f;
 
 struct ClosestHit : PreciseClosestRay {
     ClosestHit(const btVector3& from, const btVector3& to, bool triggers)
@@ -44,10 +48,23 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxD
     settle();
     const float reach = std::isfinite(maxDistance) ? maxDistance : kUnlimitedRay;
     const Vec3 dir = direction / len;
-    const btVector3 from = toBt(origin);
-    const btVector3 to = toBt(origin + dir * reach);
-    ClosestHit cb(from, to, hitTriggers);
-    bt_->world.rayTest(from, to, cb);
+    // A long ray is cast in lengthening pieces, nearest first, and stops at the first piece
+    // that hits: the closest hit is the same, but a height field is walked cell by cell over
+    // the ray's whole length, so a camera's unlimited ray that meets the ground 30 m ahead
+    // no longer pays for the ten kilometres behind it.
+    float done = 0.0f;
+    float piece = std::min(reach, kFirstPiece);
+    std::optional<ClosestHit> pieceHit;
+    for (;;) {
+        const btVector3 from = toBt(origin + dir * done);
+        const btVector3 to = toBt(origin + dir * (done + piece));
+        pieceHit.emplace(from, to, hitTriggers);
+        bt_->world.rayTest(from, to, *pieceHit);
+        if (pieceHit->hasHit() || done + piece >= reach) break;
+        done += piece;
+        piece = std::min(reach - done, piece * 4.0f);
+    }
+    const ClosestHit& cb = *pieceHit;
     if (!cb.hasHit()) return false;
     const btCollisionObject* o = cb.m_collisionObject;
     Collider* c = nullptr;
@@ -63,7 +80,7 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxD
     hit.collider = c;
     hit.point = fromBt(cb.m_hitPointWorld);
     hit.normal = fromBt(cb.m_hitNormalWorld);
-    hit.distance = cb.m_closestHitFraction * reach;
+    hit.distance = done + cb.m_closestHitFraction * piece;
     return true;
 }
 

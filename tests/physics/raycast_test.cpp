@@ -69,6 +69,25 @@ TEST_F(RaycastTest, ShortRaysHitTheTopOfAHugeFloorExactly) {
     EXPECT_NEAR(hit.normal.y, -1.0f, 1e-3f);
 }
 
+// Long rays are cast in pieces: hits in the first piece, at a piece boundary and far out
+// come back at their true distance, and the nearest of two far colliders wins.
+TEST_F(RaycastTest, FarHitsOfLongRaysKeepTheirDistance) {
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const float at : {10.0f, 33.0f, 160.0f, 161.0f, 3000.0f}) {
+        SceneObject& wall = box("wall", {0, 0, at}, {40, 40, 2});
+        box("behind", {0, 0, at + 5.0f}, {40, 40, 2});
+        RaycastHit hit;
+        ASSERT_TRUE(physics().raycast({0, 0, 0}, {0, 0, 1}, inf, hit)) << at;
+        EXPECT_EQ(hit.object(), &wall) << at;
+        EXPECT_NEAR(hit.distance, at - 1.0f, 1e-3f * at) << at;
+        EXPECT_NEAR(hit.point.z, at - 1.0f, 1e-3f * at) << at;
+        EXPECT_FALSE(physics().raycast({0, 0, 0}, {0, 0, 1}, at - 1.5f, hit)) << at;
+        world().destroy(wall);
+        world().destroy(*world().find("behind"));
+        eng().runFrame();
+    }
+}
+
 TEST_F(RaycastTest, TriggersAreHitUnlessLeftOut) {
     box("zone", {0, 0, 5}, {2, 2, 2}, true);
     box("wall", {0, 0, 10}, {2, 2, 2});
