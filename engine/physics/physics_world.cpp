@@ -237,6 +237,10 @@ void PhysicsWorld::attachCollider(Collider& c) {
         mask = kAll;
     } else {
         flags |= btCollisionObject::CF_STATIC_OBJECT;
+        // Bullet skips the narrow phase of a pair only when neither side is active, and a
+        // static object starts out active: without this every body asleep on the terrain
+        // would still be tested against its triangles each step.
+        o.setActivationState(ISLAND_SLEEPING);
     }
     o.setCollisionFlags(flags);
     const SceneObject& obj = c.object();

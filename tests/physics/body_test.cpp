@@ -116,3 +116,32 @@ TEST_F(BodyTest, BoundsFollowTheObjectsPoseAndScale) {
 }
 
 }  // namespace
+
+namespace {
+
+// A crate comes to rest and sleeps on the ground; a body driven into it wakes it and pushes
+// it, and a trigger it sleeps in keeps reporting it.
+TEST_F(BodyTest, ASleepingCrateIsWokenAndPushedByABodyThatHitsIt) {
+    box("ground", {0, -0.5f, 0}, {200, 1, 200});
+    SceneObject& zone = box("zone", {0, 0, 0}, {6, 6, 6}, true);
+    struct Stays : Component {
+        void onTriggerStay(Collider&) override { ++count; }
+        int count = 0;
+    };
+    auto& stays = zone.addComponent<Stays>();
+    SceneObject& crate = box("crate", {0, 0.6f, 0}, {1, 1, 1});
+    Rigidbody& crateBody = body(crate, 10.0f);
+    eng().runFor(4.0);
+    ASSERT_TRUE(crateBody.isSleeping());
+    const int staysAsleep = stays.count;
+    eng().runFor(1.0);
+    EXPECT_GT(stays.count, staysAsleep + 40) << "a stay for each step while asleep";
+
+    SceneObject& ram = box("ram", {-10, 0.6f, 0}, {1, 1, 1});
+    Rigidbody& ramBody = body(ram, 50.0f);
+    ramBody.setVelocity({8, 0, 0});
+    eng().runFor(2.0);
+    EXPECT_GT(crate.position().x, 1.0f);
+}
+
+}  // namespace
