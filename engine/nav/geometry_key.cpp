@@ -1,41 +1,15 @@
 // geometry_key — hashing the colliders' poses and shapes.
 #include "engine/nav/geometry_key.h"
 
-#include <cstring>
 #include <string_view>
 
 #include "engine/core/scene_object.h"
+#include "engine/nav/fnv1a.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/terrain_collider.h"
 
 namespace engine {
-
-namespace {
-
-class Fnv1a {
-public:
-    void bytes(const void* data, size_t size) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < size; ++i)
-            hash_ = (hash_ ^ p[i]) * 0x100000001b3ull;
-    }
-    template <typename T>
-    void value(const T& v) {
-        bytes(&v, sizeof(T));
-    }
-    template <typename T>
-    void values(const std::vector<T>& v) {
-        value(v.size());
-        if (!v.empty()) bytes(v.data(), v.size() * sizeof(T));
-    }
-    uint64_t result() const { return hash_; }
-
-private:
-    uint64_t hash_ = 0xcbf29ce484222325ull;  // FNV offset basis
-};
-
-}  // namespace
 
 uint64_t staticGeometryKey(const std::vector<Collider*>& colliders,
                            const NavMeshSettings& settings) {
@@ -47,6 +21,7 @@ uint64_t staticGeometryKey(const std::vector<Collider*>& colliders,
     h.value(settings.cellSize);
     h.value(settings.cellHeight);
     h.value(settings.maxCells);
+    h.value(settings.detailSampleDistance);
     h.value(colliders.size());
     for (const Collider* c : colliders) {
         const std::string_view kind = c->kind();

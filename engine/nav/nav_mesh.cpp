@@ -6,6 +6,7 @@
 #include <DetourNavMeshQuery.h>
 #include <Recast.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -73,7 +74,8 @@ bool NavMesh::build(const std::vector<Vec3>& vertices, const std::vector<int>& t
     cfg.minRegionArea = 8 * 8;
     cfg.mergeRegionArea = 20 * 20;
     cfg.maxVertsPerPoly = 6;
-    cfg.detailSampleDist = cfg.cs * 6.0f;
+    cfg.detailSampleDist =
+        s.detailSampleDistance > 0.0f ? std::max(s.detailSampleDistance, cfg.cs) : cfg.cs * 6.0f;
     cfg.detailSampleMaxError = cfg.ch;
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
 
@@ -147,9 +149,15 @@ bool NavMesh::build(const std::vector<Vec3>& vertices, const std::vector<int>& t
         error = "Detour could not pack the mesh";
         return false;
     }
+    if (!adopt(data, size, error)) return false;
+    polygons_ = b.poly->npolys;
+    return true;
+}
+
+bool NavMesh::adopt(unsigned char* data, int size, std::string& error) {
     mesh_ = dtAllocNavMesh();
     if (!mesh_ || dtStatusFailed(mesh_->init(data, size, DT_TILE_FREE_DATA))) {
-        dtFree(data);
+        dtFree(data);  // a mesh that failed to init took no tile
         clear();
         error = "Detour could not load the mesh";
         return false;
@@ -160,7 +168,33 @@ bool NavMesh::build(const std::vector<Vec3>& vertices, const std::vector<int>& t
         error = "Detour could not start a query";
         return false;
     }
-    polygons_ = b.poly->npolys;
+    return true;
+}
+
+std::vector<unsigned char> NavMesh::data() const {
+    if (!mesh_) return {};
+    const dtNavMesh* mesh = mesh_;
+    const dtMeshTile* tile = mesh->getTile(0);
+    if (!tile || !tile->data || tile->dataSize <= 0) return {};
+    return {tile->data, tile->data + tile->dataSize};
+}
+
+bool NavMesh::load(const std::vector<unsigned char>& bytes, std::string& error) {
+    clear();
+    if (bytes.size() < sizeof(dtMeshHeader)) {
+        error = "too short for a mesh";
+        return false;
+    }
+    const auto size = static_cast<int>(bytes.size());
+    auto* data = static_cast<unsigned char*>(dtAlloc(bytes.size(), DT_ALLOC_PERM));
+    if (!data) {
+        error = "out of memory";
+        return false;
+    }
+    std::memcpy(data, bytes.data(), bytes.size());
+    if (!adopt(data, size, error)) return false;
+    const dtMeshTile* tile = static_cast<const dtNavMesh*>(mesh_)->getTile(0);
+    polygons_ = tile && tile->header ? tile->header->polyCount : 0;
     return true;
 }
 

@@ -25,6 +25,10 @@ struct NavMeshSettings {
     float cellSize = 0.3f;     // horizontal voxel size, grown for large worlds
     float cellHeight = 0.2f;   // vertical voxel size
     int maxCells = 4'000'000;  // cap on the voxel grid's columns
+    // Metres between the height samples of the detail mesh; 0 takes six cells. The detail
+    // pass dominates the build of a large terrain: wider sampling halves it at the price of
+    // path heights that follow the ground less closely between samples.
+    float detailSampleDistance = 0.0f;
 };
 
 class NavMesh {
@@ -38,6 +42,11 @@ public:
     // came out or Recast failed.
     bool build(const std::vector<Vec3>& vertices, const std::vector<int>& triangles,
                const NavMeshSettings& settings, std::string& error);
+    // The built mesh as one block of bytes (Detour's tile data), empty when there is none.
+    std::vector<unsigned char> data() const;
+    // Takes a block that data() produced, checked by the caller; false with `error` set when
+    // Detour does not accept it.
+    bool load(const std::vector<unsigned char>& data, std::string& error);
     bool ready() const { return query_ != nullptr; }
     int polygonCount() const { return polygons_; }
 
@@ -49,6 +58,8 @@ public:
 
 private:
     void clear();
+    // Detour mesh and query from tile data that the mesh then owns.
+    bool adopt(unsigned char* data, int size, std::string& error);
 
     dtNavMesh* mesh_ = nullptr;        // Detour mesh, owns its tile data
     dtNavMeshQuery* query_ = nullptr;  // path queries on mesh_

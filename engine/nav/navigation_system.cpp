@@ -87,7 +87,9 @@ void addMesh(Soup& soup, const MeshCollider& m) {
 }  // namespace
 
 NavigationSystem::NavigationSystem(Engine& engine, PhysicsWorld& physics)
-    : engine_(engine), physics_(physics) {}
+    : engine_(engine),
+      physics_(physics),
+      cache_(engine.app().dataPath() + "/navmesh", engine.log()) {}
 
 NavigationSystem* navigationOf(Engine& engine) {
     return engine.system<NavigationSystem>();
@@ -115,6 +117,12 @@ bool NavigationSystem::build() {
         return true;
     }
     builtKey_ = 0;
+    if (cache_.load(key, mesh_)) {
+        builtKey_ = key;
+        engine_.log().info("navigation mesh: {0} polygons read from '{1}'", mesh_.polygonCount(),
+                           cache_.pathFor(key));
+        return true;
+    }
     Soup soup;
     for (Collider* c : colliders) {
         if (auto* t = dynamic_cast<TerrainCollider*>(c))
@@ -132,6 +140,7 @@ bool NavigationSystem::build() {
         return false;
     }
     builtKey_ = key;
+    cache_.store(key, mesh_);
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
             .count();

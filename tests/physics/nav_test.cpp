@@ -2,6 +2,11 @@
 // visits destinations in turn.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/navigation_system.h"
 #include "physics_fixture.h"
@@ -12,9 +17,21 @@ using namespace engine;
 
 class NavTest : public physics_test::PhysicsTest {
 protected:
-    NavTest() {
+    NavTest() { buildLevel(); }
+    void buildLevel() {
         box("ground", {0, -0.5f, 0}, {30, 1, 30});
         box("wall", {0, 1, 0}, {2, 2, 16});  // splits the middle of the square
+    }
+    // The game started again on the same data folder, with the same level.
+    void restartGame() {
+        restartEngine();
+        installPhysics(eng());
+        buildLevel();
+    }
+    std::vector<Vec3> pathAcross() {
+        std::vector<Vec3> corners;
+        EXPECT_TRUE(nav().findPath({-6, 0, 0}, {6, 0, 0}, corners));
+        return corners;
     }
     NavigationSystem& nav() { return *navigationOf(eng()); }
 };
@@ -62,6 +79,54 @@ TEST_F(NavTest, UnchangedGeometryKeepsTheMeshAndAChangeRebuildsIt) {
     nav().markDirty();
     ASSERT_TRUE(nav().findPath({-6, 0, 0}, {6, 0, 0}, corners));
     EXPECT_EQ(logs().count(built), 3);
+}
+
+// A later run reads the mesh of an unchanged level from the data folder and finds the same
+// paths; a cache file that is damaged in any way is ignored with a log line, the mesh is
+// built afresh and a sound file replaces the bad one.
+TEST_F(NavTest, ALaterRunReadsTheMeshFromDiskAndIgnoresADamagedFile) {
+    const std::string built = "polygons from", read = "polygons read from", ignored = "ignored:";
+    const std::vector<Vec3> firstRun = pathAcross();
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(dataDir() + "/navmesh"))
+        files.push_back(e.path());
+    ASSERT_EQ(files.size(), 1u);
+    const std::filesystem::path file = files[0];
+    std::vector<char> sound;
+    {
+        std::ifstream in(file, std::ios::binary);
+        sound.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    restartGame();
+    EXPECT_EQ(pathAcross(), firstRun);
+    EXPECT_EQ(logs().count(read), 1);
+    EXPECT_EQ(logs().count(built), 0);
+
+    struct Damage {
+        const char* what;
+        std::function<void(std::vector<char>&)> apply;
+    };
+    const Damage damages[] = {
+        {"empty", [](std::vector<char>& b) { b.clear(); }},
+        {"cut short", [](std::vector<char>& b) { b.resize(b.size() / 2); }},
+        {"a mesh byte flipped", [](std::vector<char>& b) { b[b.size() - 7] ^= 0x5a; }},
+        {"another format", [](std::vector<char>& b) { b[0] = 'X'; }},
+        {"another key", [](std::vector<char>& b) { b[16] ^= 1; }},
+        {"size too large", [](std::vector<char>& b) { b[31] = 0x7f; }},
+    };
+    for (const Damage& d : damages) {
+        std::vector<char> bad = sound;
+        d.apply(bad);
+        std::ofstream(file, std::ios::binary | std::ios::trunc).write(bad.data(), bad.size());
+        restartGame();
+        EXPECT_EQ(pathAcross(), firstRun) << d.what;
+        EXPECT_EQ(logs().count(ignored), 1) << d.what;
+        EXPECT_EQ(logs().count(built), 1) << d.what;
+        restartGame();  // the rebuilt mesh was stored again, soundly
+        EXPECT_EQ(pathAcross(), firstRun) << d.what;
+        EXPECT_EQ(logs().count(read), 1) << d.what;
+    }
 }
 
 TEST_F(NavTest, AgentReachesFourDestinationsInTurn) {
