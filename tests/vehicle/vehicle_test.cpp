@@ -123,21 +123,28 @@ TEST_F(VehicleTest, FullLockTurnsTheWayItIsSteeredWithoutRolling) {
         vehicle::VehicleKind kind;
         float steer;
         float throttleSeconds;  // straight run-up before the wheel is turned
+        bool playerAxes;        // "Vertical" and "Horizontal" instead of the override
     };
+    using vehicle::VehicleKind;
     for (const Case c :
-         {Case{vehicle::VehicleKind::Car, 1.0f, 2.0f}, Case{vehicle::VehicleKind::Car, -1.0f, 2.0f},
-          Case{vehicle::VehicleKind::Car, 1.0f, 20.0f},
-          Case{vehicle::VehicleKind::Car, -1.0f, 20.0f},
-          Case{vehicle::VehicleKind::Bus, 1.0f, 25.0f},
-          Case{vehicle::VehicleKind::Bus, -1.0f, 25.0f}}) {
-        const std::string label = fmt::format("kind {} steer {} after {} s",
-                                              static_cast<int>(c.kind), c.steer, c.throttleSeconds);
+         {Case{VehicleKind::Car, 1.0f, 2.0f, true}, Case{VehicleKind::Car, -1.0f, 2.0f, true},
+          Case{VehicleKind::Car, 1.0f, 20.0f, false}, Case{VehicleKind::Car, -1.0f, 20.0f, false},
+          Case{VehicleKind::Bus, 1.0f, 25.0f, false},
+          Case{VehicleKind::Bus, -1.0f, 25.0f, false}}) {
+        const std::string label =
+            fmt::format("kind {} steer {} after {} s{}", static_cast<int>(c.kind), c.steer,
+                        c.throttleSeconds, c.playerAxes ? " by the axes" : "");
         VehicleController& v = car(c.kind);
         eng().runFor(1.0);
-        v.setInputOverride(1.0f, 0.0f, 0.0f);
+        auto drive = [&](float steer) {
+            if (!c.playerAxes) return v.setInputOverride(1.0f, 0.0f, steer);
+            keys().setAxis("Vertical", 1.0f);
+            keys().setAxis("Horizontal", steer);
+        };
+        drive(0.0f);
         eng().runFor(c.throttleSeconds);
         const float entrySpeed = v.speed();
-        v.setInputOverride(1.0f, 0.0f, c.steer);
+        drive(c.steer);
         float lowestUp = 1.0f;
         int fewWheelSteps = 0;
         eng().runUntil(
@@ -160,6 +167,8 @@ TEST_F(VehicleTest, FullLockTurnsTheWayItIsSteeredWithoutRolling) {
         EXPECT_GT(lowestUp, 0.95f) << label;
         EXPECT_EQ(fewWheelSteps, 0) << label;
         EXPECT_GT(v.speed(), 10.0f) << label;  // still driving, not spun to a stop
+        keys().setAxis("Vertical", 0.0f);
+        keys().setAxis("Horizontal", 0.0f);
         world().destroy(v.object());
         eng().runFrame();
     }
