@@ -1,6 +1,9 @@
-// Physics benchmarks: a step with 200 boxes resting on a terrain and one driving car, and
-// 4,000 ray casts against 2,000 static colliders.
+// Physics benchmarks: a step with 200 boxes resting on a terrain and one driving car, a step
+// of one car driving on a level-sized terrain among trigger boxes (most switched off, as in
+// the level scene), and 4,000 ray casts against 2,000 static colliders.
 #include <benchmark/benchmark.h>
+
+#include <cmath>
 
 #include "engine/core/engine.h"
 #include "engine/physics/box_collider.h"
@@ -58,6 +61,49 @@ void BM_StepBoxesOnTerrainWithCar(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StepBoxesOnTerrainWithCar)->Unit(benchmark::kMicrosecond);
+
+void BM_StepCarOnLevelTerrainAmongTriggers(benchmark::State& state) {
+    auto e = makeEngine();
+    World& w = e->world();
+    constexpr int kSamples = 169;
+    SceneObject& ground = w.createObject("terrain");
+    ground.setPosition({-420, 0, -420});
+    auto& t = ground.addComponent<TerrainCollider>();
+    t.resolution = kSamples;
+    t.size = {840, 31, 840};
+    for (int iz = 0; iz < kSamples; ++iz)
+        for (int ix = 0; ix < kSamples; ++ix)
+            t.heights.push_back(0.3f + 0.02f * std::sin(0.1f * static_cast<float>(ix)) *
+                                           std::cos(0.13f * static_cast<float>(iz)));
+    // 400 checkpoint-sized triggers over the level; three in four belong to other levels.
+    for (int i = 0; i < 400; ++i) {
+        SceneObject& zone = w.createObject("zone");
+        zone.setPosition({static_cast<float>(i % 20) * 40.0f - 400.0f, 12.0f,
+                          static_cast<float>(i / 20) * 40.0f - 400.0f});
+        auto& box = zone.addComponent<BoxCollider>();
+        box.size = {8, 6, 8};
+        box.isTrigger = true;
+        zone.setActive(i % 4 == 0);
+    }
+    SceneObject& car = w.createObject("car");
+    car.setPosition({-380, 12.0f, -390});
+    auto& box = car.addComponent<BoxCollider>();
+    box.size = {1.9f, 1.2f, 4.2f};
+    box.center = {0, 0.95f, 0};
+    car.addComponent<Rigidbody>();
+    auto& v = car.addComponent<vehicle::VehicleController>();
+    e->runFor(1.0);
+    PhysicsWorld& physics = *physicsOf(*e);
+    for (auto _ : state) {
+        // Circle at a steady speed so the car stays on the terrain however long this runs.
+        v.setInputOverride(v.speed() < 50.0f ? 1.0f : 0.0f, 0.0f, 0.3f);
+        e->world().dispatch(FrameList::FixedUpdate);
+        physics.fixedStep(0.02);
+    }
+    state.counters["km/h"] = v.speed();
+    state.counters["up"] = car.up().y;
+}
+BENCHMARK(BM_StepCarOnLevelTerrainAmongTriggers)->Unit(benchmark::kMicrosecond);
 
 void BM_FollowerRays(benchmark::State& state) {
     auto e = makeEngine();

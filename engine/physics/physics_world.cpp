@@ -42,6 +42,10 @@ btVector3 axisFactors(int32_t c, int32_t xBit) {
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), bt_(std::make_unique<BulletWorld>()) {
     bt_->world.setGravity(toBt(gravity_));
     bt_->world.getSolverInfo().m_numIterations = 10;
+    // Bullet refreshes the bounding box of every object each step by default; only active
+    // ones can have moved on their own, and static colliders that a behaviour moves are
+    // refreshed as they are synced.
+    bt_->world.setForceUpdateAllAabbs(false);
     colliders_.reserve(256);
     current_.reserve(256);
     previous_.reserve(256);
@@ -248,6 +252,22 @@ void PhysicsWorld::attachCollider(Collider& c) {
         poseOf(obj.position() + obj.rotation() * c.shapeOffset(s.scale), obj.rotation()));
     s.poseVersion = obj.poseVersion();
     bt_->world.addCollisionObject(&o, group, mask);
+    if (!owner) wakeBodiesAround(o);
+}
+
+void PhysicsWorld::wakeBodiesAround(const btCollisionObject& o) {
+    // A static collider is asleep, so a pair with a body asleep in its place would never be
+    // tested: a trigger switched on around a resting crate must still report it.
+    struct Waker : btBroadphaseAabbCallback {
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* other = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (!other->isStaticOrKinematicObject()) other->activate();
+            return true;
+        }
+    } waker;
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    bt_->broadphase.aabbTest(lo, hi, waker);
 }
 
 void PhysicsWorld::settle() {
@@ -474,6 +494,7 @@ void PhysicsWorld::syncStandaloneColliders() {
         s.standalone->setWorldTransform(
             poseOf(o.position() + o.rotation() * c->shapeOffset(s.scale), o.rotation()));
         bt_->world.updateSingleAabb(s.standalone.get());
+        if (!s.body) wakeBodiesAround(*s.standalone);
     }
 }
 

@@ -30,6 +30,8 @@
 #include "engine/core/math.h"
 #include "engine/physics/collision.h"
 
+class btCollisionObject;
+
 namespace engine {
 
 class Engine;
@@ -96,6 +98,7 @@ private:
     enum class Report { Enter, Stay, Exit };
 
     void attachCollider(Collider& c);
+    void wakeBodiesAround(const btCollisionObject& o);
     void detachCollider(Collider& c);
     Rigidbody* ownerOf(const Collider& c) const;
     void rebuildBody(Rigidbody& rb);

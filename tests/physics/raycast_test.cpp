@@ -88,6 +88,32 @@ TEST_F(RaycastTest, FarHitsOfLongRaysKeepTheirDistance) {
     }
 }
 
+// A static collider that a behaviour moves is found at its new place after the next step,
+// and a trigger moved onto a resting body reports it.
+TEST_F(RaycastTest, StaticCollidersMovedAtRunTimeAreFoundWhereTheyAre) {
+    box("ground", {0, -0.5f, 0}, {100, 1, 100});
+    SceneObject& wall = box("wall", {0, 1, 10}, {4, 2, 1});
+    SceneObject& crate = box("crate", {20, 0.5f, 0}, {1, 1, 1});
+    body(crate, 5.0f);
+    SceneObject& zone = box("zone", {-20, 1, 0}, {3, 3, 3}, true);
+    struct Enters : Component {
+        void onTriggerEnter(Collider&) override { ++count; }
+        int count = 0;
+    };
+    auto& enters = zone.addComponent<Enters>();
+    eng().runFor(4.0);  // the crate comes to rest
+    RaycastHit hit;
+    ASSERT_TRUE(physics().raycast({0, 1, 0}, {0, 0, 1}, 50.0f, hit));
+    EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+    wall.setPosition({0, 1, 30});
+    zone.setPosition({20, 1, 0});
+    steps(2);
+    ASSERT_TRUE(physics().raycast({0, 1, 0}, {0, 0, 1}, 50.0f, hit));
+    EXPECT_EQ(hit.object(), &wall);
+    EXPECT_NEAR(hit.distance, 29.5f, 1e-3f);
+    EXPECT_EQ(enters.count, 1);
+}
+
 TEST_F(RaycastTest, TriggersAreHitUnlessLeftOut) {
     box("zone", {0, 0, 5}, {2, 2, 2}, true);
     box("wall", {0, 0, 10}, {2, 2, 2});
