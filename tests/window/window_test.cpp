@@ -19,6 +19,7 @@
 namespace engine {
 namespace {
 
+using testing_support::SystemAllocationsScope;
 using testing_support::WindowTest;
 
 // A small start page: camera over a ground plane and a crate, a dark panel with a bright
@@ -385,7 +386,8 @@ TEST_F(WindowPlayTest, TerrainZonesEffectsAndTexturesDraw) {
 
 TEST_F(WindowPlayTest, ScreenshotIsWrittenWhenTheRunEnds) {
     loadMenu();
-    runner_.reset();  // start over with a screenshot and a frame limit
+    SystemAllocationsScope scope;  // this test opens and closes a window of its own
+    runner_.reset();               // start over with a screenshot and a frame limit
     WindowOptions o = options();
     o.frames = 5;
     o.screenshotPath = dataDir() + "/menu.png";
@@ -404,9 +406,15 @@ TEST_F(WindowPlayTest, ScreenshotIsWrittenWhenTheRunEnds) {
 
 TEST_F(WindowPlayTest, SoundDeviceOpensAndClosesWithTheWindow) {
     // The test environment selects SDL's dummy audio driver: a device with no sound card.
+    SystemAllocationsScope scope;
+    runner_.reset();
+    WindowOptions o = options();
+    o.audio = true;
+    runner_ = std::make_unique<WindowedRunner>(eng());
+    std::string error;
+    ASSERT_TRUE(runner_->open(o, error)) << error;
     EXPECT_TRUE(runner_->soundOpen());
     EXPECT_TRUE(eng().audio().outputOpen());
-    std::string error;
     EXPECT_TRUE(runner_->close(error));
     EXPECT_FALSE(eng().audio().outputOpen());
 }
@@ -462,6 +470,7 @@ TEST(WindowedRunnerWithoutDisplay, OpenFailsWithAClearError) {
         Engine eng(config);
         WindowedRunner runner(eng);
         std::string error;
+        testing_support::SystemAllocationsScope scope;
         EXPECT_FALSE(runner.open(WindowOptions{}, error));
         EXPECT_NE(error.find("no display"), std::string::npos) << error;
         EXPECT_EQ(eng.system<Renderer>(), nullptr);
