@@ -23,7 +23,7 @@ namespace testing_support {
 // leaves a few one-time allocations inside Mesa and the X libraries whose callers the fast
 // unwinder cannot name, so they cannot be suppressed by library; our own objects are all
 // owned and freed, and every test runs its frames outside this scope.
-class SystemAllocationsScope {
+class [[maybe_unused]] SystemAllocationsScope {
 public:
 #if defined(__SANITIZE_ADDRESS__)
     SystemAllocationsScope() {
