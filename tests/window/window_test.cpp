@@ -405,7 +405,8 @@ TEST_F(WindowPlayTest, ScreenshotIsWrittenWhenTheRunEnds) {
 }
 
 TEST_F(WindowPlayTest, SoundDeviceOpensAndClosesWithTheWindow) {
-    // The test environment selects SDL's dummy audio driver: a device with no sound card.
+    // SDL's dummy audio driver: a device that needs no sound card.
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     SystemAllocationsScope scope;
     runner_.reset();
     WindowOptions o = options();
