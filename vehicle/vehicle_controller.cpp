@@ -193,13 +193,22 @@ bool VehicleController::ensureRig() {
 }
 
 float VehicleController::speed() const {
-    const engine::Rigidbody* rb = rigidbody();
-    return rb ? glm::length(rb->velocity()) * kKmh : 0.0f;
+    return glm::length(travelVelocity()) * kKmh;
 }
 
 float VehicleController::forwardSpeed() const {
+    return glm::dot(travelVelocity(), object().forward()) * kKmh;
+}
+
+engine::Vec3 VehicleController::travelVelocity() const {
     const engine::Rigidbody* rb = rigidbody();
-    return rb ? glm::dot(rb->velocity(), object().forward()) * kKmh : 0.0f;
+    if (!rb) return engine::Vec3(0.0f);
+    // Bullet runs the wheels after it integrates, so between steps the chassis velocity still
+    // holds the suspension's push against the coming step's gravity: a parked car would read
+    // 0.7 km/h. What the chassis travels with is that velocity once gravity has acted.
+    const engine::PhysicsWorld* physics = engine::physicsOf(engine());
+    if (!physics || !rb->useGravity || wheelsOnGround() == 0) return rb->velocity();
+    return rb->velocity() + physics->gravity() * static_cast<float>(time().fixedDeltaTime);
 }
 
 void VehicleController::setInputOverride(float throttle, float brake, float steer) {

@@ -76,6 +76,7 @@ private:
     void updateSounds();
 
     engine::Rigidbody* rigidbody() const;  // the chassis, null once it is gone
+    engine::Vec3 travelVelocity() const;   // chassis velocity over the coming step
 
     engine::Handle bodyHandle_;           // the chassis Rigidbody
     engine::Rigidbody* body_ = nullptr;   // the chassis as of the last physics step

@@ -82,6 +82,7 @@ TEST_F(VehicleTest, CarAndBusSettleOnAllFourWheelsAtTheSuspensionsRestHeight) {
         EXPECT_EQ(v.wheelsOnGround(), 4) << static_cast<int>(kind);
         EXPECT_NEAR(v.object().position().y, expected, 0.01f) << static_cast<int>(kind);
         EXPECT_GT(v.object().up().y, 0.999f) << static_cast<int>(kind);
+        EXPECT_LT(v.speed(), 0.05f) << static_cast<int>(kind);  // parked reads as parked
         world().destroy(v.object());
         eng().runFrame();
     }
