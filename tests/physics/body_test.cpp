@@ -1,4 +1,5 @@
-// Rigid bodies: movement locks under a push, forces at a point, pose sync both ways.
+// Rigid bodies: movement locks under a push, forces at a point, pose sync both ways, waking
+// a sleeping body.
 #include <gtest/gtest.h>
 
 #include "engine/physics/collider.h"

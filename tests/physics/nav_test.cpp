@@ -1,5 +1,6 @@
-// Navigation: a mesh built from static colliders, paths around an obstacle, and an agent that
-// visits destinations in turn.
+// Navigation: a mesh built from static colliders, paths around an obstacle, the mesh kept for
+// unchanged geometry and read back from disk in a later run, and an agent that visits
+// destinations in turn.
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -1,4 +1,5 @@
-// Ray casts: the first collider along the ray, occlusion, lengths, triggers, compound parts.
+// Ray casts: the first collider along the ray, occlusion, lengths, far hits of long rays,
+// exact hits on huge boxes, colliders moved at run time, triggers, compound parts.
 #include <gtest/gtest.h>
 
 #include <cmath>

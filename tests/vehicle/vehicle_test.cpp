@@ -1,5 +1,6 @@
-// Vehicle package: driving and braking on flat ground, movement locks under throttle, the
-// sound flag rules, touch buttons and the chase camera's hooks.
+// Vehicle package: resting on four wheels, driving and braking on flat ground, top speeds,
+// full lock and height-field hills without rolling, movement locks under throttle, the sound
+// flag rules, touch buttons and the chase camera's hooks.
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
