@@ -1,5 +1,6 @@
 #include "engine/core/scene_manager.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include "engine/core/engine.h"
@@ -87,10 +88,36 @@ bool SceneManager::loadNow(std::string_view name) {
     return load(index);
 }
 
+std::shared_ptr<const nlohmann::json> SceneManager::parsed(const std::string& file) {
+    const std::string path = engine_.assets().path(file);
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec) {
+        engine_.log().error("scene file not found: {0}", path);
+        parsed_.erase(file);
+        return nullptr;
+    }
+    const auto time = std::filesystem::last_write_time(path, ec).time_since_epoch().count();
+    auto it = parsed_.find(file);
+    if (it != parsed_.end() && it->second.size == size && it->second.modified == time)
+        return it->second.scene;
+    std::ifstream in(path);
+    auto scene = std::make_shared<nlohmann::json>(nlohmann::json::parse(in, nullptr, false));
+    if (scene->is_discarded()) {
+        engine_.log().error("{0}: not valid JSON", file);
+        parsed_.erase(file);
+        return nullptr;
+    }
+    parsed_[file] = {static_cast<int64_t>(time), size, scene};
+    return scene;
+}
+
 bool SceneManager::load(int buildIndex) {
     const SceneEntry& entry = scenes_[static_cast<size_t>(buildIndex)];
+    const std::shared_ptr<const nlohmann::json> scene = parsed(entry.file);
+    if (!scene) return false;
     SceneLoader loader(engine_);
-    if (!loader.read(entry.file)) return false;
+    if (!loader.readJson(*scene, entry.file)) return false;
     engine_.settings().flush();
     for (auto& listener : beforeUnload_)
         listener();

@@ -8,10 +8,15 @@
 // "scene loaded: <name> (build index <n>)".
 #pragma once
 
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -56,7 +61,16 @@ public:
     }
 
 private:
+    struct ParsedFile {
+        int64_t modified = 0;                         // file time when parsed
+        uintmax_t size = 0;                           // file size when parsed
+        std::shared_ptr<const nlohmann::json> scene;  // the parsed document
+    };
+
     bool load(int buildIndex);
+    // The parsed scene file, read again only when the file changed since the last load: a
+    // level is reloaded for every attempt, and parsing is most of a reload's cost.
+    std::shared_ptr<const nlohmann::json> parsed(const std::string& file);
 
     Engine& engine_;
     std::vector<SceneEntry> scenes_;         // in build order
@@ -64,7 +78,8 @@ private:
     int activeIndex_ = -1;                   // build index of the active scene
     std::string activeName_;                 // its name
     std::vector<LoadedListener> listeners_;  // told after each load
-    std::vector<std::function<void()>> beforeUnload_;  // told before the old scene goes
+    std::vector<std::function<void()>> beforeUnload_;     // told before the old scene goes
+    std::unordered_map<std::string, ParsedFile> parsed_;  // by file, kept between loads
 };
 
 }  // namespace engine

@@ -1,6 +1,9 @@
 // Scene files, scene loading at the end of the frame, survivors and the single-instance pattern.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine/ui/ui_widgets.h"
 #include "support/engine_fixture.h"
 
@@ -129,6 +132,24 @@ TEST_F(SceneTest, SceneErrorsTable) {
         EXPECT_TRUE(logs().contains(c.message)) << c.json;
         EXPECT_EQ(world().objectCount(), 0u) << c.json;
     }
+}
+
+TEST_F(SceneTest, AChangedSceneFileIsReadAgainOnTheNextLoad) {
+    const std::filesystem::path file = std::filesystem::path(dataDir()) / "changing.json";
+    const std::string relative =
+        std::filesystem::relative(file, eng().assets().assetDir()).string();
+    eng().scenes().addScene("Changing", relative);
+    std::ofstream(file) << R"({"objects": [{"name": "Before"}]})";
+    ASSERT_TRUE(eng().scenes().loadNow("Changing"));
+    EXPECT_NE(world().find("Before"), nullptr);
+    std::ofstream(file) << R"({"objects": [{"name": "After, longer"}]})";
+    ASSERT_TRUE(eng().scenes().loadNow("Changing"));
+    EXPECT_EQ(world().find("Before"), nullptr);
+    EXPECT_NE(world().find("After, longer"), nullptr);
+    std::ofstream(file) << R"({"objects": [)";
+    EXPECT_FALSE(eng().scenes().loadNow("Changing"));
+    EXPECT_TRUE(logs().contains("not valid JSON"));
+    EXPECT_NE(world().find("After, longer"), nullptr) << "the running scene stays";
 }
 
 TEST_F(SceneTest, EventListCallsInOrderAndSkipsMissingTargets) {
