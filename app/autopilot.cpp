@@ -33,6 +33,9 @@ void configureForCars(engine::NavMeshSettings& s) {
     s.maxSlope = 40.0f;
     s.cellSize = 1.0f;
     s.cellHeight = 0.3f;
+    // A car follows the ground on its own wheels; path heights every 12 m are plenty and halve
+    // the build.
+    s.detailSampleDistance = 12.0f;
 }
 
 float horizontalDistance(const engine::Vec3& a, const engine::Vec3& b) {
