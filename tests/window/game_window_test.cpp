@@ -84,10 +84,7 @@ TEST_F(GameInWindowTest, ThroughTheGateToTheMenuAndAClickOpensTheChooser) {
     EXPECT_EQ(renderer().glErrorCount(), 0);
 }
 
-// Disabled while the vehicle turns the wrong way for the keys: holding "left" (Horizontal −1)
-// turns the car towards its right, so a player steering at a checkpoint drives away from it.
-// Enable once steering follows the keys.
-TEST_F(GameInWindowTest, DISABLED_AChosenLevelIsDrivenWithKeysUntilACheckpointIsTaken) {
+TEST_F(GameInWindowTest, AChosenLevelIsDrivenWithKeysUntilACheckpointIsTaken) {
     // Not the very first game, which holds the vehicle through an intro flight.
     eng().settings().setInt(game::keys::kGameFirstTime, 1);
     ASSERT_TRUE(eng().scenes().loadNow("Menu"));
