@@ -6,25 +6,11 @@
 namespace game {
 
 void ClrScript::start() {
-    engine::MeshRenderer* renderer = paintableRenderer(TrainBody, kPaintSlot, log(), "ClrScript");
-    if (!renderer) return;
-    Mats = renderer->materials;
-    Mats[kPaintSlot] = pradoclr ? brown : red;
-    renderer->materials = Mats;
-    painted_ = true;
+    painted_ = paintAtStart(TrainBody, kPaintSlot, red, brown, pradoclr, Mats, log(), "ClrScript");
 }
 
 void ClrScript::clr() {
-    if (!painted_) return;
-    if (Mats[kPaintSlot] == brown) {
-        Mats[kPaintSlot] = red;
-        pradoclr = false;
-    } else {
-        Mats[kPaintSlot] = brown;
-        pradoclr = true;
-    }
-    if (auto* renderer = TrainBody->getComponent<engine::MeshRenderer>())
-        renderer->materials = Mats;
+    if (painted_) pradoclr = togglePaint(TrainBody, kPaintSlot, red, brown, Mats);
 }
 
 }  // namespace game

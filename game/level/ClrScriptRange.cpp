@@ -6,26 +6,12 @@
 namespace game {
 
 void ClrScriptRange::start() {
-    engine::MeshRenderer* renderer =
-        paintableRenderer(TrainBody, kPaintSlot, log(), "ClrScriptRange");
-    if (!renderer) return;
-    Mats = renderer->materials;
-    Mats[kPaintSlot] = pradoclrRange ? black : red;
-    renderer->materials = Mats;
-    painted_ = true;
+    painted_ = paintAtStart(TrainBody, kPaintSlot, red, black, pradoclrRange, Mats, log(),
+                            "ClrScriptRange");
 }
 
 void ClrScriptRange::clr() {
-    if (!painted_) return;
-    if (Mats[kPaintSlot] == black) {
-        Mats[kPaintSlot] = red;
-        pradoclrRange = false;
-    } else {
-        Mats[kPaintSlot] = black;
-        pradoclrRange = true;
-    }
-    if (auto* renderer = TrainBody->getComponent<engine::MeshRenderer>())
-        renderer->materials = Mats;
+    if (painted_) pradoclrRange = togglePaint(TrainBody, kPaintSlot, red, black, Mats);
 }
 
 }  // namespace game
