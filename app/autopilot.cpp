@@ -134,7 +134,13 @@ engine::SceneObject* Autopilot::calledPassenger() const {
     // The first passenger keeps her tag until she boards; the second one never has it.
     engine::World& world = engine_.world();
     if (engine::SceneObject* girl = world.findWithTag("girl")) return girl;
-    return world.find("Girl2");
+    // Looked up by name once per scene load; the handle goes stale with the scene.
+    engine::SceneObject* second = world.resolveObject(secondPassenger_);
+    if (!second) {
+        second = world.findIncludingInactive("Girl2");
+        secondPassenger_ = second ? second->handle() : engine::Handle{};
+    }
+    return second && second->activeInHierarchy() ? second : nullptr;
 }
 
 bool Autopilot::insideZone(const engine::SceneObject& zone, const engine::Vec3& p,

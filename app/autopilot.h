@@ -9,6 +9,8 @@
 // controller, navigation (path queries, when the scene has a navigation mesh).
 #pragma once
 
+#include "engine/core/handle.h"
+
 #include <string>
 #include <vector>
 
@@ -50,6 +52,7 @@ public:
 private:
     engine::SceneObject* chooseTarget(const engine::Vec3& from) const;
     engine::SceneObject* calledPassenger() const;
+    mutable engine::Handle secondPassenger_;  // "Girl2" of the loaded scene, found once
     bool insideZone(const engine::SceneObject& zone, const engine::Vec3& p, float margin) const;
     void noteWater(const engine::Vec3& p);
     engine::Vec3 steerPoint(const engine::Vec3& from, const engine::Vec3& goal);
