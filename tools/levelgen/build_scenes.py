@@ -44,11 +44,10 @@ def sphere_collider(radius, center=(0, 0, 0), trigger=False):
 
 
 def terrain_components(hf, base, height_range):
-    # The drawn terrain and the collider share one layout; each component keeps its own copy.
+    # The renderer draws the collider's height field, so the heights are stored once.
     field = {"resolution": hf.resolution, "size": [hf.size, height_range, hf.size],
              "heights": [round((h - base) / height_range, 5) for h in hf.heights]}
     return [
-        {"type": "TerrainMesh", **field},
         {"type": "TerrainCollider", **field},
         renderer("terrain", ["game/grass"]),
     ]
