@@ -395,10 +395,12 @@ SceneObject& World::instantiate(const SceneObject& original, const Vec3& positio
     root.setPosition(position);
     root.setRotation(rotation);
     const TreeRemap remap(objects, components);
-    for (const auto& [from, to] : components)
-        to->type().forEachField([&](const Field& f) {
-            if (f.remapRefs) f.remapRefs(to, remap);
+    for (const auto& pair : components) {
+        Component* copy = pair.second;
+        copy->type().forEachField([&](const Field& f) {
+            if (f.remapRefs) f.remapRefs(copy, remap);
         });
+    }
     endBatch();
     return root;
 }
