@@ -66,6 +66,9 @@ std::unique_ptr<Session> open(const char* scene, int levelNumber, std::string& e
     }
     for (int i = 0; i < 180; ++i)
         s->runner->step();  // past fade-ins and intro
+    // A hidden window never swaps, so the warm-up frames may still be queued in the driver;
+    // finish them here, or the first timed frame pays for all of them.
+    glFinish();
     return s;
 }
 
