@@ -34,6 +34,16 @@ protected:
         }
         return done();
     }
+    // From the menu, as a returning player: Play, Select, level 1; true once "Game" is active.
+    bool playLevelOneFromTheMenu() {
+        eng().settings().setInt(game::keys::kGameFirstTime, 1);  // no first-game intro hold
+        if (!eng().scenes().loadNow("Menu")) return false;
+        step(kFadeInFrames);
+        clickOn("PlayBtn");
+        clickOn("CarSelectBtn");
+        clickOn("Level1Btn");
+        return stepUntil([&] { return eng().scenes().activeName() == "Game"; }, 900);
+    }
     static Vec3 meanColour(const Texture& t, const Rect& r) {
         Vec3 sum(0.0f);
         int n = 0;
@@ -85,15 +95,7 @@ TEST_F(GameInWindowTest, ThroughTheGateToTheMenuAndAClickOpensTheChooser) {
 }
 
 TEST_F(GameInWindowTest, AChosenLevelIsDrivenWithKeysUntilACheckpointIsTaken) {
-    // Not the very first game, which holds the vehicle through an intro flight.
-    eng().settings().setInt(game::keys::kGameFirstTime, 1);
-    ASSERT_TRUE(eng().scenes().loadNow("Menu"));
-    step(kFadeInFrames);
-    clickOn("PlayBtn");
-    clickOn("CarSelectBtn");
-    clickOn("Level1Btn");
-    ASSERT_TRUE(stepUntil([&] { return eng().scenes().activeName() == "Game"; }, 900))
-        << "still in " << eng().scenes().activeName();
+    ASSERT_TRUE(playLevelOneFromTheMenu()) << "still in " << eng().scenes().activeName();
     game::Player* player = nullptr;
     ASSERT_TRUE(stepUntil(
         [&] { return (player = world().findComponent<game::Player>()) && player->Checkpoints; },
@@ -141,13 +143,7 @@ TEST_F(GameInWindowTest, AChosenLevelIsDrivenWithKeysUntilACheckpointIsTaken) {
 }
 
 TEST_F(GameInWindowTest, HoldingUpDrivesTheChosenVehicleAndTheViewFollows) {
-    eng().settings().setInt(game::keys::kGameFirstTime, 1);
-    ASSERT_TRUE(eng().scenes().loadNow("Menu"));
-    step(kFadeInFrames);
-    clickOn("PlayBtn");
-    clickOn("CarSelectBtn");
-    clickOn("Level1Btn");
-    ASSERT_TRUE(stepUntil([&] { return eng().scenes().activeName() == "Game"; }, 900));
+    ASSERT_TRUE(playLevelOneFromTheMenu()) << "still in " << eng().scenes().activeName();
     game::Player* player = nullptr;
     ASSERT_TRUE(stepUntil([&] { return (player = world().findComponent<game::Player>()); }, 300));
     step(30);
