@@ -11,6 +11,7 @@
 #include "engine/backend/windowed_runner.h"
 #include "engine/core/engine.h"
 #include "engine/platform/asset_locator.h"
+#include "game/state/player_options.h"
 
 namespace curbside {
 
@@ -99,6 +100,7 @@ int runProgram(int argc, char** argv) {
     if (!setUpGame(*engine)) return 1;
     for (const auto& [key, value] : options.presetKeys)
         engine->settings().setInt(key, value);
+    game::applyPlayerOptions(*engine);  // the player's volumes and window mode
 
     int code = 0;
     if (options.autoplay) {
