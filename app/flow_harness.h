@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "engine/core/engine.h"
-#include "engine/input/input.h"
+#include "engine/input/scripted_input.h"
 
 namespace curbside {
 
