@@ -47,16 +47,32 @@ constexpr Form kForms[] = {
     {"expect camera target NAME", FlowStepKind::ExpectCameraTarget, "N"},
 };
 
-std::vector<std::string_view> splitUsage(std::string_view usage) {
-    std::vector<std::string_view> words;
-    size_t begin = 0;
-    while (begin < usage.size()) {
-        size_t end = usage.find(' ', begin);
-        if (end == std::string_view::npos) end = usage.size();
-        words.push_back(usage.substr(begin, end - begin));
-        begin = end + 1;
-    }
-    return words;
+// A form with its usage split into words once: the fixed words, then one per argument.
+struct SplitForm {
+    const Form* form;
+    std::vector<std::string_view> words;  // of the usage
+    size_t prefix;                        // fixed words, the verb included
+};
+
+const std::vector<SplitForm>& splitForms() {
+    static const std::vector<SplitForm> forms = [] {
+        std::vector<SplitForm> out;
+        for (const Form& form : kForms) {
+            SplitForm split{&form, {}, 0};
+            const std::string_view usage(form.usage);
+            size_t begin = 0;
+            while (begin < usage.size()) {
+                size_t end = usage.find(' ', begin);
+                if (end == std::string_view::npos) end = usage.size();
+                split.words.push_back(usage.substr(begin, end - begin));
+                begin = end + 1;
+            }
+            split.prefix = split.words.size() - std::string_view(form.args).size();
+            out.push_back(std::move(split));
+        }
+        return out;
+    }();
+    return forms;
 }
 
 // Splits a line into words; "double quoted" words may hold spaces and \" or \\ escapes.
@@ -180,12 +196,13 @@ FlowLine parseFlowLine(std::string_view line, int number) {
     }
     const std::string& verb = words->front();
     std::string usages;  // every form of the verb, for the error
-    for (const Form& form : kForms) {
-        const auto usage = splitUsage(form.usage);
+    for (const SplitForm& split : splitForms()) {
+        const Form& form = *split.form;
+        const auto& usage = split.words;
         if (usage.front() != verb) continue;
         usages += (usages.empty() ? "" : " | ") + std::string(form.usage);
         const std::string_view args(form.args);
-        const size_t prefix = usage.size() - args.size();
+        const size_t prefix = split.prefix;
         if (words->size() != usage.size()) continue;
         bool prefixMatches = true;
         for (size_t i = 1; i < prefix; ++i)
@@ -237,11 +254,12 @@ std::string formatNumber(double v) {
 }
 
 std::string formatFlowStep(const FlowStep& step) {
-    for (const Form& form : kForms) {
+    for (const SplitForm& split : splitForms()) {
+        const Form& form = *split.form;
         if (form.kind != step.kind) continue;
-        const auto usage = splitUsage(form.usage);
+        const auto& usage = split.words;
         const std::string_view args(form.args);
-        const size_t prefix = usage.size() - args.size();
+        const size_t prefix = split.prefix;
         std::string out;
         for (size_t i = 0; i < prefix; ++i)
             out += std::string(usage[i]) + " ";

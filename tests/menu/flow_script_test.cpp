@@ -50,19 +50,26 @@ TEST_F(FlowScriptTest, TheDocumentedExamplePlaysFromLaunchToALoadedLevel) {
     EXPECT_EQ(scene(), "Game");
 }
 
-TEST_F(FlowScriptTest, TheReadmeExamplePlaysFromLaunchToALoadedLevel) {
+// The `index`th plain code block of the README's flow-script section.
+std::string readmeExample(int index) {
     std::ifstream in("README.md");
-    ASSERT_TRUE(in);
     std::stringstream text;
     text << in.rdbuf();
     const std::string readme = text.str();
-    const size_t section = readme.find("## Flow scripts");
-    ASSERT_NE(section, std::string::npos);
-    const size_t begin = readme.find("```\n", section);
-    ASSERT_NE(begin, std::string::npos);
-    const size_t end = readme.find("```", begin + 4);
-    ASSERT_NE(end, std::string::npos);
-    const auto r = run(readme.substr(begin + 4, end - begin - 4));
+    size_t at = readme.find("## Flow scripts");
+    for (int i = 0; at != std::string::npos && i <= index; ++i) {
+        const size_t begin = readme.find("```\n", at);
+        const size_t end = begin == std::string::npos ? begin : readme.find("```", begin + 4);
+        if (end == std::string::npos) break;
+        if (i == index) return readme.substr(begin + 4, end - begin - 4);
+        at = end + 3;
+    }
+    ADD_FAILURE() << "README has no flow-script example " << index;
+    return {};
+}
+
+TEST_F(FlowScriptTest, TheReadmeExamplePlaysFromLaunchToALoadedLevel) {
+    const auto r = run(readmeExample(0));
     EXPECT_EQ(r.failures, 0) << output();
     EXPECT_EQ(scene(), "Game");
 }
@@ -225,6 +232,13 @@ TEST_F(FlowScriptTest, TheDrivingExampleDrivesBrakesPausesAndWinsLevelOne) {
     const auto r = run(fileText("tests/menu/fixtures/drive_level_one.flow"));
     EXPECT_EQ(r.failures, 0) << output();
     EXPECT_GT(r.steps, 25);
+}
+
+TEST_F(FlowScriptTest, TheReadmeDrivingExamplePlays) {
+    openLevelOne();
+    const auto r = run(readmeExample(1));
+    EXPECT_EQ(r.failures, 0) << output();
+    EXPECT_GT(r.steps, 8);
 }
 
 TEST_F(FlowScriptTest, DrivingStepsSayWhatTheyFound) {
