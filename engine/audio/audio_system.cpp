@@ -18,6 +18,7 @@ void AudioSystem::start(Handle source, const AudioClip* clip, float volume, floa
     if (playLog_.size() >= kPlayLogLimit)
         playLog_.erase(playLog_.begin(), playLog_.begin() + kPlayLogLimit / 2);
     playLog_.push_back({clip ? clip->name() : std::string(), objectName, realTime, volume});
+    ++playsStarted_;
 }
 
 void AudioSystem::setChannelVolume(AudioChannel channel, float volume) {

@@ -76,6 +76,8 @@ public:
 
     const std::vector<PlayEvent>& playLog() const { return playLog_; }
     void clearPlayLog() { playLog_.clear(); }
+    // Starts since the system was made; the last `playLog().size()` of them are in the log.
+    uint64_t playsStarted() const { return playsStarted_; }
     bool outputOpen() const { return outputOpen_; }
     void setOutputOpen(bool open) { outputOpen_ = open; }
 
@@ -84,8 +86,9 @@ private:
     std::vector<Voice> voices_;       // playing or paused
     std::vector<PlayEvent> playLog_;  // every start, oldest first (bounded)
     std::array<std::atomic<float>, 2> channelVolumes_{1.0f, 1.0f};  // Sound, Music
-    bool paused_ = false;                                           // the global audio pause
-    bool outputOpen_ = false;                                       // a device is mixing the voices
+    uint64_t playsStarted_ = 0;  // every start ever, so log entries can be counted
+    bool paused_ = false;        // the global audio pause
+    bool outputOpen_ = false;    // a device is mixing the voices
 };
 
 }  // namespace engine
