@@ -1,5 +1,6 @@
 #include "app/curbside_main.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -20,8 +21,11 @@ namespace {
 bool loadStartScene(engine::Engine& engine, const Options& options) {
     if (!options.scene) return engine.scenes().loadNow(0);
     const std::string& s = *options.scene;
-    const bool numeric = !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
-    return numeric ? engine.scenes().loadNow(std::stoi(s)) : engine.scenes().loadNow(s);
+    // The command line has checked that a number fits an int.
+    int index = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), index);
+    const bool numeric = ec == std::errc() && end == s.data() + s.size();
+    return numeric ? engine.scenes().loadNow(index) : engine.scenes().loadNow(s);
 }
 
 void runHeadless(engine::Engine& engine, const Options& options) {
