@@ -28,6 +28,15 @@ std::optional<int> parseOptions(int argc, char** argv, Options& out) {
                    "RangeRover")
         ->check(CLI::Range(0, 3));
     cli.add_option("--screenshot", out.screenshot, "Write the last frame as a PNG on exit");
+    cli.add_option("--remote-base", out.remoteBase,
+                   "Base address of the remote configuration texts, ending with / "
+                   "(default: the build's)")
+        ->check([](const std::string& url) {
+            const bool web = url.starts_with("http://") || url.starts_with("https://");
+            return web && url.ends_with("/")
+                       ? std::string()
+                       : std::string("an http: or https: address ending with /");
+        });
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

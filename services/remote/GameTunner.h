@@ -1,0 +1,36 @@
+// GameTunner — a record of tunable game values, filled from the scene and the remote text.
+//
+// Owns: per-mode unlock rules, per-level time lists, opponent speeds and a number of tries.
+// The first instance registers itself and survives scene loads; a later one is neither
+// registered nor destroyed. Nothing in the game reads the values yet.
+// Depends on: engine behaviours.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/behaviour.h"
+
+namespace services {
+
+class GameTunner : public engine::Behaviour {
+public:
+    struct ModeData {
+        bool isModeUnlocked = false;              // open from the start
+        bool isModeUnlockedWithRewarded = false;  // opened by a rewarded ad
+        int32_t modeUnlockLevels = 0;             // levels won before it opens
+    };
+
+    void awake() override;
+    void onDestroy() override;
+
+    static inline GameTunner* Instance = nullptr;  // the first live record
+    std::vector<ModeData> modeData;                // one per mode
+    std::vector<int32_t> PassengerLevelTime;       // seconds per passenger level
+    std::vector<int32_t> MultiplayerLevelTime;     // seconds per multiplayer level
+    std::vector<int32_t> ParkLevelTime;            // seconds per parking level
+    std::vector<int32_t> multiplayerOppoSpeed;     // opponent speed per multiplayer level
+    int32_t tries = 0;                             // tries per level
+};
+
+}  // namespace services
