@@ -10,7 +10,8 @@ void GameTunner::awake() {
     world().markSurvivesLoads(object());
 }
 
-void GameTunner::onDestroy() {
+GameTunner::~GameTunner() {
+    // Also when the engine ends, which tears the scene down without callbacks.
     if (Instance == this) Instance = nullptr;
 }
 

@@ -21,8 +21,8 @@ public:
         int32_t modeUnlockLevels = 0;             // levels won before it opens
     };
 
+    ~GameTunner() override;
     void awake() override;
-    void onDestroy() override;
 
     static inline GameTunner* Instance = nullptr;  // the first live record
     std::vector<ModeData> modeData;                // one per mode

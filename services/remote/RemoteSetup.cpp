@@ -30,7 +30,8 @@ void RemoteSetup::awake() {
     startSequence(GetAllTexts(), "GetAllTexts");
 }
 
-void RemoteSetup::onDestroy() {
+RemoteSetup::~RemoteSetup() {
+    // Also when the engine ends, which tears the scene down without callbacks.
     if (Instance == this) Instance = nullptr;
 }
 
@@ -78,6 +79,7 @@ engine::Sequence RemoteSetup::GetData(std::string address, RemoteData data) {
 
 void RemoteSetup::LoadData() {
     const RemoteTargets* targets = engine().system<RemoteTargets>();
+    int applied = 0;
     for (const StringsRetirvialData& entry : stringsRetirvialData) {
         if (entry.data.empty()) continue;  // nothing to apply, nothing to say
         engine::Component* target = targets ? targets->instance(entry.remoteData) : nullptr;
@@ -88,13 +90,16 @@ void RemoteSetup::LoadData() {
         }
         const engine::OverwriteResult result = engine::overwriteFromJson(
             target->type(), target, entry.data, engine().registry(), engine().assets(), log());
-        if (!result.applied)
+        if (!result.applied) {
             log().warning("remote text {0} skipped", entry.gist_File_Name);
-        else
-            log().info("remote text {0} applied to {1}: {2} fields", entry.gist_File_Name,
-                       target->type().name(), result.fieldsSet);
+            continue;
+        }
+        ++applied;
+        log().info("remote text {0} applied to {1}: {2} fields", entry.gist_File_Name,
+                   target->type().name(), result.fieldsSet);
     }
     isValuesFetched = true;
+    log().info("remote texts: {0} of {1} applied", applied, stringsRetirvialData.size());
 }
 
 engine::Sequence RemoteSetup::LoadingRoutine() {

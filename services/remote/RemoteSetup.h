@@ -38,8 +38,8 @@ public:
         std::string data;  // the text: from the scene, replaced by a successful fetch
     };
 
+    ~RemoteSetup() override;
     void awake() override;
-    void onDestroy() override;
 
     // Started by the ad service on its own behaviour: 8 s of real time, the app-open ad,
     // 0.1 s more, then the next scene if this setup controls loading.
