@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/reflection_fwd.h"
 
 namespace services {
 
@@ -19,18 +20,23 @@ public:
         bool isModeUnlocked = false;              // open from the start
         bool isModeUnlockedWithRewarded = false;  // opened by a rewarded ad
         int32_t modeUnlockLevels = 0;             // levels won before it opens
+
+        static void describe(engine::TypeBuilder<ModeData>& type);
     };
 
     ~GameTunner() override;
     void awake() override;
 
     static inline GameTunner* Instance = nullptr;  // the first live record
-    std::vector<ModeData> modeData;                // one per mode
-    std::vector<int32_t> PassengerLevelTime;       // seconds per passenger level
-    std::vector<int32_t> MultiplayerLevelTime;     // seconds per multiplayer level
-    std::vector<int32_t> ParkLevelTime;            // seconds per parking level
-    std::vector<int32_t> multiplayerOppoSpeed;     // opponent speed per multiplayer level
-    int32_t tries = 0;                             // tries per level
+    // Reflected fields, under the names scene data and the remote text use.
+    static void describe(engine::TypeBuilder<GameTunner>& type);
+
+    std::vector<ModeData> modeData;             // one per mode
+    std::vector<int32_t> PassengerLevelTime;    // seconds per passenger level
+    std::vector<int32_t> MultiplayerLevelTime;  // seconds per multiplayer level
+    std::vector<int32_t> ParkLevelTime;         // seconds per parking level
+    std::vector<int32_t> multiplayerOppoSpeed;  // opponent speed per multiplayer level
+    int32_t tries = 0;                          // tries per level
 };
 
 }  // namespace services

@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/json_overwrite.h"
+#include "engine/core/reflection.h"
 #include "engine/platform/http_call.h"
 #include "services/remote/remote_targets.h"
 
@@ -22,6 +23,25 @@ const char* kindName(RemoteData kind) {
 }
 
 }  // namespace
+
+void RemoteSetup::StringsRetirvialData::describe(engine::TypeBuilder<StringsRetirvialData>& type) {
+    type.field("remoteData", &StringsRetirvialData::remoteData)
+        .field("gist_File_Name", &StringsRetirvialData::gist_File_Name)
+        .field("data", &StringsRetirvialData::data);
+}
+
+void RemoteSetup::describe(engine::TypeBuilder<RemoteSetup>& type) {
+    type.field("isControllingLoading", &RemoteSetup::isControllingLoading)
+        .field("gameTestMode", &RemoteSetup::gameTestMode)
+        .field("nemboTestMode", &RemoteSetup::nemboTestMode)
+        .field("quilloTestMode", &RemoteSetup::quilloTestMode)
+        .field("testingIdentifier", &RemoteSetup::testingIdentifier)
+        .field("appIdentifier", &RemoteSetup::appIdentifier)
+        .field("testString", &RemoteSetup::testString)
+        .field("gist_Project_ID", &RemoteSetup::gist_Project_ID)
+        .field("stringsRetirvialData", &RemoteSetup::stringsRetirvialData)
+        .sequence("LoadingRoutine", &RemoteSetup::LoadingRoutine);
+}
 
 void RemoteSetup::awake() {
     if (!Instance) Instance = this;

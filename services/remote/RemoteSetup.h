@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/reflection_fwd.h"
 
 namespace services {
 
@@ -36,6 +37,8 @@ public:
         RemoteData remoteData = RemoteData::OfflineAdsData;  // which record the text is for
         std::string gist_File_Name;                          // file name at the text host
         std::string data;  // the text: from the scene, replaced by a successful fetch
+
+        static void describe(engine::TypeBuilder<StringsRetirvialData>& type);
     };
 
     ~RemoteSetup() override;
@@ -62,6 +65,9 @@ public:
     bool nemboTestMode = false;                     // ad test mode, set at ad start-up
     bool quilloTestMode = false;                    // second network's test mode; not read
     static inline RemoteSetup* Instance = nullptr;  // the first live setup
+    // Reflected fields and the loading sequence, under the names scene data uses.
+    static void describe(engine::TypeBuilder<RemoteSetup>& type);
+
     std::string testingIdentifier = "com.DefaultCompany.HelloWorld";  // selects test mode
     std::string appIdentifier;                                        // not read
     std::string testString;                                  // address of the connectivity test

@@ -2,6 +2,8 @@
 // and every way a fetch can fail still raising the fetched flag.
 #include <nlohmann/json.hpp>
 
+#include "engine/core/reflection.h"
+
 #include "engine/net/curl_http_client.h"
 #include "remote_test_util.h"
 #include "services/remote/GameTunner.h"
@@ -29,6 +31,13 @@ public:
     bool PauseAdsOnOff = true;
     std::vector<int32_t> FailAds{0};
     std::string interstitialID = "scene-id";
+
+    static void describe(engine::TypeBuilder<TestAdsRecord>& type) {
+        type.field("FailAdsOnOff", &TestAdsRecord::FailAdsOnOff)
+            .field("PauseAdsOnOff", &TestAdsRecord::PauseAdsOnOff)
+            .field("FailAds", &TestAdsRecord::FailAds)
+            .field("interstitialID", &TestAdsRecord::interstitialID);
+    }
 };
 
 struct Entry {
@@ -43,13 +52,7 @@ protected:
 
     void registerTypes() {
         services::registerRemoteTypes(eng().registry());
-        eng()
-            .registry()
-            .component<TestAdsRecord>("TestAdsRecord")
-            .field("FailAdsOnOff", &TestAdsRecord::FailAdsOnOff)
-            .field("PauseAdsOnOff", &TestAdsRecord::PauseAdsOnOff)
-            .field("FailAds", &TestAdsRecord::FailAds)
-            .field("interstitialID", &TestAdsRecord::interstitialID);
+        eng().registry().component<TestAdsRecord>("TestAdsRecord");
         RemoteSetup::isValuesFetched = false;
     }
 
