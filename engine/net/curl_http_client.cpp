@@ -132,7 +132,7 @@ void CurlHttpClient::Worker::begin(Start& s) {
     auto t = std::make_unique<Transfer>();
     t->pending = std::move(s.pending);
     const HttpLimits& lim = config.limits;
-    t->bound = s.request.bodyKind == HttpBodyKind::Text ? lim.maxTextBytes : lim.maxBytesBytes;
+    t->bound = s.request.bodyKind == HttpBodyKind::Text ? lim.maxTextBytes : lim.maxBinaryBytes;
     CURL* e = curl_easy_init();
     t->easy = e;
     curl_easy_setopt(e, CURLOPT_PRIVATE, reinterpret_cast<void*>(static_cast<uintptr_t>(s.id)));

@@ -29,10 +29,10 @@ enum class HttpMethod { Get, Post };
 enum class HttpBodyKind { Text, Bytes };
 
 struct HttpLimits {
-    double connectTimeoutSeconds = 10.0;    // to have a connection, name look-up and TLS included
-    double totalTimeoutSeconds = 30.0;      // for the whole request, redirects included
-    std::size_t maxTextBytes = 4u << 20;    // body bound of text requests
-    std::size_t maxBytesBytes = 16u << 20;  // body bound of byte requests (pictures)
+    double connectTimeoutSeconds = 10.0;     // to have a connection, name look-up and TLS included
+    double totalTimeoutSeconds = 30.0;       // for the whole request, redirects included
+    std::size_t maxTextBytes = 4u << 20;     // body bound of text requests
+    std::size_t maxBinaryBytes = 16u << 20;  // body bound of byte requests (pictures)
 };
 
 struct HttpRequest {
