@@ -92,7 +92,11 @@ public:
     // requests are cancelled. Until then every request fails with a connection error.
     void setHttpClient(std::unique_ptr<HttpClient> client);
 
+    // The named input axes' definitions, in the asset folder.
+    static constexpr const char* kInputAxesFile = "input_axes.json";
+
 private:
+    void loadInputAxes();
     void drainMainThreadQueue();
     void fixedSteps();
 
