@@ -65,6 +65,16 @@ std::optional<int> parseOptions(int argc, char** argv, Options& out) {
     cli.add_option("--scene", out.scene, "Start scene, by name or build index (default 0)")
         ->check(kSceneNameOrIndex)
         ->group(kPlay);
+    cli.add_option("--remote-base", out.remoteBase,
+                   "Base address of the remote configuration texts, ending with / "
+                   "(default: the build's)")
+        ->check([](const std::string& url) {
+            const bool web = url.starts_with("http://") || url.starts_with("https://");
+            return web && url.ends_with("/")
+                       ? std::string()
+                       : std::string("an http: or https: address ending with /");
+        })
+        ->group(kPlay);
 
     constexpr const char* kTest = "Test";
     cli.add_flag("--headless", out.headless, "Run without a window on the simulated clock")
