@@ -74,6 +74,26 @@ TEST_F(FlowScriptTest, TheReadmeExamplePlaysFromLaunchToALoadedLevel) {
     EXPECT_EQ(scene(), "Game");
 }
 
+TEST_F(FlowScriptTest, QuickClicksOnTheGateAndTheMenuEachCountInOneFrame) {
+    launch();
+    eng().runFrame();
+    engine::Vec2 privacy, agree;
+    ASSERT_TRUE(flow().screenCentreOf("PrivacyLink", privacy));
+    ASSERT_TRUE(flow().screenCentreOf("AgreeBtn", agree));
+    flow().input().click(privacy);  // a touchpad tap: press and release between two frames
+    flow().input().click(agree);
+    eng().runFrame();
+    EXPECT_EQ(eng().app().openedUrls().size(), 1u);
+    EXPECT_EQ(key(game::keys::kPrivacy), 1);
+
+    openMenu();
+    engine::Vec2 play;
+    ASSERT_TRUE(flow().screenCentreOf("PlayBtn", play));
+    flow().input().click(play);
+    eng().runFrame();
+    EXPECT_TRUE(active("TruckCanvas"));
+}
+
 TEST_F(FlowScriptTest, FailedExpectationsAreReportedWithTheirLineAndTheRunGoesOn) {
     const auto r =
         run("expect scene Menu\n"
