@@ -408,7 +408,7 @@ TEST_F(FlowScriptTest, AnOversizedTextRunsNothing) {
     const auto r = run("set Privacy 1\n" + huge);
     EXPECT_EQ(r.steps, 0);
     EXPECT_EQ(r.failures, 1);
-    EXPECT_TRUE(printed("test.flow:0: larger than 1048576 bytes")) << output();
+    EXPECT_TRUE(printed("test.flow: larger than 1048576 bytes")) << output();
     EXPECT_EQ(key(game::keys::kPrivacy), 0);
 }
 
