@@ -60,6 +60,11 @@ struct LogCapture {
         return n;
     }
 
+    // Warnings, errors and exceptions: lines that report something wrong.
+    int problems() const {
+        return count(LogLevel::Warning) + count(LogLevel::Error) + count(LogLevel::Exception);
+    }
+
     std::string dump() const {
         std::string out;
         for (const LogLine& line : lines) {

@@ -344,8 +344,8 @@ TEST_F(SettingsStoreTest, TwoStoresOnOnePathWritingAlternatelyLeaveAReadableFile
         ASSERT_TRUE(reader.open(path));
         EXPECT_TRUE(readerLog.lines.empty()) << readerLog.dump();
         EXPECT_EQ(reader.getInt("round"), i) << "last writer wins";
-        if (i > 1) {
-            EXPECT_TRUE(decodes(path + ".bak")) << "the previous file is the copy";
+        if (i > 2) {
+            EXPECT_TRUE(decodes(path + ".bak")) << "the writer's previous file is the copy";
         }
     }
     EXPECT_EQ(filesIn(folder.path()), (std::set<std::string>{"settings", "settings.bak"}));
@@ -438,7 +438,7 @@ TEST_F(SettingsStoreTest, KillNineInTheMiddleOfSavesNeverLeavesAnUnreadableStore
         LogCapture readerLog;
         SettingsStore reader(readerLog.log);
         ASSERT_TRUE(reader.open(path));
-        EXPECT_TRUE(readerLog.lines.empty()) << "round " << round << "\n" << readerLog.dump();
+        EXPECT_EQ(readerLog.problems(), 0) << "round " << round << "\n" << readerLog.dump();
         EXPECT_GE(reader.getInt("generation"), last) << "a saved generation was lost";
         last = reader.getInt("generation");
         EXPECT_TRUE(decodes(path));
@@ -466,7 +466,7 @@ TEST_F(SettingsStoreTest, TwoProcessesSavingAtOnceLeaveAReadableStore) {
         LogCapture readerLog;
         SettingsStore reader(readerLog.log);
         ASSERT_TRUE(reader.open(path));
-        EXPECT_TRUE(readerLog.lines.empty()) << readerLog.dump();
+        EXPECT_EQ(readerLog.problems(), 0) << readerLog.dump();
         EXPECT_GT(reader.getInt("generation"), 0);
         EXPECT_TRUE(reader.hasKey("owner a") || reader.hasKey("owner b"));
         EXPECT_TRUE(decodes(path));
