@@ -131,7 +131,10 @@ std::string replaceFile(FileSystem& fs, const std::string& target, std::string_v
 }
 
 std::string syncFolder(FileSystem& fs, const std::string& folder) {
-    const int fd = fs.open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    int fd = -1;
+    do {
+        fd = fs.open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    } while (fd < 0 && errno == EINTR);
     if (fd < 0) return "open folder " + folder + ": " + errnoText(errno);
     const int rc = fsyncRetrying(fs, fd);
     const int error = errno;

@@ -405,10 +405,10 @@ bool SettingsStore::save() {
     }
     if (std::string error = replaceFile(fs_, path_, bytes, Durability::Synced); !error.empty())
         return fail(error);
+    // Until the folder is synced the rename may not survive a power cut: not saved yet. The
+    // retry writes the same files again and syncs once more.
+    if (std::string error = syncFolder(fs_, folderOf(path_)); !error.empty()) return fail(error);
     lastWritten_ = bytes;
-    if (std::string error = syncFolder(fs_, folderOf(path_)); !error.empty()) {
-        log_.warning("settings saved to {}, but not made durable: {}", path_, error);
-    }
     if (!lastError_.empty()) log_.info("settings saved to {} again", path_);
     lastError_.clear();
     dirty_ = false;

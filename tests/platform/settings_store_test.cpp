@@ -21,18 +21,11 @@
 namespace engine {
 namespace {
 
+using test::filesIn;
 using test::LogCapture;
+using test::readBytes;
 using test::TempFolder;
-
-std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const std::string& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using test::writeBytes;
 
 bool decodes(const std::string& path, SettingsStore::Values* values = nullptr) {
     SettingsStore::Values decoded;
@@ -40,14 +33,6 @@ bool decodes(const std::string& path, SettingsStore::Values* values = nullptr) {
     bool ok = SettingsStore::decode(readBytes(path), decoded, reason);
     if (values) *values = decoded;
     return ok;
-}
-
-std::set<std::string> filesIn(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
 }
 
 uint32_t bits(float f) {
