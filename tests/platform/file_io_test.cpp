@@ -49,7 +49,7 @@ TEST_P(FileReadTest, GivesTheWholeFileOrSaysWhyNot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FileReadTest, ::testing::ValuesIn(kReads),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(FileReplaceTest, ReplacesWholeOrLeavesTheOldFileAndNoTemporary) {
     TempFolder folder;

@@ -309,7 +309,7 @@ TEST_P(SettingsStandInTest, NeitherHangsNorLosesTheOtherFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(StandIns, SettingsStandInTest, ::testing::ValuesIn(kStandIns),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // Plants a symlink at the name of the first temporary file a replace creates, as an attacker who
 // guessed it would, before letting the create go ahead.

@@ -254,8 +254,8 @@ TEST_P(SettingsStoreDamageTest, StartsFromTheLastGoodCopyAndSaysSo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Damages, SettingsStoreDamageTest, ::testing::ValuesIn(kDamages),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
+                         [](const auto& test) {
+                             std::string name = test.param.name;
                              for (char& c : name)
                                  c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                              return name;
