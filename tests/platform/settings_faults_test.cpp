@@ -61,19 +61,24 @@ void expectGenerationTwo(const SettingsStore& store, const std::string& where) {
     EXPECT_EQ(store.getFloat("volume"), 0.5f) << where;
 }
 
-TEST(SettingsFaultTest, AFaultAtAnyStepOfASaveKeepsEveryAcknowledgedKey) {
-    // A dry run counts the calls of one save.
+// A dry run over the two generations: the calls of an open, or of one save after it.
+FaultyFileSystem countCalls(bool ofASave) {
     FaultyFileSystem counter;
-    {
-        TempFolder folder;
-        LogCapture capture;
-        writeTwoGenerations(folder.file("settings"), capture.log);
-        SettingsStore store(capture.log, counter);
-        store.open(folder.file("settings"));
+    TempFolder folder;
+    LogCapture capture;
+    writeTwoGenerations(folder.file("settings"), capture.log);
+    SettingsStore store(capture.log, counter);
+    store.open(folder.file("settings"));
+    if (ofASave) {
         counter.resetCounts();
         store.setInt("generation", 3);
         store.flush();
     }
+    return counter;
+}
+
+TEST(SettingsFaultTest, AFaultAtAnyStepOfASaveKeepsEveryAcknowledgedKey) {
+    const FaultyFileSystem counter = countCalls(true);
     for (Call call : {Call::Open, Call::Write, Call::Fsync, Call::Rename})
         ASSERT_GT(counter.count(call), 0) << "a save " << callName(call) << "s";
     for (Call call : kCalls) {
@@ -117,14 +122,7 @@ TEST(SettingsFaultTest, AFaultAtAnyStepOfASaveKeepsEveryAcknowledgedKey) {
 }
 
 TEST(SettingsFaultTest, AFaultAtAnyStepOfAnOpenLosesNothing) {
-    FaultyFileSystem counter;
-    {
-        TempFolder folder;
-        LogCapture capture;
-        writeTwoGenerations(folder.file("settings"), capture.log);
-        SettingsStore store(capture.log, counter);
-        store.open(folder.file("settings"));
-    }
+    const FaultyFileSystem counter = countCalls(false);
     for (Call call : {Call::Open, Call::Read}) {
         ASSERT_GT(counter.count(call), 0) << callName(call);
         for (int nth = 1; nth <= counter.count(call); ++nth) {
