@@ -13,8 +13,8 @@ void destroyState(BodyState* state) {
 BodyState& bulletStateOf(Rigidbody& rb) {
     return *rb.state_;
 }
-btRigidBody* bulletBody(Rigidbody& rb) {
-    return rb.inPhysics() ? bulletStateOf(rb).body.get() : nullptr;
+btRigidBody* bulletBody(const Rigidbody& rb) {
+    return rb.state_ ? rb.state_->body.get() : nullptr;
 }
 
 Rigidbody::~Rigidbody() {
@@ -33,22 +33,18 @@ void Rigidbody::onDestroy() {
     if (physics_) physics_->removeBody(*this);
 }
 
-void* Rigidbody::nativeBody() const {
-    return state_ ? state_->body.get() : nullptr;
-}
-
 namespace {
 
 // The body when forces can act on it: registered and not kinematic.
 btRigidBody* dynamicBody(const Rigidbody& rb) {
-    auto* b = static_cast<btRigidBody*>(rb.nativeBody());
+    auto* b = bulletBody(rb);
     return b && !rb.isKinematic ? b : nullptr;
 }
 
 }  // namespace
 
 Vec3 Rigidbody::velocity() const {
-    const auto* b = static_cast<btRigidBody*>(nativeBody());
+    const auto* b = bulletBody(*this);
     return b ? fromBt(b->getLinearVelocity()) : Vec3(0.0f);
 }
 
@@ -60,7 +56,7 @@ void Rigidbody::setVelocity(const Vec3& v) {
 }
 
 Vec3 Rigidbody::angularVelocity() const {
-    const auto* b = static_cast<btRigidBody*>(nativeBody());
+    const auto* b = bulletBody(*this);
     return b ? fromBt(b->getAngularVelocity()) : Vec3(0.0f);
 }
 
@@ -146,13 +142,13 @@ void Rigidbody::addRelativeTorque(const Vec3& localTorque, ForceMode mode) {
 }
 
 Vec3 Rigidbody::worldCenterOfMass() const {
-    const auto* b = static_cast<btRigidBody*>(nativeBody());
+    const auto* b = bulletBody(*this);
     if (b && state_ && !state_->dirty) return fromBt(b->getCenterOfMassPosition());
     return object().transformPoint(centerOfMass);
 }
 
 Vec3 Rigidbody::pointVelocity(const Vec3& worldPoint) const {
-    const auto* b = static_cast<btRigidBody*>(nativeBody());
+    const auto* b = bulletBody(*this);
     if (!b) return Vec3(0.0f);
     return fromBt(b->getVelocityInLocalPoint(toBt(worldPoint) - b->getCenterOfMassPosition()));
 }
@@ -164,12 +160,12 @@ void Rigidbody::setCenterOfMass(const Vec3& local) {
 }
 
 bool Rigidbody::isSleeping() const {
-    const auto* b = static_cast<btRigidBody*>(nativeBody());
+    const auto* b = bulletBody(*this);
     return b && !b->isActive();
 }
 
 void Rigidbody::wakeUp() {
-    if (auto* b = static_cast<btRigidBody*>(nativeBody())) b->activate(true);
+    if (auto* b = bulletBody(*this)) b->activate(true);
 }
 
 }  // namespace engine

@@ -13,6 +13,8 @@
 #include "engine/physics/fresh.h"
 #include "engine/physics/physics_types.h"
 
+class btRigidBody;
+
 namespace engine {
 
 class PhysicsWorld;
@@ -47,8 +49,6 @@ public:
     bool isSleeping() const;
     void wakeUp();
     bool inPhysics() const { return static_cast<bool>(state_); }
-    // The simulation body, for the vehicle package (a btRigidBody*); null outside physics.
-    void* nativeBody() const;
 
     float mass = 1.0f;                  // kilograms
     float drag = 0.0f;                  // linear drag, 1/s
@@ -63,6 +63,7 @@ public:
 private:
     friend class PhysicsWorld;
     friend BodyState& bulletStateOf(Rigidbody& rb);
+    friend btRigidBody* bulletBody(const Rigidbody& rb);
     Fresh<BodyState> state_;           // Bullet side while registered
     PhysicsWorld* physics_ = nullptr;  // the world it is registered with
 };
