@@ -21,6 +21,7 @@ uint64_t staticGeometryKey(const std::vector<Collider*>& colliders,
     h.value(settings.cellSize);
     h.value(settings.cellHeight);
     h.value(settings.maxCells);
+    h.value(settings.tileCells);
     h.value(settings.detailSampleDistance);
     h.value(colliders.size());
     for (const Collider* c : colliders) {

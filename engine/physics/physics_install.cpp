@@ -58,7 +58,9 @@ void registerPhysicsTypes(Registry& r) {
         .field("angularSpeed", &NavMeshAgent::angularSpeed)
         .field("stoppingDistance", &NavMeshAgent::stoppingDistance)
         .field("baseOffset", &NavMeshAgent::baseOffset)
-        .field("updateRotation", &NavMeshAgent::updateRotation);
+        .field("updateRotation", &NavMeshAgent::updateRotation)
+        .field("corridorWidth", &NavMeshAgent::corridorWidth)
+        .field("agentType", &NavMeshAgent::agentType);
 }
 
 }  // namespace engine

@@ -76,7 +76,7 @@ TEST_F(NavTest, UnchangedGeometryKeepsTheMeshAndAChangeRebuildsIt) {
     EXPECT_EQ(logs().count(built), 2);
     EXPECT_EQ(corners.size(), 2u);
 
-    nav().settings.agentRadius = 1.0f;
+    nav().settings().agentRadius = 1.0f;
     nav().markDirty();
     ASSERT_TRUE(nav().findPath({-6, 0, 0}, {6, 0, 0}, corners));
     EXPECT_EQ(logs().count(built), 3);
@@ -86,7 +86,7 @@ TEST_F(NavTest, UnchangedGeometryKeepsTheMeshAndAChangeRebuildsIt) {
 // paths; a cache file that is damaged in any way is ignored with a log line, the mesh is
 // built afresh and a sound file replaces the bad one.
 TEST_F(NavTest, ALaterRunReadsTheMeshFromDiskAndIgnoresADamagedFile) {
-    const std::string built = "polygons from", read = "polygons read from", ignored = "ignored:";
+    const std::string built = "polygons from", read = "tiles read from", ignored = "ignored:";
     const std::vector<Vec3> firstRun = pathAcross();
     std::vector<std::filesystem::path> files;
     for (const auto& e : std::filesystem::directory_iterator(dataDir() + "/navmesh"))
