@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/core/engine.h"
+#include "engine/core/reflection.h"
 #include "engine/nav/navigation_system.h"
 
 namespace engine {
@@ -120,6 +121,16 @@ void NavMeshAgent::update() {
         o.setForward(Vec3(heading.x, 0.0f, heading.z));
     }
     pose_ = o.poseVersion();
+}
+
+void NavMeshAgent::describe(TypeBuilder<NavMeshAgent>& type) {
+    type.field("speed", &NavMeshAgent::speed)
+        .field("angularSpeed", &NavMeshAgent::angularSpeed)
+        .field("stoppingDistance", &NavMeshAgent::stoppingDistance)
+        .field("baseOffset", &NavMeshAgent::baseOffset)
+        .field("updateRotation", &NavMeshAgent::updateRotation)
+        .field("corridorWidth", &NavMeshAgent::corridorWidth)
+        .field("agentType", &NavMeshAgent::agentType);
 }
 
 }  // namespace engine
