@@ -14,6 +14,7 @@ namespace engine {
 uint64_t staticGeometryKey(const std::vector<Collider*>& colliders,
                            const NavMeshSettings& settings) {
     Fnv1a h;
+    h.value(kNavMeshBuildVersion);
     h.value(settings.agentRadius);
     h.value(settings.agentHeight);
     h.value(settings.maxClimb);

@@ -23,6 +23,10 @@ class dtNavMeshQuery;
 
 namespace engine {
 
+// Part of every mesh key: bumped when a change to the build makes different meshes from the
+// same input, so baked and cached meshes of the old build are not taken for current.
+inline constexpr uint32_t kNavMeshBuildVersion = 1;
+
 struct NavMeshSettings {
     float agentRadius = 0.5f;  // metres kept from walls
     float agentHeight = 2.0f;  // clearance needed

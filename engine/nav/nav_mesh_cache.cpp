@@ -155,6 +155,7 @@ void NavMeshCache::store(uint64_t key, const NavMesh& mesh) const {
     std::string temporary = path + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());  // unique, O_EXCL, never follows a link
     if (fd < 0) return fail(std::strerror(errno));
+    ::fchmod(fd, 0644);  // an ordinary data file, readable like the rest of the assets
     size_t put = 0;
     while (put < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + put, bytes.size() - put);
