@@ -116,7 +116,8 @@ bool checkDetourTile(const unsigned char* data, size_t size, int maxPolys, std::
         }
         if (offMesh) continue;
         const auto d = at<dtPolyDetail>(data + meshesAt, static_cast<size_t>(i));
-        if (uint64_t(d.vertBase) + d.vertCount > uint64_t(h.detailVertCount) ||
+        // Height and closest-point queries walk the triangles: a polygon needs at least one.
+        if (d.triCount < 1 || uint64_t(d.vertBase) + d.vertCount > uint64_t(h.detailVertCount) ||
             uint64_t(d.triBase) + d.triCount > uint64_t(h.detailTriCount)) {
             why = fmt::format("tile detail mesh {} points outside the tile", i);
             return false;

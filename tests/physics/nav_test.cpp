@@ -78,6 +78,12 @@ size_t firstPoly(const std::vector<char>& b) {
     return kTileAt + ((sizeof(dtMeshHeader) + 3) & ~size_t(3)) + size_t(vertCount) * 12;
 }
 
+size_t firstDetailMesh(const std::vector<char>& b) {
+    auto count = [&](size_t field) { return size_t(get<int32_t>(b, tileField(field))); };
+    const size_t links = firstPoly(b) + count(offsetof(dtMeshHeader, polyCount)) * sizeof(dtPoly);
+    return links + count(offsetof(dtMeshHeader, maxLinkCount)) * sizeof(dtLink);
+}
+
 TEST_F(NavTest, PathsGoAroundTheObstacle) {
     std::vector<Vec3> corners;
     ASSERT_TRUE(nav().findPath({-6, 0, 0}, {6, 0, 0}, corners));
@@ -212,6 +218,11 @@ TEST_F(NavTest, CraftedMeshFilesAreRefusedBeforeDetourSeesThem) {
         {"neighbour outside the tile",
          [&](auto& b) { put<uint16_t>(b, firstPoly(b) + offsetof(dtPoly, neis), 0x7ff0); },
          "points outside"},
+        {"detail mesh without triangles",  // found by the fuzzer: a query read through null
+         [&](auto& b) {
+             put<uint8_t>(b, firstDetailMesh(b) + offsetof(dtPolyDetail, triCount), 0);
+         },
+         "detail mesh 0"},
         {"infinite bounds",
          [&](auto& b) { put<float>(b, header(offsetof(dtMeshHeader, bmax)), INFINITY); },
          "not finite"},
