@@ -406,11 +406,12 @@ bool NavMesh::load(const unsigned char* bytes, size_t size, std::string& error) 
         std::memcpy(data, bytes + at, r.size);
         at += r.size;
         std::string why;
-        const auto* th = reinterpret_cast<const dtMeshHeader*>(data);
-        if (!checkDetourTile(data, r.size, h.maxPolys, why) || th->x != r.x || th->y != r.y) {
+        const TileGrid grid{
+            {h.origin[0], h.origin[1], h.origin[2]}, h.tileSize, h.maxPolys, r.x, r.y};
+        if (!checkDetourTile(data, r.size, grid, why)) {
             dtFree(data);
             clear();
-            error = fmt::format("tile {}: {}", i, why.empty() ? "placed elsewhere" : why);
+            error = fmt::format("tile {}: {}", i, why);
             return false;
         }
         if (!addTile(data, static_cast<int>(r.size), {r.x, r.y, r.key}, error)) {

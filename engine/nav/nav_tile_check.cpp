@@ -19,9 +19,17 @@ size_t align4(size_t n) {
     return (n + 3) & ~size_t(3);
 }
 
+// Coordinates beyond this overflow Detour's squared distances to infinity, and a query that
+// finds no distance below its start value reads through a null pointer.
+constexpr float kMaxCoordinate = 1e6f;
+
+bool inRange(float v) {
+    return std::isfinite(v) && std::fabs(v) <= kMaxCoordinate;
+}
+
 bool finite(const float* v, size_t n) {
     for (size_t i = 0; i < n; ++i)
-        if (!std::isfinite(v[i])) return false;
+        if (!inRange(v[i])) return false;
     return true;
 }
 
@@ -34,7 +42,9 @@ T at(const unsigned char* base, size_t index) {
 
 }  // namespace
 
-bool checkDetourTile(const unsigned char* data, size_t size, int maxPolys, std::string& why) {
+bool checkDetourTile(const unsigned char* data, size_t size, const TileGrid& grid,
+                     std::string& why) {
+    const int maxPolys = grid.maxPolys;
     if (size < sizeof(dtMeshHeader)) {
         why = "tile shorter than its header";
         return false;
@@ -52,6 +62,10 @@ bool checkDetourTile(const unsigned char* data, size_t size, int maxPolys, std::
             why = fmt::format("tile count {} out of bounds", c);
             return false;
         }
+    if (h.x != grid.x || h.y != grid.y) {
+        why = "tile placed elsewhere than its record says";
+        return false;
+    }
     if (h.polyCount < 1 || h.polyCount > maxPolys || h.maxLinkCount < 1 || h.layer != 0) {
         why = fmt::format("tile of {} polygons, {} links, layer {}", h.polyCount, h.maxLinkCount,
                           h.layer);
@@ -80,20 +94,28 @@ bool checkDetourTile(const unsigned char* data, size_t size, int maxPolys, std::
         return false;
     }
     if (!finite(h.bmin, 3) || !finite(h.bmax, 3) || h.bmin[0] > h.bmax[0] ||
-        h.bmin[1] > h.bmax[1] || h.bmin[2] > h.bmax[2] || !std::isfinite(h.walkableHeight) ||
-        !std::isfinite(h.walkableRadius) || !std::isfinite(h.walkableClimb) ||
-        !std::isfinite(h.bvQuantFactor)) {
-        why = "tile bounds are not finite";
+        h.bmin[1] > h.bmax[1] || h.bmin[2] > h.bmax[2] || !inRange(h.walkableHeight) ||
+        !inRange(h.walkableRadius) || !inRange(h.walkableClimb) || !inRange(h.bvQuantFactor)) {
+        why = "tile bounds are not finite or too far out";
+        return false;
+    }
+    // Queries find a tile by its place in the grid and then trust its bounds: they must agree.
+    const float slack = grid.tileSize * 1e-3f;
+    const float left = grid.origin[0] + static_cast<float>(h.x) * grid.tileSize;
+    const float back = grid.origin[2] + static_cast<float>(h.y) * grid.tileSize;
+    if (std::fabs(h.bmin[0] - left) > slack || std::fabs(h.bmin[2] - back) > slack ||
+        h.bmax[0] > left + grid.tileSize + slack || h.bmax[2] > back + grid.tileSize + slack) {
+        why = fmt::format("tile {},{} lies outside its place in the grid", h.x, h.y);
         return false;
     }
     for (size_t i = 0; i < static_cast<size_t>(h.vertCount) * 3; ++i)
-        if (!std::isfinite(at<float>(data + vertsAt, i))) {
-            why = "tile vertex is not finite";
+        if (!inRange(at<float>(data + vertsAt, i))) {
+            why = "tile vertex is not finite or too far out";
             return false;
         }
     for (size_t i = 0; i < static_cast<size_t>(h.detailVertCount) * 3; ++i)
-        if (!std::isfinite(at<float>(data + dvertsAt, i))) {
-            why = "tile detail vertex is not finite";
+        if (!inRange(at<float>(data + dvertsAt, i))) {
+            why = "tile detail vertex is not finite or too far out";
             return false;
         }
     for (int i = 0; i < h.polyCount; ++i) {
@@ -122,14 +144,22 @@ bool checkDetourTile(const unsigned char* data, size_t size, int maxPolys, std::
             why = fmt::format("tile detail mesh {} points outside the tile", i);
             return false;
         }
-        for (unsigned t = 0; t < d.triCount; ++t)
+        // Closest-point queries fall back on the polygon's boundary edges: it needs one.
+        bool boundary = false;
+        for (unsigned t = 0; t < d.triCount; ++t) {
+            const unsigned char* tri = data + dtrisAt + (size_t(d.triBase) + t) * 4;
             for (int k = 0; k < 3; ++k) {
-                const unsigned v = data[dtrisAt + (size_t(d.triBase) + t) * 4 + k];
-                if (v >= unsigned(p.vertCount) + d.vertCount) {
+                if (tri[k] >= unsigned(p.vertCount) + d.vertCount) {
                     why = fmt::format("tile detail triangle of polygon {} is malformed", i);
                     return false;
                 }
+                boundary = boundary || ((tri[3] >> (k * 2)) & DT_DETAIL_EDGE_BOUNDARY) != 0;
             }
+        }
+        if (!boundary) {
+            why = fmt::format("tile detail mesh {} has no boundary edge", i);
+            return false;
+        }
     }
     for (int n = 0; n < h.bvNodeCount; ++n) {
         const auto node = at<dtBVNode>(data + bvAt, static_cast<size_t>(n));

@@ -84,6 +84,13 @@ size_t firstDetailMesh(const std::vector<char>& b) {
     return links + count(offsetof(dtMeshHeader, maxLinkCount)) * sizeof(dtLink);
 }
 
+size_t firstDetailTris(const std::vector<char>& b) {
+    auto count = [&](size_t field) { return size_t(get<int32_t>(b, tileField(field))); };
+    return firstDetailMesh(b) +
+           count(offsetof(dtMeshHeader, detailMeshCount)) * sizeof(dtPolyDetail) +
+           count(offsetof(dtMeshHeader, detailVertCount)) * 12;
+}
+
 TEST_F(NavTest, PathsGoAroundTheObstacle) {
     std::vector<Vec3> corners;
     ASSERT_TRUE(nav().findPath({-6, 0, 0}, {6, 0, 0}, corners));
@@ -234,6 +241,19 @@ TEST_F(NavTest, CraftedMeshFilesAreRefusedBeforeDetourSeesThem) {
          "out of bounds"},
         {"tile placed elsewhere", [](auto& b) { put<int32_t>(b, kRecordAt + 8, 3); },
          "placed elsewhere"},
+        {"grid moved under its tiles",  // found by the fuzzer: queries then read through null
+         [](auto& b) { put<float>(b, kFileHeader + 8, 0.0f); }, "outside its place"},
+        {"detail triangles without a boundary edge",
+         [&](auto& b) {
+             const size_t mesh = firstDetailMesh(b);
+             const auto base = get<uint32_t>(b, mesh + offsetof(dtPolyDetail, triBase));
+             const auto count = get<uint8_t>(b, mesh + offsetof(dtPolyDetail, triCount));
+             for (size_t t = base; t < base + count; ++t)  // the first polygon's, flags only
+                 put<uint8_t>(b, firstDetailTris(b) + t * 4 + 3, 0);
+         },
+         "no boundary edge"},
+        {"coordinates that overflow squared distances",
+         [&](auto& b) { put<float>(b, firstPoly(b) - 12, 3e30f); }, "not finite"},
         {"cut inside a tile record",
          [](auto& b) {
              b.resize(kRecordAt + 10);
