@@ -206,6 +206,16 @@ bool NavMesh::addTile(unsigned char* data, int size, const Tile& tile, std::stri
     return true;
 }
 
+bool NavMesh::startQuery(std::string& error) {
+    query_ = dtAllocNavMeshQuery();
+    if (!query_ || dtStatusFailed(query_->init(mesh_, 2048))) {
+        clear();
+        error = "Detour could not start a query";
+        return false;
+    }
+    return true;
+}
+
 const NavMesh::Tile* NavMesh::findTile(int x, int y) const {
     for (const Tile& t : tiles_)
         if (t.x == x && t.y == y) return &t;
@@ -332,13 +342,7 @@ bool NavMesh::build(const std::vector<Vec3>& vertices, const std::vector<int>& t
         error = "no walkable surface";
         return false;
     }
-    query_ = dtAllocNavMeshQuery();
-    if (!query_ || dtStatusFailed(query_->init(mesh_, 2048))) {
-        clear();
-        error = "Detour could not start a query";
-        return false;
-    }
-    return true;
+    return startQuery(error);
 }
 
 std::vector<unsigned char> NavMesh::data() const {
@@ -424,13 +428,7 @@ bool NavMesh::load(const unsigned char* bytes, size_t size, std::string& error) 
         error = "bytes after the last tile";
         return false;
     }
-    query_ = dtAllocNavMeshQuery();
-    if (!query_ || dtStatusFailed(query_->init(mesh_, 2048))) {
-        clear();
-        error = "Detour could not start a query";
-        return false;
-    }
-    return true;
+    return startQuery(error);
 }
 
 bool NavMesh::nearestPoint(const Vec3& p, float searchRadius, Vec3& out) const {

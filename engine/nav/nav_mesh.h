@@ -81,6 +81,7 @@ private:
                   std::string& error);
     // Hands Detour a tile's data (allocated with dtAlloc), which the mesh then owns.
     bool addTile(unsigned char* data, int size, const Tile& tile, std::string& error);
+    bool startQuery(std::string& error);  // once every tile is in
     std::vector<unsigned char> tileData(int x, int y) const;
     const Tile* findTile(int x, int y) const;
 
