@@ -4,7 +4,6 @@
 
 #include "engine/core/engine.h"
 #include "engine/input/axis_table.h"
-#include "engine/platform/asset_locator.h"
 
 using namespace engine;
 
@@ -20,7 +19,8 @@ AxisTable parsed(const char* text) {
 TEST(AxisTable, TheShippedTableDrivesTheGamesAxesAsBefore) {
     AxisTable t;
     std::string error;
-    ASSERT_TRUE(AxisTable::load(engine::findAssetDir() + "/" + Engine::kInputAxesFile, t, error))
+    ASSERT_TRUE(
+        AxisTable::load(engine::findAssetDir() + "/" + Engine::kInputAxesFile, t, error))
         << error;
     for (const char* name : {"Horizontal", "Vertical", "Brake", "Mouse X", "Mouse Y"})
         EXPECT_NE(t.find(name), nullptr) << name;
