@@ -20,6 +20,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import fixed_starts  # noqa: E402
+import palette  # noqa: E402
+import roads  # noqa: E402
+import textures  # noqa: E402
+import town  # noqa: E402
 import world  # noqa: E402
 
 REPO = os.path.normpath(os.path.join(HERE, "..", ".."))
@@ -122,7 +126,7 @@ MATERIALS = [
     {"name": "sky/desert", "horizon": [0.95, 0.85, 0.65, 1], "zenith": [0.55, 0.65, 0.85, 1]},
     {"name": "sky/forest", "horizon": [0.75, 0.88, 0.95, 1], "zenith": [0.3, 0.5, 0.85, 1]},
     {"name": "sky/snow", "horizon": [0.9, 0.92, 0.95, 1], "zenith": [0.6, 0.65, 0.75, 1]},
-]
+] + palette.WORLD_MATERIALS
 
 # ---- level table ---------------------------------------------------------------------------
 
@@ -554,35 +558,47 @@ def environments(hf):
 # ---- props ---------------------------------------------------------------------------------
 
 
-def trees(hf, levels, count=60):
-    """Trees where no level's route comes near (they are scenery, with no collider)."""
-    legs = [(a, b) for lv in levels for a, b, _ in route_of(lv)]
-    keep_out = [lv.girl for lv in levels] + [lv.start for lv in levels]
-    out, k = [], 0
-    while len(out) < count and k < 4000:
-        k += 1
-        # A fixed low-discrepancy walk over the world keeps the layout stable between runs.
-        px = -20 + (k * 0.618034 % 1.0) * 760
-        pz = -20 + (k * 0.754878 % 1.0) * 800
-        if any(seg_dist((px, pz), a, b) < 20 for a, b in legs):
-            continue
-        if any(dist((px, pz), p) < 20 for p in keep_out):
-            continue
-        h = hf.height(px, pz)
-        out.append({"name": f"Tree{len(out)}", "position": [round(px, 1), round(h, 2),
-                                                            round(pz, 1)],
-                    "children": [
-                        {"name": "Trunk", "position": [0, 2, 0], "scale": [0.8, 4, 0.8],
-                         "components": [renderer("cylinder", ["game/trunk"])]},
-                        {"name": "Crown", "position": [0, 5.5, 0], "scale": [4.5, 4.5, 4.5],
-                         "components": [renderer("sphere", ["game/leaves"])]}]})
-    return out
-
-
 # ---- the scenes ----------------------------------------------------------------------------
 
 
-def game_scene(levels, hf):
+def street_legs(levels):
+    return [(a, b) for lv in levels for a, b, _ in route_of(lv)]
+
+
+def kept_points(levels):
+    """Ground that the set-up code relies on: (x, z, level radius)."""
+    pts = [(lv.start[0], lv.start[1], 7.0) for lv in levels]
+    pts += [(lv.girl[0], lv.girl[1], 5.0) for lv in levels]
+    pts += [(lv.girl2[0], lv.girl2[1], 5.0) for lv in levels if lv.girl2]
+    return pts
+
+
+def zone_points(levels):
+    pts = []
+    for lv in levels:
+        pts += [lv.start, lv.girl, lv.pickup, lv.dropoff] + lv.checkpoints
+        if lv.girl2:
+            pts.append(lv.girl2)
+        if lv.swap:
+            pts.append(tuple(lv.swap))
+        if lv.second:
+            pts += [tuple(lv.second["pickup"]), tuple(lv.second["dropoff"])]
+            pts += [tuple(c) for c in lv.second.get("checkpoints", [])]
+    return pts
+
+
+def dressing(levels, hf, net):
+    water = [tuple(lv.water) for lv in levels if lv.water]
+    water += [tuple(lv.shallow) for lv in levels if lv.shallow]
+    clear = town.Clearance(net, zone_points(levels), water)
+    passengers = [lv.girl for lv in levels] + [lv.girl2 for lv in levels if lv.girl2]
+    objs = town.town(net, hf, clear, sorted(set(passengers)), box_collider, renderer)
+    objs += town.countryside(net, hf, clear, renderer, hf.x0, hf.z0, hf.size)
+    objs += town.world_edge(hf.x0, hf.z0, hf.size, min(hf.heights), renderer)
+    return objs
+
+
+def game_scene(levels, hf, net):
     base = math.floor(min(hf.heights)) - 1.0
     height_range = math.ceil(max(hf.heights)) - base + 1.0
     level_objs, second_objs = [], []
@@ -642,7 +658,9 @@ def game_scene(levels, hf):
                         chase_camera("jeep"), {"type": "CamScript"}]},
         {"id": "levels", "name": "Levels", "children": level_objs + second_objs},
         {"id": "environments", "name": "Environments", "children": envs},
-        {"id": "props", "name": "Props", "children": trees(hf, levels)},
+        {"id": "streets", "name": "Streets", "children": roads.road_objects(
+            net, hf, renderer, town.in_town)},
+        {"id": "town", "name": "Town", "children": dressing(levels, hf, net)},
     ]
     objects += user_interface()
     return {"materials": MATERIALS, "templates": {"vehicle": vehicle_template()},
@@ -692,7 +710,17 @@ def main():
         raise SystemExit("level table has problems; scenes not written")
     if check_only:
         return
-    for name, scene in (("game.json", game_scene(levels, hf)), ("loading.json", loading_scene())):
+    net = roads.network_from_legs(street_legs(levels))
+    moved = roads.shape_terrain(hf, net, kept_points(levels))
+    print(f"streets: {len(net.streets)}, {net.length:.0f} m, {len(net.nodes)} junctions; "
+          f"ground moved up to {moved:.1f} m")
+    assets = os.path.join(REPO, "assets")
+    palette.write_textures(assets, net, hf)
+    with open(os.path.join(assets, "world", "streets.json"), "w") as f:
+        json.dump(roads.line_data(net, hf), f, separators=(",", ":"))
+        f.write("\n")
+    for name, scene in (("game.json", game_scene(levels, hf, net)),
+                        ("loading.json", loading_scene())):
         path = os.path.join(SCENES, name)
         with open(path, "w") as f:
             json.dump(scene, f, separators=(",", ":"))
