@@ -3,28 +3,35 @@
 // Field and operation names are fixed by the scene data and by delayed calls, which find an
 // operation by its name; every delayed-call target is registered as an operation.
 #include "engine/core/reflection.h"
+#include "engine/ui/rect_transform.h"
 #include "game/game_types.h"
 #include "game/level/Aim.h"
 #include "game/level/Bye_Bye_Girl.h"
 #include "game/level/CamScript.h"
+#include "game/level/DriverHud.h"
 #include "game/level/ChangeCar.h"
 #include "game/level/ClrScript.h"
 #include "game/level/ClrScriptRange.h"
 #include "game/level/Cubelight.h"
 #include "game/level/ExtraLevel.h"
 #include "game/level/LevelChaseCamera.h"
+#include "game/level/LoseReason.h"
+#include "game/level/Minimap.h"
 #include "game/level/NosHere.h"
 #include "game/level/PauseSetting.h"
 #include "game/level/Player.h"
 #include "game/level/SnowCol.h"
 #include "game/level/SoundScript.h"
 #include "game/level/TargetAim.h"
+#include "game/level/WorldLook.h"
 #include "game/level/camColl.h"
 #include "game/level/loading_screen.h"
 #include "game/level/manage.h"
 #include "vehicle/chase_camera.h"
 
 namespace game {
+
+void registerWorldAndHudTypes(engine::Registry& registry);
 
 void registerLevelTypes(engine::Registry& registry) {
     registry.component<SoundScript>("SoundScript")
@@ -161,6 +168,31 @@ void registerLevelTypes(engine::Registry& registry) {
         .base<vehicle::ChaseCamera>()
         .field("show", &LevelChaseCamera::show);
     registerLoadingTypes(registry);
+    registerWorldAndHudTypes(registry);
+}
+
+// The driver's HUD and the look of each place: behaviours of our own, not bound by fixed
+// names elsewhere.
+void registerWorldAndHudTypes(engine::Registry& registry) {
+    registry.component<DriverHud>("DriverHud")
+        .field("speedLabel", &DriverHud::speedLabel)
+        .field("levelLabel", &DriverHud::levelLabel)
+        .field("objectiveLabel", &DriverHud::objectiveLabel);
+    registry.component<Minimap>("Minimap")
+        .field("map", &Minimap::map)
+        .field("vehicleMarker", &Minimap::vehicleMarker)
+        .field("targetMarker", &Minimap::targetMarker)
+        .field("worldMin", &Minimap::worldMin)
+        .field("worldSize", &Minimap::worldSize);
+    registry.component<LoseReason>("LoseReason").field("reasonLabel", &LoseReason::reasonLabel);
+    registry.component<WorldLook>("WorldLook")
+        .field("sky", &WorldLook::sky)
+        .field("sunDirection", &WorldLook::sunDirection)
+        .field("sunColor", &WorldLook::sunColor)
+        .field("ambientColor", &WorldLook::ambientColor)
+        .field("fogColor", &WorldLook::fogColor)
+        .field("fogStart", &WorldLook::fogStart)
+        .field("fogEnd", &WorldLook::fogEnd);
 }
 
 }  // namespace game

@@ -58,7 +58,8 @@ def terrain_components(hf, base, height_range):
 
 
 def vehicle_controller():
-    return {"type": "VehicleController"}
+    return {"type": "VehicleController", "gasButton": "touchGas", "brakeButton": "touchBrake",
+            "leftButton": "touchLeft", "rightButton": "touchRight"}
 
 
 def chase_camera(target):
@@ -409,29 +410,82 @@ def panel(oid, name, children, active=True, size=(640, 420)):
     return o
 
 
+def image(oid, name, anchor, pos, size, color):
+    o = {"name": name, "components": [rect(anchor, anchor, pos, size),
+                                      {"type": "Image", "color": color,
+                                       "raycastTarget": False}]}
+    if oid:
+        o["id"] = oid
+    return o
+
+
+# On-screen driving for touch screens: steering bottom left, brake and throttle bottom right
+# (left of the speed read-out). The vehicle controllers read them.
+TOUCH_BUTTONS = [
+    ("touchLeft", "SteerLeftButton", "<", (0, 0), (85, 85), (130, 130)),
+    ("touchRight", "SteerRightButton", ">", (0, 0), (235, 85), (130, 130)),
+    ("touchBrake", "BrakeButton", "Brake", (1, 0), (-460, 75), (130, 110)),
+    ("touchGas", "GasButton", "Gas", (1, 0), (-300, 85), (130, 130)),
+]
+
+
+def touch_button(oid, name, text, anchor, pos, size):
+    return {"id": oid, "name": name,
+            "components": [rect(anchor, anchor, pos, size),
+                           {"type": "Image", "color": [1, 1, 1, 0.28]},
+                           {"type": "TouchButton"}],
+            "children": [label(None, "Text", text, (0.5, 0.5), (0, 0), size, 30)]}
+
+
 def pause_op(op):
     return [{"target": "pauseSetting", "type": "PauseSetting", "op": op}]
 
 
 def user_interface():
     mid = (0.5, 0.5)
+    # The HUD keeps to the corners and leaves the road ahead clear: level and objective top
+    # left, the map top right, speed bottom right, touch driving bottom left and right.
+    dark = [0.04, 0.06, 0.1, 0.55]
     hud = canvas("hudCanvas", "HudCanvas", 1, [
-        label("checkpointsLabel", "Checkpoints", "0", (0, 1), (110, -50), (180, 60), 40),
-        label(None, "CheckpointsCaption", "Checkpoints", (0, 1), (110, -95), (220, 40), 22),
-        label("winLoseLabel", "WinLose", "", (0.5, 1), (0, -140), (900, 70), 40),
+        image(None, "MissionBox", (0, 1), (185, -80), (350, 140), dark),
+        label("levelLabel", "Level", "Level", (0, 1), (185, -35), (330, 44), 32),
+        label("objectiveLabel", "Objective", "", (0, 1), (185, -75), (330, 36), 24),
+        label("checkpointsLabel", "Checkpoints", "0", (0, 1), (60, -120), (70, 40), 32),
+        label(None, "CheckpointsCaption", "checkpoints left", (0, 1), (205, -120), (220, 32),
+              22),
+        label("winLoseLabel", "WinLose", "", (0.5, 1), (0, -215), (760, 64), 38),
+        image(None, "SpeedBox", (1, 0), (-110, 75), (190, 120), dark),
+        label("speedLabel", "Speed", "0", (1, 0), (-110, 92), (180, 70), 60),
+        label(None, "SpeedUnit", "km/h", (1, 0), (-110, 38), (180, 30), 22),
+        image(None, "MapFrame", (1, 1), (-120, -120), (210, 210), dark),
+        {"id": "minimap", "name": "Minimap",
+         "components": [rect((1, 1), (1, 1), (-120, -120), (200, 200)),
+                        {"type": "RawImage", "texture": palette.MINIMAP_TEXTURE,
+                         "raycastTarget": False}],
+         "children": [image("mapTarget", "Target", (0.5, 0.5), (0, 0), (14, 14),
+                            [1.0, 0.5, 0.1, 1]),
+                      image("mapVehicle", "Vehicle", (0.5, 0.5), (0, 0), (12, 12),
+                            [0.15, 0.45, 1.0, 1])]},
     ])
+    hud["components"] += [
+        {"type": "DriverHud", "speedLabel": "speedLabel", "levelLabel": "levelLabel",
+         "objectiveLabel": "objectiveLabel"},
+        {"type": "Minimap", "map": "minimap", "vehicleMarker": "mapVehicle",
+         "targetMarker": "mapTarget", "worldMin": [world.TERRAIN_X0, world.TERRAIN_Z0],
+         "worldSize": world.TERRAIN_SIZE}]
     paint_events = [{"target": "prado", "type": "ClrScript", "op": "clr"},
                     {"target": "rangeRover", "type": "ClrScriptRange", "op": "clr"}]
     controls = canvas("controlsCanvas", "ControlsCanvas", 2, [
-        button(None, "PauseButton", "II", (1, 1), (-60, -50), pause_op("pause"), (80, 80)),
-        button(None, "PaintButton", "Paint", (1, 1), (-180, -50), paint_events, (130, 80)),
+        button(None, "PauseButton", "II", (1, 1), (-280, -50), pause_op("pause"), (80, 80)),
+        button(None, "PaintButton", "Paint", (1, 1), (-400, -50), paint_events, (130, 80)),
         button(None, "NosOnButton", "Boost", (1, 0), (-90, 260),
                [{"target": v, "type": "NosHere", "op": "NosOn"} for v in VEHICLE_MODELS],
                (150, 70)),
         button(None, "NosOffButton", "Boost off", (1, 0), (-90, 180),
                [{"target": v, "type": "NosHere", "op": "NosOff"} for v in VEHICLE_MODELS],
                (150, 70)),
-    ])
+    ] + [touch_button(oid, name, text, anchor, pos, size)
+         for oid, name, text, anchor, pos, size in TOUCH_BUTTONS])
     pause = canvas("pauseCanvas", "PauseCanvas", 5, [panel(None, "PausePanel", [
         label(None, "Title", "Paused", mid, (0, 140), (500, 70), 48),
         button(None, "ResumeButton", "Resume", mid, (0, 40), pause_op("Resume")),
@@ -443,15 +497,18 @@ def user_interface():
         button(None, "YesButton", "Yes", mid, (-150, -60), pause_op("YesBtn"), (220, 70)),
         button(None, "NoButton", "No", mid, (150, -60), pause_op("NoBtn"), (220, 70)),
     ])], active=False)
+    lose_panel = panel("losPanel", "Lospanel", [
+        label(None, "Title", "Level Failed", mid, (0, 130), (560, 70), 48),
+        label("loseReasonLabel", "Reason", "", mid, (0, 70), (600, 44), 28),
+        button(None, "MenuButton", "Main Menu", mid, (0, -130), pause_op("MainMenu")),
+    ])
+    lose_panel["components"].append({"type": "LoseReason", "reasonLabel": "loseReasonLabel"})
     ending = canvas("endingCanvas", "EndingCanvas", 7, [
         panel("cmpltPanel", "Cmpltpanel", [
             label(None, "Title", "Level Complete", mid, (0, 130), (560, 70), 48),
             button(None, "MenuButton", "Main Menu", mid, (0, -130), pause_op("MainMenu")),
         ]),
-        panel("losPanel", "Lospanel", [
-            label(None, "Title", "Level Failed", mid, (0, 130), (560, 70), 48),
-            button(None, "MenuButton", "Main Menu", mid, (0, -130), pause_op("MainMenu")),
-        ]),
+        lose_panel,
         # The win stores the next level already, so "Next" is a plain reload.
         button("nextBtn", "nextbtn", "Next Level", mid, (0, -30), pause_op("Restart")),
         button("tryBtn", "trybtn", "Try Again", mid, (0, -30), pause_op("Restart")),
