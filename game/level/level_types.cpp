@@ -23,6 +23,7 @@
 #include "game/level/SnowCol.h"
 #include "game/level/SoundScript.h"
 #include "game/level/TargetAim.h"
+#include "game/level/WaterRipple.h"
 #include "game/level/WorldLook.h"
 #include "game/level/camColl.h"
 #include "game/level/loading_screen.h"
@@ -185,6 +186,7 @@ void registerWorldAndHudTypes(engine::Registry& registry) {
         .field("worldMin", &Minimap::worldMin)
         .field("worldSize", &Minimap::worldSize);
     registry.component<LoseReason>("LoseReason").field("reasonLabel", &LoseReason::reasonLabel);
+    registry.component<WaterRipple>("WaterRipple").field("speed", &WaterRipple::speed);
     registry.component<WorldLook>("WorldLook")
         .field("sky", &WorldLook::sky)
         .field("sunDirection", &WorldLook::sunDirection)

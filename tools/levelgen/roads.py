@@ -29,6 +29,7 @@ PIECE = 12.0              # target length of a drawn road piece (two 6 m dash pe
 DASH_PERIOD = 6.0
 ROAD_LIFT = 0.06          # road top above the shaped ground, so the ground never shows through
 SNAP = 3.0                # leg ends closer than this are one junction
+JUNCTIONS = {"world/gravel_road": "world/gravel"}  # junction colour by road material
 
 
 class Street:
@@ -179,7 +180,7 @@ def _r(v, d=2):
     return round(v, d)
 
 
-def road_objects(net, hf, renderer, has_pavements):
+def road_objects(net, hf, renderer, has_pavements, material="world/road"):
     """Scene objects of the streets and junctions; `renderer(mesh, materials, shadows)` makes
     the renderer component, `has_pavements(p)` says whether a street has pavements at p (the
     town's do, country roads have verges). A piece is one box for the carriageway (its texture
@@ -194,7 +195,7 @@ def road_objects(net, hf, renderer, has_pavements):
             # Pieces overlap by a little so a bend in the profile leaves no slit.
             kids = [{"name": "Carriageway", "position": [0, _r(-thick / 2 + ROAD_LIFT, 3), 0],
                      "scale": [2 * ROAD_HALF, thick, _r(length + 0.3)],
-                     "components": [renderer("box", ["world/road"], False)]}]
+                     "components": [renderer("box", [material], False)]}]
             for side in (-1, 1):
                 off = side * (ROAD_HALF + PAVEMENT / 2)
                 ends = [(x + dz * off + dx * e, z - dx * off + dz * e)
@@ -219,7 +220,8 @@ def road_objects(net, hf, renderer, has_pavements):
         objs.append({"name": f"Junction{ni}", "position": [_r(x), _r(y + ROAD_LIFT - 0.01, 3),
                                                           _r(z)],
                      "scale": [2 * ROAD_HALF + 0.6, 0.02, 2 * ROAD_HALF + 0.6],
-                     "components": [renderer("cylinder", ["world/asphalt"], False)]})
+                     "components": [renderer("cylinder", [JUNCTIONS.get(material, "world/asphalt")],
+                                             False)]})
     return objs
 
 

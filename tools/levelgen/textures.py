@@ -37,20 +37,35 @@ def _grain(x, y, amount):
     return (h % 17 - 8) * amount / 8
 
 
-def road(path, dashed=True, edge=(235, 235, 230), centre=(235, 235, 230)):
+def road(path, dashed=True, edge=(235, 235, 230), centre=(235, 235, 230), base=78, worn=0):
     """Carriageway: u (picture x) along the road, two dash periods per picture; v (picture y)
     across it, kerb edge to kerb edge."""
     W, H = 64, 56
 
     def px(x, y):
-        g = 78 + _grain(x, y, 6)
+        g = base + _grain(x, y, 6)
         c = (g, g, g + 4)
-        if y in (2, 3) or y in (H - 4, H - 3):
-            c = edge
+        line = y in (2, 3) or y in (H - 4, H - 3)
         mid = H // 2
         if y in (mid - 1, mid) and (not dashed or (x % 32) < 16):
-            c = centre
+            line, c = True, centre
+        elif line:
+            c = edge
+        # Worn paint: a fixed share of the line's pixels shows the asphalt through.
+        if line and worn and (x * 7 + y * 13) % 100 < worn:
+            c = (g, g, g + 4)
         return tuple(int(max(0, min(255, v))) for v in c) + (255,)
+
+    write_png(path, W, H, px)
+
+
+def gravel(path):
+    """Packed gravel: brown-grey grain, no markings."""
+    W, H = 64, 56
+
+    def px(x, y):
+        g = _grain(x, y, 14)
+        return (int(128 + g), int(112 + g), int(90 + g), 255)
 
     write_png(path, W, H, px)
 
