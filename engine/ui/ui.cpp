@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "engine/core/engine.h"
+#include "engine/core/reflection.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
@@ -113,26 +114,77 @@ Button* EventSystem::buttonAt(Vec2 point) const {
 }
 
 void EventSystem::update() {
-    const Input& in = engine().input();
-    bool held = in.mouseHeld();
-    Vec2 point = in.mousePosition();
-    if (in.touchCount() > 0) {
-        const Touch& t = in.getTouch(0);
-        held = t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled;
-        point = t.position;
+    for (const PointerEvent& e : engine().input().pointerEvents())
+        e.pressed ? press(e) : release(e);
+}
+
+void EventSystem::press(const PointerEvent& e) {
+    release({e.pointerId, e.position, false, true});  // a release we never saw
+    if (Button* b = buttonAt(e.position)) {
+        b->pressed = true;
+        pressed_.emplace_back(e.pointerId, b->handle());
     }
-    if (held && !wasHeld_) {
-        Button* b = buttonAt(point);
-        pressedButton_ = b ? b->handle() : Handle{};
-        if (b) b->pressed = true;
-    } else if (!held && wasHeld_) {
-        if (auto* b = dynamic_cast<Button*>(world().resolveComponent(pressedButton_))) {
-            b->pressed = false;
-            if (buttonAt(point) == b) b->click();
-        }
-        pressedButton_ = {};
+}
+
+void EventSystem::release(const PointerEvent& e) {
+    const auto it = std::find_if(pressed_.begin(), pressed_.end(),
+                                 [&](const auto& p) { return p.first == e.pointerId; });
+    if (it == pressed_.end()) return;
+    const Handle held = it->second;
+    pressed_.erase(it);
+    if (auto* b = dynamic_cast<Button*>(world().resolveComponent(held))) {
+        b->pressed = false;
+        if (!e.canceled && buttonAt(e.position) == b) b->click();
     }
-    wasHeld_ = held;
+}
+
+void Slider::describe(TypeBuilder<Slider>& type) {
+    type.field("minValue", &Slider::minValue)
+        .field("maxValue", &Slider::maxValue)
+        .field("value", &Slider::value)
+        .field("onValueChanged", &Slider::onValueChanged);
+}
+
+void Button::describe(TypeBuilder<Button>& type) {
+    type.field("interactable", &Button::interactable)
+        .field("onClick", &Button::onClick)
+        .field("normalColor", &Button::normalColor)
+        .field("pressedColor", &Button::pressedColor)
+        .field("disabledColor", &Button::disabledColor)
+        .op("click", &Button::click);
+}
+
+void Text::describe(TypeBuilder<Text>& type) {
+    type.base<Graphic>()
+        .field("text", &Text::text)
+        .field("fontSize", &Text::fontSize)
+        .field("alignment", &Text::alignment);
+}
+
+void Image::describe(TypeBuilder<Image>& type) {
+    type.base<Graphic>();
+}
+
+void RawImage::describe(TypeBuilder<RawImage>& type) {
+    type.base<Graphic>().field("texture", &RawImage::texture);
+}
+
+void Graphic::describe(TypeBuilder<Graphic>& type) {
+    type.field("color", &Graphic::color).field("raycastTarget", &Graphic::raycastTarget);
+}
+
+void RectTransform::describe(TypeBuilder<RectTransform>& type) {
+    type.field("anchorMin", &RectTransform::anchorMin)
+        .field("anchorMax", &RectTransform::anchorMax)
+        .field("pivot", &RectTransform::pivot)
+        .field("anchoredPosition", &RectTransform::anchoredPosition)
+        .field("sizeDelta", &RectTransform::sizeDelta);
+}
+
+void Canvas::describe(TypeBuilder<Canvas>& type) {
+    type.field("referenceResolution", &Canvas::referenceResolution)
+        .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .field("sortOrder", &Canvas::sortOrder);
 }
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/reflection_fwd.h"
 
 namespace engine {
 class Text;
@@ -21,6 +22,9 @@ class DriverHud : public engine::Behaviour {
 public:
     void start() override;
     void update() override;
+
+    // Reflected fields, under the names the scene data uses.
+    static void describe(engine::TypeBuilder<DriverHud>& type);
 
     // The objective for the zones still to do; public for the tests of its wording.
     static std::string objective(bool pickUpLeft, size_t checkpointsLeft);

@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "engine/anim/animator.h"
+#include "engine/core/reflection.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/ui_widgets.h"
+#include "game/scene_tags.h"
 
 namespace game {
 namespace {
@@ -26,13 +28,13 @@ std::string LoseReason::reason(bool inWater, bool besidePassenger) {
 
 void LoseReason::onEnable() {
     if (!reasonLabel) return;
-    const engine::SceneObject* car = world().findWithTag("Player");
+    const engine::SceneObject* car = world().findWithTag(tags::kPlayer);
     reasonLabel->text = reason(car && vehicleInWater(*car), car && vehicleBesidePassenger(*car));
 }
 
 bool LoseReason::vehicleInWater(const engine::SceneObject& vehicle) const {
     std::vector<engine::SceneObject*> water;
-    world().findAllWithTag("water", water);
+    world().findAllWithTag(tags::kWater, water);
     const engine::Vec3 p = vehicle.position();
     for (const engine::SceneObject* w : water) {
         const auto* collider = w->getComponent<engine::Collider>();
@@ -48,11 +50,15 @@ bool LoseReason::vehicleInWater(const engine::SceneObject& vehicle) const {
 
 bool LoseReason::vehicleBesidePassenger(const engine::SceneObject& vehicle) const {
     // Only a passenger who was never called can be run into; a called one runs to the car.
-    const engine::SceneObject* girl = world().findWithTag("girl");
+    const engine::SceneObject* girl = world().findWithTag(tags::kGirl);
     if (!girl || glm::distance(girl->position(), vehicle.position()) >= kTouchDistance)
         return false;
     const auto* animator = girl->getComponent<engine::Animator>();
     return !(animator && animator->getBool("Run"));
+}
+
+void LoseReason::describe(engine::TypeBuilder<LoseReason>& type) {
+    type.field("reasonLabel", &LoseReason::reasonLabel);
 }
 
 }  // namespace game

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/reflection_fwd.h"
 
 namespace engine {
 class Text;
@@ -20,6 +21,9 @@ namespace game {
 class LoseReason : public engine::Behaviour {
 public:
     void onEnable() override;
+
+    // Reflected fields, under the names the scene data uses.
+    static void describe(engine::TypeBuilder<LoseReason>& type);
 
     // The reason for a loss in these circumstances; public for the tests of its wording.
     static std::string reason(bool inWater, bool besidePassenger);

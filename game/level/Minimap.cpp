@@ -3,9 +3,11 @@
 
 #include <limits>
 
+#include "engine/core/reflection.h"
 #include "engine/core/world.h"
 #include "engine/ui/rect_transform.h"
-#include "game/level/scene_switches.h"
+#include "game/object_switch.h"
+#include "game/scene_tags.h"
 
 namespace game {
 
@@ -14,7 +16,7 @@ engine::Vec2 Minimap::toMap(const engine::Vec3& p) const {
 }
 
 void Minimap::update() {
-    engine::SceneObject* car = world().findWithTag("Player");
+    engine::SceneObject* car = world().findWithTag(tags::kPlayer);
     if (!car) return;
     const engine::Vec2 at = toMap(car->position());
     const bool onMap = at.x >= 0.0f && at.x <= 1.0f && at.y >= 0.0f && at.y <= 1.0f;
@@ -31,7 +33,7 @@ void Minimap::update() {
 
 engine::SceneObject* Minimap::target(const engine::Vec3& from) {
     // The guidance arrow's order: the pick-up zone, then the checkpoints, then the drop-off.
-    for (const char* tag : {"cubeget", "Cubes", "cubegive"}) {
+    for (const char* tag : {tags::kPickUp, tags::kCheckpoint, tags::kDropOff}) {
         found_.clear();
         world().findAllWithTag(tag, found_);
         engine::SceneObject* best = nullptr;
@@ -54,6 +56,14 @@ void Minimap::place(engine::RectTransform* marker, const engine::Vec2& at) const
     marker->anchorMin = clamped;
     marker->anchorMax = clamped;
     marker->anchoredPosition = engine::Vec2(0.0f);
+}
+
+void Minimap::describe(engine::TypeBuilder<Minimap>& type) {
+    type.field("map", &Minimap::map)
+        .field("vehicleMarker", &Minimap::vehicleMarker)
+        .field("targetMarker", &Minimap::targetMarker)
+        .field("worldMin", &Minimap::worldMin)
+        .field("worldSize", &Minimap::worldSize);
 }
 
 }  // namespace game

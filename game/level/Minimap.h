@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/reflection_fwd.h"
 
 namespace engine {
 class RectTransform;
@@ -21,14 +22,17 @@ class Minimap : public engine::Behaviour {
 public:
     void update() override;
 
+    // Reflected fields, under the names the scene data uses.
+    static void describe(engine::TypeBuilder<Minimap>& type);
+
     // Map fraction (0..1 on both axes, origin bottom left) of a world position.
     engine::Vec2 toMap(const engine::Vec3& world) const;
 
-    engine::SceneObject* map = nullptr;               // the picture; hidden off the map
-    engine::RectTransform* vehicleMarker = nullptr;   // dot on the vehicle
-    engine::RectTransform* targetMarker = nullptr;    // dot on the target
-    engine::Vec2 worldMin{0.0f};                      // world x, z of the map's bottom left
-    float worldSize = 1.0f;                           // metres the map spans on each side
+    engine::SceneObject* map = nullptr;              // the picture; hidden off the map
+    engine::RectTransform* vehicleMarker = nullptr;  // dot on the vehicle
+    engine::RectTransform* targetMarker = nullptr;   // dot on the target
+    engine::Vec2 worldMin{0.0f};                     // world x, z of the map's bottom left
+    float worldSize = 1.0f;                          // metres the map spans on each side
 
 private:
     engine::SceneObject* target(const engine::Vec3& from);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/engine.h"
+#include "engine/core/reflection.h"
 #include "engine/render/mesh_renderer.h"
 
 namespace game {
@@ -15,6 +16,10 @@ void WaterRipple::update() {
     // Wrapped to one repeat, so the offset keeps its precision in a long session.
     surface->materials[0]->mainTextureOffset = {std::fmod(t * speed.x, 1.0f),
                                                 std::fmod(t * speed.y, 1.0f)};
+}
+
+void WaterRipple::describe(engine::TypeBuilder<WaterRipple>& type) {
+    type.field("speed", &WaterRipple::speed);
 }
 
 }  // namespace game

@@ -7,12 +7,16 @@
 #pragma once
 
 #include "engine/core/behaviour.h"
+#include "engine/core/reflection_fwd.h"
 
 namespace game {
 
 class WaterRipple : public engine::Behaviour {
 public:
     void update() override;
+
+    // Reflected fields, under the names the scene data uses.
+    static void describe(engine::TypeBuilder<WaterRipple>& type);
 
     engine::Vec2 speed{0.03f, 0.018f};  // texture repeats per second
 };

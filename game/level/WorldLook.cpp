@@ -2,6 +2,7 @@
 #include "game/level/WorldLook.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/reflection.h"
 
 namespace game {
 
@@ -15,6 +16,16 @@ void WorldLook::onEnable() {
     look.fogColor = fogColor;
     look.fogStart = fogStart;
     look.fogEnd = fogEnd;
+}
+
+void WorldLook::describe(engine::TypeBuilder<WorldLook>& type) {
+    type.field("sky", &WorldLook::sky)
+        .field("sunDirection", &WorldLook::sunDirection)
+        .field("sunColor", &WorldLook::sunColor)
+        .field("ambientColor", &WorldLook::ambientColor)
+        .field("fogColor", &WorldLook::fogColor)
+        .field("fogStart", &WorldLook::fogStart)
+        .field("fogEnd", &WorldLook::fogEnd);
 }
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "engine/core/behaviour.h"
+#include "engine/core/reflection_fwd.h"
 
 namespace engine {
 class Material;
@@ -19,13 +20,16 @@ class WorldLook : public engine::Behaviour {
 public:
     void onEnable() override;
 
-    engine::Material* sky = nullptr;                     // sky box, or none to keep
-    engine::Vec3 sunDirection{-0.4f, -1.0f, 0.3f};       // direction the sunlight travels
-    engine::Vec4 sunColor{1.0f, 0.96f, 0.88f, 1.0f};     // direct light
-    engine::Vec4 ambientColor{0.42f, 0.45f, 0.5f, 1.0f}; // light from the sky
-    engine::Vec4 fogColor{0.72f, 0.8f, 0.9f, 1.0f};      // colour far things fade to
-    float fogStart = 150.0f;                             // metres where fog begins
-    float fogEnd = 700.0f;                               // metres of full fog
+    // Reflected fields, under the names the scene data uses.
+    static void describe(engine::TypeBuilder<WorldLook>& type);
+
+    engine::Material* sky = nullptr;                      // sky box, or none to keep
+    engine::Vec3 sunDirection{-0.4f, -1.0f, 0.3f};        // direction the sunlight travels
+    engine::Vec4 sunColor{1.0f, 0.96f, 0.88f, 1.0f};      // direct light
+    engine::Vec4 ambientColor{0.42f, 0.45f, 0.5f, 1.0f};  // light from the sky
+    engine::Vec4 fogColor{0.72f, 0.8f, 0.9f, 1.0f};       // colour far things fade to
+    float fogStart = 150.0f;                              // metres where fog begins
+    float fogEnd = 700.0f;                                // metres of full fog
 };
 
 }  // namespace game
