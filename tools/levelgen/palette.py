@@ -25,7 +25,7 @@ WALLS = {"cream": (0.93, 0.88, 0.76), "sand": (0.86, 0.76, 0.6), "grey": (0.78, 
 FLATS = {"concrete": (0.74, 0.74, 0.72), "blue": (0.66, 0.74, 0.82)}
 
 WORLD_MATERIALS = (
-    [_m("world/road", (1, 1, 1), texture=ROAD_TEXTURE, tiling=[2, 1]),
+    [_m("world/road", (1, 1, 1), texture=ROAD_TEXTURE, tiling=[3, 1]),
      _m("world/asphalt", (0.31, 0.31, 0.33)), _m("world/gravel", (0.5, 0.44, 0.35)),
      _m("world/pavement", (0.6, 0.59, 0.57)),
      _m("world/roof_red", (0.66, 0.3, 0.24)), _m("world/roof_brown", (0.45, 0.33, 0.26)),

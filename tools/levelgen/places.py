@@ -69,9 +69,9 @@ def look(name):
 
 MATERIALS = SKIES + [
     {"name": "world/highway", "color": [1, 1, 1, 1], "texture": "textures/highway.png",
-     "tiling": [2, 1]},
+     "tiling": [3, 1]},
     {"name": "world/gravel_road", "color": [1, 1, 1, 1], "texture": "textures/gravel.png",
-     "tiling": [2, 1]},
+     "tiling": [3, 1]},
     {"name": "world/city_ground", "color": [0.4, 0.4, 0.41, 1]},
     {"name": "world/dune", "color": [0.9, 0.76, 0.5, 1]},
     {"name": "world/red_rock", "color": [0.66, 0.33, 0.22, 1]},

@@ -25,7 +25,7 @@ PAVEMENT = 2.5
 STREET_HALF = ROAD_HALF + PAVEMENT
 CORRIDOR = STREET_HALF + 3.0
 BLEND = 15.0
-PIECE = 12.0              # target length of a drawn road piece (two 6 m dash periods)
+PIECE = 18.0              # target length of a drawn road piece (three 6 m dash periods)
 DASH_PERIOD = 6.0
 ROAD_LIFT = 0.06          # road top above the shaped ground, so the ground never shows through
 SNAP = 3.0                # leg ends closer than this are one junction
@@ -192,10 +192,21 @@ def road_objects(net, hf, renderer, has_pavements, material="world/road"):
         dx, dz = s.direction()
         for k, (mid, yaw, pitch, length) in enumerate(_pieces(s, hf)):
             x, y, z = mid
+            turn = [_r(pitch), _r(yaw), 0]
+            # The box's own axes: across (x) and up (y) after the piece's pitch and yaw; every
+            # box is one object, placed along them, so the scene stays small.
+            p, w = math.radians(pitch), math.radians(yaw)
+            across = (math.cos(w), 0.0, -math.sin(w))
+            up = (math.sin(p) * math.sin(w), math.cos(p), math.sin(p) * math.cos(w))
+
+            def at(ox, oy):
+                return [_r(x + ox * across[0] + oy * up[0], 3), _r(y + oy * up[1], 3),
+                        _r(z + ox * across[2] + oy * up[2], 3)]
+
             # Pieces overlap by a little so a bend in the profile leaves no slit.
-            kids = [{"name": "Carriageway", "position": [0, _r(-thick / 2 + ROAD_LIFT, 3), 0],
-                     "scale": [2 * ROAD_HALF, thick, _r(length + 0.3)],
-                     "components": [renderer("box", [material], False)]}]
+            objs.append({"name": f"Street{si}_{k}", "position": at(0, -thick / 2 + ROAD_LIFT),
+                         "rotation": turn, "scale": [2 * ROAD_HALF, thick, _r(length + 0.3)],
+                         "components": [renderer("box", [material], False)]})
             for side in (-1, 1):
                 off = side * (ROAD_HALF + PAVEMENT / 2)
                 ends = [(x + dz * off + dx * e, z - dx * off + dz * e)
@@ -208,13 +219,9 @@ def road_objects(net, hf, renderer, has_pavements, material="world/road"):
                 if any(math.hypot(q[0] - n[0], q[1] - n[1]) < STREET_HALF + 1
                        for n in net.nodes for q in ends):
                     continue
-                kids.append({"name": "Pavement",
-                             "position": [_r(off),
-                                          _r(-thick / 2 + ROAD_LIFT + KERB, 3), 0],
-                             "scale": [PAVEMENT, thick, _r(length + 0.3)],
+                objs.append({"name": "Pavement", "position": at(off, -thick / 2 + ROAD_LIFT + KERB),
+                             "rotation": turn, "scale": [PAVEMENT, thick, _r(length + 0.3)],
                              "components": [renderer("box", ["world/pavement"], False)]})
-            objs.append({"name": f"Street{si}_{k}", "position": [_r(x), _r(y), _r(z)],
-                         "rotation": [_r(pitch), _r(yaw), 0], "children": kids})
     for ni, (x, z) in enumerate(net.nodes):
         y = hf.height(x, z)
         objs.append({"name": f"Junction{ni}", "position": [_r(x), _r(y + ROAD_LIFT - 0.01, 3),

@@ -150,13 +150,11 @@ def lamp(p, yaw, ground, renderer):
 def tree(p, ground, k, renderer, conifer=False):
     s = 0.85 + (k % 7) * 0.05  # ±15 %
     if conifer:
-        return {"name": "Conifer", "position": [_r(p[0]), _r(ground), _r(p[1])],
-                "scale": [_r(s), _r(s * (1.0 + (k % 3) * 0.2)), _r(s)],
-                "children": [{"name": "Trunk", "position": [0, 1.0, 0], "scale": [0.5, 2, 0.5],
-                              "components": [renderer("cylinder", ["game/trunk"])]},
-                             {"name": "Crown", "position": [0, 5.0, 0],
-                              "scale": [3.6, 7.0, 3.6],
-                              "components": [renderer("cone", ["world/conifer"])]}]}
+        # One cone standing on its middle, lifted by half its height.
+        tall = 9.0 * s * (1.0 + (k % 3) * 0.2)
+        return {"name": "Conifer", "position": [_r(p[0]), _r(ground + tall / 2 - 0.4), _r(p[1])],
+                "scale": [_r(3.4 * s), _r(tall), _r(3.4 * s)],
+                "components": [renderer("cone", ["world/conifer"])]}
     return {"name": "Tree", "position": [_r(p[0]), _r(ground), _r(p[1])],
             "rotation": [0, (k * 47) % 360, 0], "scale": [_r(s), _r(s), _r(s)],
             "components": [renderer("tree", [("game/leaves", "world/leaves_light")[k % 2],

@@ -5,8 +5,8 @@ tags, sizes and heights are the mission's and stay in build_scenes.py. Depends o
 for which way a gate faces.
 
 Rules:
-- A checkpoint is a gate across the street: two posts beside the carriageway, a banner over
-  it 5.5 m up, and a faint ring on the road; it faces along the nearest street.
+- A checkpoint is a gate across the street: two posts beside the carriageway and a banner
+  over it 5.5 m up; it faces along the nearest street.
 - Pick-up and drop-off are bays: a glowing ring on the ground and a low light column,
   green for pick-up, blue for drop-off.
 - Water lies just above the lowest ground under it, so on a slope the bank rises out of it;
@@ -34,19 +34,24 @@ def street_yaw(net, p):
 
 
 def checkpoint_look(renderer, size, ground_y, yaw):
-    """Children of a checkpoint volume whose local ground lies at `ground_y`."""
+    """Children of a checkpoint volume whose local ground lies at `ground_y`: each part turned
+    and placed on its own, so a gate costs three objects."""
     span = size + 0.6
-    kids = [{"name": "Ring", "position": [0, _r(ground_y + 0.1), 0],
-             "scale": [size, 0.04, size],
-             "components": [renderer("cylinder", ["game/checkpoint"], False)]}]
+    w = math.radians(yaw)
+
+    def across(d):
+        return [_r(d * math.cos(w)), _r(-d * math.sin(w))]
+
+    kids = []
     for side in (-1, 1):
-        kids.append({"name": "Post", "position": [_r(side * span / 2), _r(ground_y + GATE_HEIGHT / 2), 0],
-                     "scale": [0.45, GATE_HEIGHT, 0.45],
+        x, z = across(side * span / 2)
+        kids.append({"name": "Post", "position": [x, _r(ground_y + GATE_HEIGHT / 2), z],
+                     "rotation": [0, _r(yaw), 0], "scale": [0.45, GATE_HEIGHT, 0.45],
                      "components": [renderer("box", ["world/gate_post"])]})
     kids.append({"name": "Banner", "position": [0, _r(ground_y + GATE_HEIGHT - 0.5), 0],
-                 "scale": [span, 0.9, 0.25],
+                 "rotation": [0, _r(yaw), 0], "scale": [span, 0.9, 0.25],
                  "components": [renderer("box", ["world/gate_banner"], False)]})
-    return [{"name": "Gate", "rotation": [0, _r(yaw), 0], "children": kids}]
+    return kids
 
 
 def bay_look(renderer, size, ground_y, ring_material, glow_material):
