@@ -36,15 +36,23 @@ struct Result {
     double seconds;  // game time from the level's start to the win
 };
 
-// The failed panel is up: the level is lost.
-bool lostPanelShown(engine::World& world) {
-    return world.find("Lospanel") != nullptr;
+// The failed panel is up: the level is lost. The panel is looked up by name once per scene
+// (a look-up by name walks the whole world, which has thousands of objects) and then held by
+// handle, which stops resolving when its scene goes.
+bool lostPanelShown(engine::World& world, engine::Handle& panel) {
+    engine::SceneObject* p = world.resolveObject(panel);
+    if (!p) {
+        p = world.findIncludingInactive("Lospanel");
+        panel = p ? p->handle() : engine::Handle{};
+    }
+    return p && p->activeInHierarchy();
 }
 
 Result playLevel(engine::Engine& engine, int level, const AutoplayOptions& options) {
     Autopilot pilot(engine);
     pilot.beginLevel();
     const double start = engine.time().time;
+    engine::Handle lostPanel;
     while (true) {
         pilot.step();
         engine.runFrame();
@@ -52,7 +60,7 @@ Result playLevel(engine::Engine& engine, int level, const AutoplayOptions& optio
         if (engine.scenes().activeName() == kEndScene ||
             engine.settings().getInt(game::keys::kLevelNumber) != level)
             return {Outcome::Won, elapsed};
-        if (lostPanelShown(engine.world()))
+        if (lostPanelShown(engine.world(), lostPanel))
             return {pilot.sawWater() ? Outcome::LostWater : Outcome::LostPassenger, elapsed};
         if (elapsed > options.levelTimeLimit) return {Outcome::Timeout, elapsed};
     }

@@ -20,6 +20,12 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import fixed_starts  # noqa: E402
+import palette  # noqa: E402
+import places  # noqa: E402
+import roads  # noqa: E402
+import textures  # noqa: E402
+import town  # noqa: E402
+import zones  # noqa: E402
 import world  # noqa: E402
 
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "menugen"))
@@ -57,7 +63,8 @@ def terrain_components(hf, base, height_range):
 
 
 def vehicle_controller():
-    return {"type": "VehicleController"}
+    return {"type": "VehicleController", "gasButton": "touchGas", "brakeButton": "touchBrake",
+            "leftButton": "touchLeft", "rightButton": "touchRight"}
 
 
 def chase_camera(target):
@@ -80,6 +87,8 @@ def audio(clip, volume=1.0, pitch=1.0, loop=False):
 VEHICLE_BOX = (1.9, 1.2, 4.2)
 VEHICLE_BOX_CENTER = (0, 0.95, 0)
 VEHICLE_MASS = 1300
+SEAT = (0.45, 0.15, -0.3)   # seated passenger, vehicle frame
+SEATED = (0.9, 0.62, 0.9)
 
 ZONE_HEIGHT = 6.0
 CHECKPOINT_SIZE = 8.0
@@ -97,9 +106,11 @@ MATERIALS = [
     {"name": "game/pickup", "color": [0.2, 0.9, 0.3, 0.45], "unlit": True},
     {"name": "game/dropoff", "color": [0.25, 0.5, 1.0, 0.45], "unlit": True},
     {"name": "game/swap", "color": [0.9, 0.3, 0.9, 0.45], "unlit": True},
-    {"name": "game/water", "color": [0.1, 0.35, 0.85, 0.7]},
-    {"name": "game/shallow", "color": [0.35, 0.65, 0.95, 0.45]},
-    {"name": "game/arrow", "color": [1.0, 0.35, 0.1, 1], "unlit": True},
+    {"name": "game/water", "color": [0.16, 0.42, 0.62, 0.72], "texture": palette.WATER_TEXTURE,
+     "tiling": [3, 3]},
+    {"name": "game/shallow", "color": [0.45, 0.72, 0.85, 0.5], "texture": palette.WATER_TEXTURE,
+     "tiling": [2, 2]},
+    {"name": "game/arrow", "color": [1.0, 0.45, 0.08, 1], "unlit": True},
     {"name": "game/passenger", "color": [0.85, 0.3, 0.55, 1]},
     {"name": "game/skin", "color": [0.95, 0.78, 0.65, 1]},
     {"name": "game/tyre", "color": [0.08, 0.08, 0.08, 1]},
@@ -116,16 +127,13 @@ MATERIALS = [
     {"name": "game/leaves", "color": [0.18, 0.42, 0.16, 1]},
     {"name": "game/rock", "color": [0.5, 0.5, 0.48, 1]},
     {"name": "game/asphalt", "color": [0.3, 0.3, 0.32, 1]},
-    {"name": "game/sand", "color": [0.86, 0.76, 0.5, 1]},
+    {"name": "game/sand", "color": [0.78, 0.66, 0.45, 1]},
     {"name": "game/building", "color": [0.7, 0.68, 0.62, 1]},
     {"name": "game/flame", "color": [1.0, 0.55, 0.1, 0.8], "unlit": True},
     {"name": "game/effect", "color": [1.0, 0.95, 0.5, 0.8], "unlit": True},
     {"name": "ui/panel", "color": [0.05, 0.07, 0.12, 0.85]},
     {"name": "ui/button", "color": [0.95, 0.6, 0.1, 1]},
-    {"name": "sky/desert", "horizon": [0.95, 0.85, 0.65, 1], "zenith": [0.55, 0.65, 0.85, 1]},
-    {"name": "sky/forest", "horizon": [0.75, 0.88, 0.95, 1], "zenith": [0.3, 0.5, 0.85, 1]},
-    {"name": "sky/snow", "horizon": [0.9, 0.92, 0.95, 1], "zenith": [0.6, 0.65, 0.75, 1]},
-]
+] + palette.WORLD_MATERIALS + places.MATERIALS
 
 # ---- level table ---------------------------------------------------------------------------
 
@@ -239,13 +247,25 @@ def ground(hf, p, lift=0.0):
     return round(hf.height(p[0], p[1]) + lift, 2)
 
 
-def zone_object(hf, oid, name, tag, p, size, material):
-    # The drawn box is a child scaled to the trigger volume, so the collider stays unscaled.
+# How each kind of zone is drawn: (look, materials).
+ZONE_LOOKS = {"game/pickup": ("game/pickup", "world/pickup_glow"),
+              "game/dropoff": ("game/dropoff", "world/dropoff_glow"),
+              "game/swap": ("game/swap", "world/swap_glow")}
+
+
+def zone_object(hf, oid, name, tag, p, size, material, yaw=0.0):
+    # The drawn parts are children, so the trigger's collider stays unscaled; the volume's
+    # centre sits above the ground, whose level in the children's frame is below it.
+    lift = ZONE_HEIGHT / 2 - 1.5
+    if material == "game/checkpoint":
+        kids = zones.checkpoint_look(renderer, size, -lift, yaw)
+    else:
+        ring, glow = ZONE_LOOKS[material]
+        kids = zones.bay_look(renderer, size, -lift, ring, glow)
     return {"id": oid, "name": name, "tag": tag,
-            "position": [p[0], ground(hf, p, ZONE_HEIGHT / 2 - 1.5), p[1]],
+            "position": [p[0], ground(hf, p, lift), p[1]],
             "components": [box_collider((size, ZONE_HEIGHT, size), trigger=True)],
-            "children": [{"name": "Volume", "scale": [size, ZONE_HEIGHT, size],
-                          "components": [renderer("box", [material], shadows=False)]}]}
+            "children": kids}
 
 
 def water_object(hf, oid, name, tag, rect, material):
@@ -255,16 +275,15 @@ def water_object(hf, oid, name, tag, rect, material):
               for dx in (-1, 0, 1) for dz in (-1, 0, 1))
     return {"id": oid, "name": name, "tag": tag, "position": [x, round(low + 0.2, 2), z],
             "components": [box_collider((w, 3.0, l), trigger=True)],
-            "children": [{"name": "Surface", "position": [0, 0, 0], "scale": [w, 0.3, l],
-                          "components": [renderer("box", [material], shadows=False)]}]}
+            "children": zones.water_look(renderer, rect, material, tag == "water")}
 
 
-def level_objects(lv, hf):
+def level_objects(lv, hf, net):
     n = lv.number
     kids = []
     for k, c in enumerate(lv.checkpoints):
         kids.append(zone_object(hf, f"l{n}_cp{k}", f"Checkpoint{k + 1}", "Cubes", c,
-                                CHECKPOINT_SIZE, "game/checkpoint"))
+                                CHECKPOINT_SIZE, "game/checkpoint", zones.street_yaw(net, c)))
     kids.append(zone_object(hf, f"l{n}_get", "PickUp", "cubeget", lv.pickup, PICKUP_SIZE,
                             "game/pickup"))
     kids.append(zone_object(hf, f"l{n}_give", "DropOff", "cubegive", lv.dropoff,
@@ -286,7 +305,7 @@ def level_objects(lv, hf):
     if lv.second:
         st = lv.second
         skids = [zone_object(hf, f"l{n}s_cp{k}", f"Checkpoint{k + 1}", "Cubes", tuple(c),
-                             CHECKPOINT_SIZE, "game/checkpoint")
+                             CHECKPOINT_SIZE, "game/checkpoint", zones.street_yaw(net, c))
                  for k, c in enumerate(st.get("checkpoints", []))]
         skids.append(zone_object(hf, f"l{n}s_get", "PickUp", "cubeget", tuple(st["pickup"]),
                                  PICKUP_SIZE, "game/pickup"))
@@ -297,9 +316,11 @@ def level_objects(lv, hf):
     return level, second
 
 
-def figure(oid, name, position, active, material="game/passenger", rotation=None):
+def figure(oid, name, position, active, material="game/passenger", rotation=None, scale=None):
     o = {"id": oid, "name": name, "active": active, "position": list(position),
          "components": [renderer("figure", [material, "game/skin"])]}
+    if scale is not None:
+        o["scale"] = list(scale)
     if rotation is not None:
         o["rotation"] = rotation
     return o
@@ -339,12 +360,18 @@ def vehicle_template():
             {"type": "NosHere", "nos1": "nos1", "nos2": "nos2"},
         ],
         "children": [
-            figure("seat", "GirlBack", (0.45, 0.5, -0.4), False),
+            # Seated passengers: a figure folded to sitting height, head in the side window.
+            figure("seat", "GirlBack", SEAT, False, scale=SEATED),
             figure("side", "GirlSide", (-2.3, -0.6, 0), False),
-            figure("seat2", "GirlBackNew", (-0.45, 0.5, -0.4), False, "game/paint_blue"),
+            figure("seat2", "GirlBackNew", (-SEAT[0], SEAT[1], SEAT[2]), False, "game/paint_blue",
+                   scale=SEATED),
             figure("side2", "GirlSideNew", (-2.3, -0.6, 1.0), False, "game/paint_blue"),
+            # The arrow turns to its target; its shape is a child, big, solid and tipped
+            # forward so the chase camera sees its back at any heading.
             {"id": "arrow", "name": "Arrow", "position": [0, 2.6, 0],
-             "components": [{"type": "Aim"}, renderer("arrow", ["game/arrow"], False)]},
+             "components": [{"type": "Aim"}],
+             "children": [{"name": "Shape", "rotation": [30, 0, 0], "scale": [2.4, 2.6, 2.2],
+                           "components": [renderer("arrow", ["game/arrow"], False)]}]},
             {"id": "nos1", "name": "Nos1", "active": False, "position": [0.5, 0, -2.3],
              "components": [{"type": "ParticleSystem", "looping": True,
                              "startColor": [1, 0.55, 0.1, 1]}]},
@@ -408,6 +435,33 @@ def panel(oid, name, children, active=True, size=(640, 420)):
     return o
 
 
+def image(oid, name, anchor, pos, size, color):
+    o = {"name": name, "components": [rect(anchor, anchor, pos, size),
+                                      {"type": "Image", "color": color,
+                                       "raycastTarget": False}]}
+    if oid:
+        o["id"] = oid
+    return o
+
+
+# On-screen driving for touch screens: steering bottom left, brake and throttle bottom right
+# (left of the speed read-out). The vehicle controllers read them.
+TOUCH_BUTTONS = [
+    ("touchLeft", "SteerLeftButton", "<", (0, 0), (85, 85), (130, 130)),
+    ("touchRight", "SteerRightButton", ">", (0, 0), (235, 85), (130, 130)),
+    ("touchBrake", "BrakeButton", "Brake", (1, 0), (-460, 75), (130, 110)),
+    ("touchGas", "GasButton", "Gas", (1, 0), (-300, 85), (130, 130)),
+]
+
+
+def touch_button(oid, name, text, anchor, pos, size):
+    return {"id": oid, "name": name,
+            "components": [rect(anchor, anchor, pos, size),
+                           {"type": "Image", "color": [0.05, 0.07, 0.1, 0.35]},
+                           {"type": "TouchButton"}],
+            "children": [label(None, "Text", text, (0.5, 0.5), (0, 0), size, 30)]}
+
+
 def options_button():
     """Opens the options page over the pause menu; its Back button returns to the panel."""
     o = button(None, "OptionsButton", "Options", (0.5, 0.5), (0, -220), [
@@ -424,23 +478,49 @@ def pause_op(op):
 
 def user_interface():
     mid = (0.5, 0.5)
+    # The HUD keeps to the corners and leaves the road ahead clear: level and objective top
+    # left, the map top right, speed bottom right, touch driving bottom left and right.
+    dark = [0.04, 0.06, 0.1, 0.55]
     hud = canvas("hudCanvas", "HudCanvas", 1, [
-        label("checkpointsLabel", "Checkpoints", "0", (0, 1), (110, -50), (180, 60), 40),
-        label(None, "CheckpointsCaption", "Checkpoints", (0, 1), (110, -95), (220, 40), 22),
-        label("winLoseLabel", "WinLose", "", (0.5, 1), (0, -140), (900, 70), 40),
+        image(None, "MissionBox", (0, 1), (210, -80), (400, 140), dark),
+        label("levelLabel", "Level", "Level", (0, 1), (210, -35), (380, 44), 32),
+        label("objectiveLabel", "Objective", "", (0, 1), (210, -75), (390, 36), 24),
+        label("checkpointsLabel", "Checkpoints", "0", (0, 1), (60, -120), (70, 40), 32),
+        label(None, "CheckpointsCaption", "checkpoints left", (0, 1), (205, -120), (220, 32),
+              22),
+        label("winLoseLabel", "WinLose", "", (0.5, 1), (0, -215), (760, 64), 38),
+        image(None, "SpeedBox", (1, 0), (-110, 75), (190, 120), dark),
+        label("speedLabel", "Speed", "0", (1, 0), (-110, 92), (180, 70), 60),
+        label(None, "SpeedUnit", "km/h", (1, 0), (-110, 38), (180, 30), 22),
+        {**image("minimap", "Minimap", (1, 1), (-120, -120), (210, 210), dark),
+         "children": [{"name": "Picture",
+                       "components": [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (200, 200)),
+                                      {"type": "RawImage", "texture": palette.MINIMAP_TEXTURE,
+                                       "raycastTarget": False}],
+                       "children": [image("mapTarget", "Target", (0.5, 0.5), (0, 0), (14, 14),
+                                          [1.0, 0.5, 0.1, 1]),
+                                    image("mapVehicle", "Vehicle", (0.5, 0.5), (0, 0),
+                                          (12, 12), [0.15, 0.45, 1.0, 1])]}]},
     ])
+    hud["components"] += [
+        {"type": "DriverHud", "speedLabel": "speedLabel", "levelLabel": "levelLabel",
+         "objectiveLabel": "objectiveLabel"},
+        {"type": "Minimap", "map": "minimap", "vehicleMarker": "mapVehicle",
+         "targetMarker": "mapTarget", "worldMin": [world.TERRAIN_X0, world.TERRAIN_Z0],
+         "worldSize": world.TERRAIN_SIZE}]
     paint_events = [{"target": "prado", "type": "ClrScript", "op": "clr"},
                     {"target": "rangeRover", "type": "ClrScriptRange", "op": "clr"}]
     controls = canvas("controlsCanvas", "ControlsCanvas", 2, [
-        button(None, "PauseButton", "II", (1, 1), (-60, -50), pause_op("pause"), (80, 80)),
-        button(None, "PaintButton", "Paint", (1, 1), (-180, -50), paint_events, (130, 80)),
+        button(None, "PauseButton", "II", (1, 1), (-280, -50), pause_op("pause"), (80, 80)),
+        button(None, "PaintButton", "Paint", (1, 1), (-400, -50), paint_events, (130, 80)),
         button(None, "NosOnButton", "Boost", (1, 0), (-90, 260),
                [{"target": v, "type": "NosHere", "op": "NosOn"} for v in VEHICLE_MODELS],
                (150, 70)),
         button(None, "NosOffButton", "Boost off", (1, 0), (-90, 180),
                [{"target": v, "type": "NosHere", "op": "NosOff"} for v in VEHICLE_MODELS],
                (150, 70)),
-    ])
+    ] + [touch_button(oid, name, text, anchor, pos, size)
+         for oid, name, text, anchor, pos, size in TOUCH_BUTTONS])
     pause = canvas("pauseCanvas", "PauseCanvas", 5, [panel(None, "PausePanel", [
         label(None, "Title", "Paused", mid, (0, 140), (500, 70), 48),
         button(None, "ResumeButton", "Resume", mid, (0, 40), pause_op("Resume")),
@@ -453,15 +533,18 @@ def user_interface():
         button(None, "YesButton", "Yes", mid, (-150, -60), pause_op("YesBtn"), (220, 70)),
         button(None, "NoButton", "No", mid, (150, -60), pause_op("NoBtn"), (220, 70)),
     ])], active=False)
+    lose_panel = panel("losPanel", "Lospanel", [
+        label(None, "Title", "Level Failed", mid, (0, 130), (560, 70), 48),
+        label("loseReasonLabel", "Reason", "", mid, (0, 70), (600, 44), 28),
+        button(None, "MenuButton", "Main Menu", mid, (0, -130), pause_op("MainMenu")),
+    ])
+    lose_panel["components"].append({"type": "LoseReason", "reasonLabel": "loseReasonLabel"})
     ending = canvas("endingCanvas", "EndingCanvas", 7, [
         panel("cmpltPanel", "Cmpltpanel", [
             label(None, "Title", "Level Complete", mid, (0, 130), (560, 70), 48),
             button(None, "MenuButton", "Main Menu", mid, (0, -130), pause_op("MainMenu")),
         ]),
-        panel("losPanel", "Lospanel", [
-            label(None, "Title", "Level Failed", mid, (0, 130), (560, 70), 48),
-            button(None, "MenuButton", "Main Menu", mid, (0, -130), pause_op("MainMenu")),
-        ]),
+        lose_panel,
         # The win stores the next level already, so "Next" is a plain reload.
         button("nextBtn", "nextbtn", "Next Level", mid, (0, -30), pause_op("Restart")),
         button("tryBtn", "trybtn", "Try Again", mid, (0, -30), pause_op("Restart")),
@@ -494,73 +577,24 @@ def audio_objects():
 # ---- environments --------------------------------------------------------------------------
 
 
-def ring(center, radius_lo, radius_hi, count, phase=0.0):
-    pts = []
-    for k in range(count):
-        a = phase + 2 * math.pi * k / count
-        r = radius_lo + (radius_hi - radius_lo) * ((k * 7) % count) / max(1, count - 1)
-        pts.append((round(center[0] + math.sin(a) * r, 1), round(center[1] + math.cos(a) * r, 1)))
-    return pts
-
-
-def flat_environment(oid, name, start, top, material, extra_id, extra_name, decor_mesh,
-                     hf_ground=None):
-    cx, cz = start[0], start[2]
-    kids = []
-    if hf_ground is None:
-        kids.append({"name": "Ground", "position": [cx, top - 1.0, cz], "tag": "zameen",
-                     "components": [box_collider((420, 2, 420))],
-                     "children": [{"name": "Surface", "scale": [420, 2, 420],
-                                   "components": [renderer("box", [material])]}]})
-    cps = []
-    for k, (x, z) in enumerate(ring((cx, cz), 40, 140, 10, 0.3)):
-        y = (top if hf_ground is None else hf_ground((x, z)))
-        cps.append({"id": f"{oid}_cp{k}", "name": f"Checkpoint{k + 1}", "tag": "Cubes",
-                    "active": False, "position": [x, round(y + 1.5, 2), z],
-                    "components": [box_collider((CHECKPOINT_SIZE, ZONE_HEIGHT, CHECKPOINT_SIZE),
-                                                trigger=True)],
-                    "children": [{"name": "Volume",
-                                  "scale": [CHECKPOINT_SIZE, ZONE_HEIGHT, CHECKPOINT_SIZE],
-                                  "components": [renderer("box", ["game/checkpoint"], False)]}]})
-    kids += cps
-    decor = []
-    for k, (x, z) in enumerate(ring((cx, cz), 160, 190, 8, 0.1)):
-        y = (top if hf_ground is None else hf_ground((x, z)))
-        decor.append({"name": f"{decor_mesh}{k}", "position": [x, y, z],
-                      "scale": [12, 14, 12] if decor_mesh == "building" else [2, 8, 2],
-                      "components": [renderer("box" if decor_mesh == "building" else
-                                              "cylinder", ["game/building"
-                                                           if decor_mesh == "building"
-                                                           else "game/trunk"])]})
-    kids.append({"id": extra_id, "name": extra_name, "active": False, "children": decor})
-    env = {"id": oid, "name": name, "active": False, "children": kids}
-    return env, [c["id"] for c in cps]
-
-
-def environments(hf):
-    city, city_cps = flat_environment("city", "City",
-                                      fixed_starts.ENVIRONMENT_STARTS["city"][0],
-                                      1 - world.VEHICLE_CLEARANCE, "game/asphalt",
-                                      "cityA", "CityA", "building")
-    desert, desert_cps = flat_environment("desert", "Desert",
-                                          fixed_starts.ENVIRONMENT_STARTS["desert"][0],
-                                          6 - world.VEHICLE_CLEARANCE, "game/sand",
-                                          "desertA", "DesertA", "building")
+def environments(hf, net):
+    starts = fixed_starts.ENVIRONMENT_STARTS
+    city, city_cps = places.city(starts["city"][0], 1 - world.VEHICLE_CLEARANCE, box_collider,
+                                 renderer)
+    desert_top = 6 - world.VEHICLE_CLEARANCE
+    desert, desert_cps = places.desert(starts["desert"][0], desert_top, box_collider, renderer)
     desert["children"].append({"id": "snowShelter", "name": "SnowShelter",
                                "position": [-430, 5.4 + 2, 320],
                                "components": [box_collider((12, 6, 12), trigger=True),
                                               {"type": "SnowCol", "Snow": "snowing"}]})
-    forest, forest_cps = flat_environment("forest", "Forest",
-                                          fixed_starts.ENVIRONMENT_STARTS["forest"][0], 0,
-                                          "game/grass", "forestA", "ForestA", "tree",
-                                          hf_ground=lambda p: ground(hf, p))
-    snowing = {"id": "snowing", "name": "Snowing", "active": False,
-               "position": [-480, 40, 320],
-               "components": [{"type": "ParticleSystem", "looping": True, "rate": 200,
-                               "lifetime": 6, "gravity": 1, "startColor": [1, 1, 1, 1]}]}
+    forest, forest_cps = places.forest(starts["forest"][0], hf,
+                                       lambda p, gap: net.distance(p) >= gap, box_collider,
+                                       renderer)
+    snowing = places.blowing_sand(starts["desert"][0])
+    # The set-up picks the sky by these fields: city "forest", desert "Snow", forest "desert".
     manage = {"type": "manage", "city": "city", "Forest": "forest", "Desert": "desert",
-              "car": "jeep", "desert": "sky/desert", "forest": "sky/forest",
-              "Snow": "sky/snow", "cube": city_cps, "DesertCube": desert_cps,
+              "car": "jeep", "desert": "sky/forest", "forest": "sky/city",
+              "Snow": "sky/desert", "cube": city_cps, "DesertCube": desert_cps,
               "ForestCube": forest_cps, "DL": "dl", "ForestA": "forestA",
               "DesertA": "desertA", "CityA": "cityA", "Snowing": "snowing"}
     return [city, desert, forest, snowing, {"id": "dl", "name": "DL", "active": False}], manage
@@ -569,45 +603,57 @@ def environments(hf):
 # ---- props ---------------------------------------------------------------------------------
 
 
-def trees(hf, levels, count=60):
-    """Trees where no level's route comes near (they are scenery, with no collider)."""
-    legs = [(a, b) for lv in levels for a, b, _ in route_of(lv)]
-    keep_out = [lv.girl for lv in levels] + [lv.start for lv in levels]
-    out, k = [], 0
-    while len(out) < count and k < 4000:
-        k += 1
-        # A fixed low-discrepancy walk over the world keeps the layout stable between runs.
-        px = -20 + (k * 0.618034 % 1.0) * 760
-        pz = -20 + (k * 0.754878 % 1.0) * 800
-        if any(seg_dist((px, pz), a, b) < 20 for a, b in legs):
-            continue
-        if any(dist((px, pz), p) < 20 for p in keep_out):
-            continue
-        h = hf.height(px, pz)
-        out.append({"name": f"Tree{len(out)}", "position": [round(px, 1), round(h, 2),
-                                                            round(pz, 1)],
-                    "children": [
-                        {"name": "Trunk", "position": [0, 2, 0], "scale": [0.8, 4, 0.8],
-                         "components": [renderer("cylinder", ["game/trunk"])]},
-                        {"name": "Crown", "position": [0, 5.5, 0], "scale": [4.5, 4.5, 4.5],
-                         "components": [renderer("sphere", ["game/leaves"])]}]})
-    return out
-
-
 # ---- the scenes ----------------------------------------------------------------------------
 
 
-def game_scene(levels, hf):
+def street_legs(levels):
+    return [(a, b) for lv in levels for a, b, _ in route_of(lv)]
+
+
+def kept_points(levels):
+    """Ground that the set-up code relies on: (x, z, level radius)."""
+    pts = [(lv.start[0], lv.start[1], 7.0) for lv in levels]
+    pts += [(lv.girl[0], lv.girl[1], 5.0) for lv in levels]
+    pts += [(lv.girl2[0], lv.girl2[1], 5.0) for lv in levels if lv.girl2]
+    return pts
+
+
+def zone_points(levels):
+    pts = []
+    for lv in levels:
+        pts += [lv.start, lv.girl, lv.pickup, lv.dropoff] + lv.checkpoints
+        if lv.girl2:
+            pts.append(lv.girl2)
+        if lv.swap:
+            pts.append(tuple(lv.swap))
+        if lv.second:
+            pts += [tuple(lv.second["pickup"]), tuple(lv.second["dropoff"])]
+            pts += [tuple(c) for c in lv.second.get("checkpoints", [])]
+    return pts
+
+
+def dressing(levels, hf, net):
+    water = [tuple(lv.water) for lv in levels if lv.water]
+    water += [tuple(lv.shallow) for lv in levels if lv.shallow]
+    clear = town.Clearance(net, zone_points(levels), water)
+    passengers = [lv.girl for lv in levels] + [lv.girl2 for lv in levels if lv.girl2]
+    objs = town.town(net, hf, clear, sorted(set(passengers)), box_collider, renderer)
+    objs += town.countryside(net, hf, clear, renderer, hf.x0, hf.z0, hf.size)
+    objs += town.world_edge(hf.x0, hf.z0, hf.size, min(hf.heights), renderer)
+    return objs
+
+
+def game_scene(levels, hf, net):
     base = math.floor(min(hf.heights)) - 1.0
     height_range = math.ceil(max(hf.heights)) - base + 1.0
     level_objs, second_objs = [], []
     for lv in levels:
-        lo, so = level_objects(lv, hf)
+        lo, so = level_objects(lv, hf, net)
         level_objs.append(lo)
         if so:
             second_objs.append(so)
     (s, yaw), g = world.SCENE_START, world.SCENE_PASSENGER
-    envs, manage = environments(hf)
+    envs, manage = environments(hf, net)
     seats = {"CargirlGreen": "jeep/seat", "CargirlArmy": "suv/seat",
              "CargirlBlue": "prado/seat", "CargirlArmy2": "rangeRover/seat"}
     seats2 = {k: v.replace("/seat", "/seat2") for k, v in seats.items()}
@@ -617,8 +663,10 @@ def game_scene(levels, hf):
         {"id": "eventSystem", "name": "EventSystem",
          "components": [{"type": "EventSystem"}, {"type": "StandaloneInputModule"}]},
         {"id": "sun", "name": "Sun"},
+        # The town's light, fog and sky; an environment's own look, switched on later by the
+        # set-up, replaces it.
         {"id": "terrain", "name": "Terrain", "position": [hf.x0, base, hf.z0],
-         "components": terrain_components(hf, base, height_range)},
+         "components": terrain_components(hf, base, height_range) + [places.look("town")]},
         {"id": "levelSetup", "name": "LevelSetup",
          "components": [{"type": "SoundScript", "Jeep": "jeep", "Suv": "suv", "Prado": "prado",
                          "RangeRover": "rangeRover",
@@ -657,7 +705,9 @@ def game_scene(levels, hf):
                         chase_camera("jeep"), {"type": "CamScript"}]},
         {"id": "levels", "name": "Levels", "children": level_objs + second_objs},
         {"id": "environments", "name": "Environments", "children": envs},
-        {"id": "props", "name": "Props", "children": trees(hf, levels)},
+        {"id": "streets", "name": "Streets", "children": roads.road_objects(
+            net, hf, renderer, town.in_town)},
+        {"id": "town", "name": "Town", "children": dressing(levels, hf, net)},
     ]
     objects += user_interface()
     return {"materials": MATERIALS, "templates": {"vehicle": vehicle_template()},
@@ -707,7 +757,17 @@ def main():
         raise SystemExit("level table has problems; scenes not written")
     if check_only:
         return
-    for name, scene in (("game.json", game_scene(levels, hf)), ("loading.json", loading_scene())):
+    net = roads.network_from_legs(street_legs(levels))
+    moved = roads.shape_terrain(hf, net, kept_points(levels))
+    print(f"streets: {len(net.streets)}, {net.length:.0f} m, {len(net.nodes)} junctions; "
+          f"ground moved up to {moved:.1f} m")
+    assets = os.path.join(REPO, "assets")
+    palette.write_textures(assets, net, hf)
+    with open(os.path.join(assets, "world", "streets.json"), "w") as f:
+        json.dump(roads.line_data(net, hf), f, separators=(",", ":"))
+        f.write("\n")
+    for name, scene in (("game.json", game_scene(levels, hf, net)),
+                        ("loading.json", loading_scene())):
         path = os.path.join(SCENES, name)
         with open(path, "w") as f:
             json.dump(scene, f, separators=(",", ":"))
