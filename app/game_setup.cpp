@@ -3,6 +3,8 @@
 #include "engine/core/engine.h"
 #include "engine/physics/physics_install.h"
 #include "game/game_types.h"
+#include "game/state/sound.h"
+#include "vehicle/sound_rule.h"
 #include "vehicle/vehicle_types.h"
 
 namespace curbside {
@@ -10,6 +12,8 @@ namespace curbside {
 bool setUpGame(engine::Engine& engine) {
     engine::installPhysics(engine);
     vehicle::registerTypes(engine.registry());
+    // The vehicles' engine and brake sounds obey the game's sound switch.
+    vehicle::installSoundRule(engine, [&engine] { return game::soundOn(engine.settings()); });
     game::registerTypes(engine.registry());
     return engine.scenes().loadBuildSettings();
 }

@@ -23,10 +23,13 @@ std::optional<int> parseOptions(int argc, char** argv, Options& out) {
     cli.add_option("--script", out.script, "Run a flow script (see README) and report");
     cli.add_option("--autoplay", out.autoplay,
                    "Drive numbered levels with the autopilot, e.g. 7, 1-35 or 3,5,9");
-    cli.add_option("--vehicle", out.vehicle,
-                   "Autopilot vehicle: 0 Jeep, 1 SUV, 2 Prado, 3 "
-                   "RangeRover")
-        ->check(CLI::Range(0, 3));
+    auto* car = cli.add_option("--vehicle", out.vehicle,
+                               "Autopilot vehicle: 0 Jeep, 1 SUV, 2 Prado, 3 "
+                               "RangeRover")
+                    ->check(CLI::Range(0, 3));
+    cli.add_option("--bus", out.bus, "Autopilot drives bus B (0 to 4) in place of a car")
+        ->check(CLI::Range(0, 4))
+        ->excludes(car);
     cli.add_option("--screenshot", out.screenshot, "Write the last frame as a PNG on exit");
     try {
         cli.parse(argc, argv);

@@ -8,24 +8,29 @@
 namespace game {
 
 void Aim::update() {
-    candidates_.clear();
-    world().findAllWithTag(chooseTag(), candidates_);
-    const engine::Vec3 from = object().position();
-    float best = std::numeric_limits<float>::infinity();
-    for (engine::SceneObject* candidate : candidates_) {
-        const engine::Vec3 offset = candidate->position() - from;
-        const float distanceSquared = glm::dot(offset, offset);
-        if (distanceSquared < best) {
-            object().lookAt(candidate->position(), engine::kUp);
-            best = distanceSquared;
-        }
-    }
+    if (engine::SceneObject* goal = target(world(), object().position(), candidates_))
+        object().lookAt(goal->position(), engine::kUp);
 }
 
-const char* Aim::chooseTag() const {
-    if (world().findWithTag("cubeget")) return "cubeget";
-    if (world().findWithTag("Cubes")) return "Cubes";
-    return "cubegive";
+engine::SceneObject* Aim::target(const engine::World& world, const engine::Vec3& from,
+                                 std::vector<engine::SceneObject*>& scratch) {
+    const char* tag = world.findWithTag("cubeget") ? "cubeget"
+                      : world.findWithTag("Cubes") ? "Cubes"
+                                                   : "cubegive";
+    scratch.clear();
+    world.findAllWithTag(tag, scratch);
+    // Strictly nearer only: of two at the same distance the first found wins.
+    engine::SceneObject* best = nullptr;
+    float bestDistanceSquared = std::numeric_limits<float>::infinity();
+    for (engine::SceneObject* candidate : scratch) {
+        const engine::Vec3 offset = candidate->position() - from;
+        const float distanceSquared = glm::dot(offset, offset);
+        if (distanceSquared < bestDistanceSquared) {
+            best = candidate;
+            bestDistanceSquared = distanceSquared;
+        }
+    }
+    return best;
 }
 
 }  // namespace game

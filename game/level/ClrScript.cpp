@@ -6,11 +6,11 @@
 namespace game {
 
 void ClrScript::start() {
-    painted_ = paintAtStart(TrainBody, kPaintSlot, red, brown, pradoclr, Mats, log(), "ClrScript");
+    painted_ = paintAtStart(TrainBody, slot(), red, brown, pradoclr, Mats, log(), "ClrScript");
 }
 
 void ClrScript::clr() {
-    if (painted_) pradoclr = togglePaint(TrainBody, kPaintSlot, red, brown, Mats);
+    if (painted_) pradoclr = togglePaint(TrainBody, slot(), red, brown, Mats);
 }
 
 }  // namespace game

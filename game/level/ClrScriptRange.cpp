@@ -6,12 +6,12 @@
 namespace game {
 
 void ClrScriptRange::start() {
-    painted_ = paintAtStart(TrainBody, kPaintSlot, red, black, pradoclrRange, Mats, log(),
-                            "ClrScriptRange");
+    painted_ =
+        paintAtStart(TrainBody, slot(), red, black, pradoclrRange, Mats, log(), "ClrScriptRange");
 }
 
 void ClrScriptRange::clr() {
-    if (painted_) pradoclrRange = togglePaint(TrainBody, kPaintSlot, red, black, Mats);
+    if (painted_) pradoclrRange = togglePaint(TrainBody, slot(), red, black, Mats);
 }
 
 }  // namespace game

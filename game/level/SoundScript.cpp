@@ -50,7 +50,9 @@ void SoundScript::ExtraLevl() {
 }
 
 std::vector<engine::SceneObject*> SoundScript::vehicles() const {
-    return {Jeep, Suv, Prado, RangeRover};
+    std::vector<engine::SceneObject*> all{Jeep, Suv, Prado, RangeRover};
+    all.insert(all.end(), Bus.begin(), Bus.end());
+    return all;
 }
 
 void SoundScript::placeLevel(int32_t levelNumber) {
@@ -70,7 +72,7 @@ void SoundScript::switchOnChosenVehicle() {
         log().warning("SoundScript: \"player\" {0} names no vehicle; none switched on", chosen);
         return;
     }
-    setActive(all[static_cast<size_t>(chosen)], true);
+    setActive(all[static_cast<size_t>(chosen)], true);  // entry k is "player" k
 }
 
 }  // namespace game

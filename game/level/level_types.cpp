@@ -7,6 +7,7 @@
 #include "game/level/Aim.h"
 #include "game/level/Bye_Bye_Girl.h"
 #include "game/level/CamScript.h"
+#include "game/level/CarColorPaint.h"
 #include "game/level/ChangeCar.h"
 #include "game/level/ClrScript.h"
 #include "game/level/ClrScriptRange.h"
@@ -36,6 +37,7 @@ void registerLevelTypes(engine::Registry& registry) {
         .field("levelSecond", &SoundScript::levelSecond)
         .field("Girl", &SoundScript::Girl)
         .field("Girl2", &SoundScript::Girl2)
+        .field("Bus", &SoundScript::Bus)
         .op("ExtraLevelStart", &SoundScript::ExtraLevelStart)
         .op("ExtraLevl", &SoundScript::ExtraLevl);
 
@@ -89,13 +91,19 @@ void registerLevelTypes(engine::Registry& registry) {
         .field("red", &ClrScript::red)
         .field("brown", &ClrScript::brown)
         .field("TrainBody", &ClrScript::TrainBody)
+        .field("paintSlot", &ClrScript::paintSlot)
         .op("clr", &ClrScript::clr);
 
     registry.component<ClrScriptRange>("ClrScriptRange")
         .field("red", &ClrScriptRange::red)
         .field("black", &ClrScriptRange::black)
         .field("TrainBody", &ClrScriptRange::TrainBody)
+        .field("paintSlot", &ClrScriptRange::paintSlot)
         .op("clr", &ClrScriptRange::clr);
+
+    registry.component<CarColorPaint>("CarColorPaint")
+        .field("colors", &CarColorPaint::colors)
+        .field("paintSlot", &CarColorPaint::paintSlot);
 
     registry.component<ExtraLevel>("ExtraLevel");
 

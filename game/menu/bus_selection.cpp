@@ -5,12 +5,13 @@
 #include "game/menu/object_switch.h"
 #include "game/state/settings_keys.h"
 #include "game/state/sound.h"
+#include "game/state/vehicle_choice.h"
 
 namespace game {
 
 namespace {
-constexpr size_t kBusCount = 5;  // buses on the turntable
-constexpr size_t kLastBus = kBusCount - 1;
+constexpr size_t kBuses = static_cast<size_t>(kBusCount);  // buses on the turntable
+constexpr size_t kLastBus = kBuses - 1;
 
 void setInteractable(engine::Button* b, bool on) {
     if (b) b->interactable = on;
@@ -22,7 +23,7 @@ engine::SceneObject* Bus_Selection::busAt(size_t index) const {
 }
 
 void Bus_Selection::showBus(size_t index) {
-    for (size_t i = 0; i < kBusCount; ++i)
+    for (size_t i = 0; i < kBuses; ++i)
         setActive(busAt(i), i == index);
 }
 
@@ -45,7 +46,7 @@ void Bus_Selection::left() {
 
 void Bus_Selection::Right() {
     playIfSoundOn(settings(), button);
-    for (size_t k = 1; k < kBusCount; ++k) {
+    for (size_t k = 1; k < kBuses; ++k) {
         if (!activeInTree(busAt(k))) continue;
         showBus(k - 1);
         setInteractable(rightbtn, k - 1 != 0);
@@ -56,9 +57,11 @@ void Bus_Selection::Right() {
 
 void Bus_Selection::BusSelect() {
     playIfSoundOn(settings(), button);
-    for (size_t i = 0; i < kBusCount; ++i) {
+    for (size_t i = 0; i < kBuses; ++i) {
         if (!activeInTree(busAt(i))) continue;
         settings().setInt(keys::kBusNumber, static_cast<int>(i));
+        // The level drives the last vehicle chosen on either page.
+        settings().setInt(keys::kPlayer, busChoice(static_cast<int32_t>(i)));
         enableCanvas(TruckCanvas, false);
         enableCanvas(LevelCanvas, true);
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +19,7 @@
 #include "engine/physics/terrain_collider.h"
 #include "support/engine_fixture.h"
 #include "vehicle/chase_camera.h"
+#include "vehicle/sound_rule.h"
 #include "vehicle/touch_button.h"
 #include "vehicle/vehicle_controller.h"
 #include "vehicle/vehicle_types.h"
@@ -234,9 +236,9 @@ TEST_F(VehicleTest, LockedCarDoesNotMoveHorizontallyUnderFullThrottle) {
     EXPECT_GT(v.object().position().z, start.z + 2.0f);
 }
 
-TEST_F(VehicleTest, SoundsFollowTheSoundFlag) {
-    for (const int flag : {0, 1}) {
-        eng().settings().setInt("SoundOnOff", flag);
+TEST_F(VehicleTest, SoundsFollowTheGamesSoundRule) {
+    for (const bool allowed : {true, false}) {
+        vehicle::installSoundRule(eng(), [allowed] { return allowed; });
         VehicleController& v = car();
         auto clip = std::make_unique<AudioClip>("engine");
         auto& start = world().createObject("start").addComponent<AudioSource>();
@@ -247,17 +249,44 @@ TEST_F(VehicleTest, SoundsFollowTheSoundFlag) {
         v.engineStartSound = &start;
         v.engineIdleSound = &idle;
         v.brakeSound = &brake;
-        eng().runFor(0.5);
-        EXPECT_EQ(start.volume, flag == 0 ? 1.0f : 0.0f) << flag;
-        EXPECT_EQ(idle.isPlaying(), flag == 0) << flag;
-        if (flag != 0) {
-            EXPECT_EQ(brake.volume, 0.0f);
-        }
+        eng().runFor(1.0);
+        v.setInputOverride(1.0f, 0.0f, 0.0f);
+        eng().runUntil([&] { return v.speed() > 40.0f; }, 10.0);
+        v.setInputOverride(0.0f, 1.0f, 0.0f);  // a hard stop
+        eng().runFrames(3);
+        EXPECT_EQ(start.volume, allowed ? 1.0f : 0.0f) << allowed;
+        EXPECT_EQ(idle.isPlaying(), allowed) << allowed;
+        EXPECT_EQ(brake.volume > 0.0f, allowed) << allowed;
         for (AudioSource* s : {&start, &idle, &brake})
             world().destroy(s->object());
         world().destroy(v.object());
         eng().runFrame();
     }
+}
+
+// The running-engine loop rises in pitch with the speed, and at one speed it is louder while
+// the throttle is down than when coasting.
+TEST_F(VehicleTest, EngineLoopPitchFollowsSpeedAndVolumeFollowsThrottle) {
+    VehicleController& v = car();
+    auto clip = std::make_unique<AudioClip>("engine");
+    auto& run = world().createObject("run").addComponent<AudioSource>();
+    run.clip = clip.get();
+    v.engineRunSound = &run;
+    eng().runFor(1.0);
+    std::vector<float> pitches{run.pitch};
+    v.setInputOverride(1.0f, 0.0f, 0.0f);
+    for (const float kmh : {30.0f, 60.0f, 90.0f}) {
+        ASSERT_TRUE(eng().runUntil([&] { return v.speed() >= kmh; }, 20.0)) << kmh;
+        eng().runFrame();
+        pitches.push_back(run.pitch);
+    }
+    EXPECT_TRUE(std::is_sorted(pitches.begin(), pitches.end())) << fmt::format("{}", pitches);
+    EXPECT_GT(pitches.back(), pitches.front() * 1.5f) << fmt::format("{}", pitches);
+    const float pulling = run.volume;
+    v.setInputOverride(0.0f, 0.0f, 0.0f);
+    eng().runFrames(2);
+    EXPECT_LT(run.volume, pulling - 0.2f);
+    EXPECT_GT(v.speed(), 80.0f);  // the same speed, give or take
 }
 
 TEST_F(VehicleTest, TouchButtonRisesAndFallsAtItsRates) {
