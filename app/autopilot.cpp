@@ -10,6 +10,7 @@
 #include "engine/physics/collider.h"
 #include "game/level/Aim.h"
 #include "game/level/Player.h"
+#include "game/scene_tags.h"
 #include "game/state/settings_keys.h"
 #include "vehicle/vehicle_controller.h"
 
@@ -72,7 +73,7 @@ void Autopilot::beginLevel() {
 
 void Autopilot::step() {
     engine::World& world = engine_.world();
-    engine::SceneObject* vehicle = world.findWithTag("Player");
+    engine::SceneObject* vehicle = world.findWithTag(game::tags::kPlayer);
     if (!vehicle) return;
     auto* controller = vehicle->getComponent<vehicle::VehicleController>();
     if (!controller) return;
@@ -91,7 +92,7 @@ void Autopilot::step() {
         waitingSince_ = now;
     }
     lastTarget_ = target;
-    lastTargetWasPickUp_ = target && target->compareTag("cubeget");
+    lastTargetWasPickUp_ = target && target->compareTag(game::tags::kPickUp);
     if (waitingFor_) {
         if (waitingFor_->activeInHierarchy() && now - waitingSince_ < kPassengerWait)
             return apply(*vehicle, hold);
@@ -99,7 +100,8 @@ void Autopilot::step() {
     }
     if (!target) return apply(*vehicle, hold);
 
-    const bool stopHere = target->compareTag("cubeget") || target->compareTag("cubegive");
+    const bool stopHere =
+        target->compareTag(game::tags::kPickUp) || target->compareTag(game::tags::kDropOff);
     const engine::Vec3 goal = target->position();
     // A long vehicle stops as soon as its front half is in the zone: driven on to the middle,
     // a bus's nose would reach the passenger waiting beside the pick-up zone.
@@ -118,7 +120,7 @@ void Autopilot::step() {
 }
 
 void Autopilot::observe() {
-    if (engine::SceneObject* vehicle = engine_.world().findWithTag("Player"))
+    if (engine::SceneObject* vehicle = engine_.world().findWithTag(game::tags::kPlayer))
         noteWater(vehicle->position());
 }
 
@@ -132,7 +134,7 @@ engine::SceneObject* Autopilot::chooseTarget(const engine::SceneObject& vehicle)
 engine::SceneObject* Autopilot::calledPassenger() const {
     // The first passenger keeps her tag until she boards; the second one never has it.
     engine::World& world = engine_.world();
-    if (engine::SceneObject* girl = world.findWithTag("girl")) return girl;
+    if (engine::SceneObject* girl = world.findWithTag(game::tags::kGirl)) return girl;
     // Looked up by name once per scene load; the handle goes stale with the scene.
     engine::SceneObject* second = world.resolveObject(secondPassenger_);
     if (!second) {
@@ -153,7 +155,7 @@ bool Autopilot::insideZone(const engine::SceneObject& zone, const engine::Vec3& 
 
 void Autopilot::noteWater(const engine::Vec3& p) {
     found_.clear();
-    engine_.world().findAllWithTag("water", found_);
+    engine_.world().findAllWithTag(game::tags::kWater, found_);
     for (engine::SceneObject* w : found_)
         if (insideZone(*w, p, -2.5f)) sawWater_ = true;
 }

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/core/world.h"
+#include "game/scene_tags.h"
 
 namespace game {
 
@@ -14,9 +15,9 @@ void Aim::update() {
 
 engine::SceneObject* Aim::target(const engine::World& world, const engine::Vec3& from,
                                  std::vector<engine::SceneObject*>& scratch) {
-    const char* tag = world.findWithTag("cubeget") ? "cubeget"
-                      : world.findWithTag("Cubes") ? "Cubes"
-                                                   : "cubegive";
+    const char* tag = world.findWithTag(tags::kPickUp)       ? tags::kPickUp
+                      : world.findWithTag(tags::kCheckpoint) ? tags::kCheckpoint
+                                                             : tags::kDropOff;
     scratch.clear();
     world.findAllWithTag(tag, scratch);
     // Strictly nearer only: of two at the same distance the first found wins.

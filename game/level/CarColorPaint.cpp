@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/core/engine.h"
+#include "engine/core/reflection.h"
 #include "game/level/ClrScript.h"
 #include "game/level/ClrScriptRange.h"
 #include "game/level/body_paint.h"
@@ -22,6 +23,10 @@ void CarColorPaint::awake() {
     // The toggles paint at their start, after this: they keep the chosen colour as their own.
     if (auto* toggle = getComponent<ClrScript>()) toggle->red = paint;
     if (auto* toggle = getComponent<ClrScriptRange>()) toggle->red = paint;
+}
+
+void CarColorPaint::describe(engine::TypeBuilder<CarColorPaint>& type) {
+    type.field("colors", &CarColorPaint::colors).field("paintSlot", &CarColorPaint::paintSlot);
 }
 
 }  // namespace game

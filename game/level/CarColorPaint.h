@@ -13,12 +13,16 @@
 
 #include "engine/core/asset.h"
 #include "engine/core/behaviour.h"
+#include "engine/core/reflection_fwd.h"
 
 namespace game {
 
 class CarColorPaint : public engine::Behaviour {
 public:
     void awake() override;
+
+    // Reflected fields, under the names the scene data uses.
+    static void describe(engine::TypeBuilder<CarColorPaint>& type);
 
     std::vector<engine::Material*> colors;  // entry c - 1 is the paint of "CarColor" c
     int32_t paintSlot = 0;                  // the body's paint in its material list
