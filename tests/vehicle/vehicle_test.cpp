@@ -349,6 +349,38 @@ TEST_F(VehicleTest, ChaseCameraRunsItsHooksFirstThenFollows) {
     EXPECT_EQ(cam.object().position(), p);
 }
 
+// A bus is framed from as far behind its rear and as high above its roof as a car is: the
+// camera never ends up inside or against a long, tall body.
+TEST_F(VehicleTest, ChaseCameraFramesABusLikeACarFromBehindItsRearAndAboveItsRoof) {
+    struct Body {
+        Vec3 size, center;
+    };
+    auto& cam = world().createObject("camera").addComponent<vehicle::ChaseCamera>();
+    float carGap = 0.0f, carRise = 0.0f;
+    for (const Body body :
+         {Body{{1.9f, 1.2f, 4.2f}, {0, 0.95f, 0}}, Body{{2.55f, 4.05f, 10.5f}, {0, 2.525f, 0}}}) {
+        SceneObject& target = world().createObject("vehicle");
+        auto& box = target.addComponent<BoxCollider>();
+        box.size = body.size;
+        box.center = body.center;
+        cam.playerCar = &target;
+        cam.snap();
+        const Vec3 p = cam.object().position();
+        const float gap = -p.z - 0.5f * body.size.z;  // behind the rear end (facing +z)
+        const float rise = p.y - (body.center.y + 0.5f * body.size.y);  // above the roof
+        if (carGap == 0.0f) {
+            carGap = gap;
+            carRise = rise;
+            EXPECT_GT(rise, 0.0f);
+        } else {
+            EXPECT_NEAR(gap, carGap, 0.01f);
+            EXPECT_NEAR(rise, carRise, 0.01f);
+        }
+        world().destroy(target);
+        eng().runFrame();
+    }
+}
+
 }  // namespace
 
 namespace {
