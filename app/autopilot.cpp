@@ -25,6 +25,9 @@ constexpr float kFullSteer = 0.55f;     // heading error (rad) that asks for ful
 constexpr float kPassengerWait = 8.0f;  // s a called passenger may take to board
 // The intro hold of the very first game, with a frame or two of margin.
 constexpr double kFirstGameHold = game::Player::kFirstGameHoldSeconds + 0.2;
+// The slowest approach to a stop zone, m/s: just under the speed the mission counts as
+// stopped, so the vehicle halts in the zone the moment it brakes there.
+constexpr float kCreep = 0.9f * game::Player::kStoppedBelowKmh / 3.6f;
 constexpr double kReplanEvery = 1.0;  // s between navigation path queries
 constexpr float kLookAhead = 8.0f;    // m: steer at the first path corner beyond this
 
@@ -114,7 +117,7 @@ void Autopilot::step() {
     float targetSpeed = kCruise;
     if (stopHere) {
         const float d = std::max(0.0f, horizontalDistance(pos, goal) - 1.0f - reach);
-        targetSpeed = std::min(targetSpeed, std::sqrt(2.0f * kStopDecel * d) + 0.5f);
+        targetSpeed = std::min(targetSpeed, std::sqrt(2.0f * kStopDecel * d) + kCreep);
     }
     apply(*vehicle, driveTowards(*vehicle, aim, targetSpeed, speedKmh));
 }
