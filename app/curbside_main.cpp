@@ -11,6 +11,7 @@
 #include "engine/backend/windowed_runner.h"
 #include "engine/core/engine.h"
 #include "engine/platform/asset_locator.h"
+#include "game/state/player_options.h"
 
 namespace curbside {
 
@@ -43,13 +44,18 @@ engine::WindowOptions windowOptions(const Options& options) {
 }
 
 // A headless run that still wants a picture draws offscreen, on the simulated clock.
-int runHeadlessCapture(engine::Engine& engine, const Options& options) {
+engine::WindowOptions offscreenOptions(const engine::Engine& engine, const Options& options) {
     engine::WindowOptions w = windowOptions(options);
     w.hidden = true;
     w.audio = false;
     w.vsync = false;
     w.maxFps = 0;
     w.fixedFrameTime = engine.config().frameLength;
+    return w;
+}
+
+int runHeadlessCapture(engine::Engine& engine, const Options& options) {
+    engine::WindowOptions w = offscreenOptions(engine, options);
     if (!options.frames && !options.seconds) w.frames = 1;
     std::string error;
     if (!engine::runWindowed(engine, w, error)) {
@@ -57,6 +63,24 @@ int runHeadlessCapture(engine::Engine& engine, const Options& options) {
         return 1;
     }
     return 0;
+}
+
+// A script whose last frame should be kept as a picture runs in a hidden window, so that its
+// frames are drawn; without one the script still runs and the reason is printed. A picture
+// asked for and not written makes the run fail.
+int runScript(engine::Engine& engine, const Options& options) {
+    if (!options.screenshot) return runFlowScript(engine, *options.script);
+    engine::WindowedRunner runner(engine);
+    std::string error;
+    const bool drawn = runner.open(offscreenOptions(engine, options), error);
+    if (!drawn) std::cerr << "screenshot not written: " << error << "\n";
+    const int code = runFlowScript(engine, *options.script);
+    if (drawn && !runner.close(error)) {
+        std::cerr << "screenshot not written: " << error << "\n";
+        return code == 0 ? 1 : code;
+    }
+    if (drawn) std::cout << "screenshot written to " << *options.screenshot << "\n";
+    return drawn || code != 0 ? code : 1;
 }
 
 // SDL would fall back to an invisible offscreen window; a player needs a real display.
@@ -99,6 +123,7 @@ int runProgram(int argc, char** argv) {
     if (!setUpGame(*engine)) return 1;
     for (const auto& [key, value] : options.presetKeys)
         engine->settings().setInt(key, value);
+    game::applyPlayerOptions(*engine);  // the player's volumes and window mode
 
     int code = 0;
     if (options.autoplay) {
@@ -109,7 +134,7 @@ int runProgram(int argc, char** argv) {
         code = runAutoplay(*engine, ap, std::cout);
     } else if (options.script) {
         if (options.scene && !loadStartScene(*engine, options)) return 1;
-        code = runFlowScript(*engine, *options.script);
+        code = runScript(*engine, options);
     } else {
         if (!loadStartScene(*engine, options)) return 1;
         if (options.headless) {

@@ -32,6 +32,16 @@ Engine::Engine(EngineConfig config)
             s->sceneLoaded();
     });
     assets_.loadMaterialFile("materials.json");
+    loadInputAxes();
+}
+
+void Engine::loadInputAxes() {
+    AxisTable axes;
+    std::string error;
+    if (AxisTable::load(assets_.path(kInputAxesFile), axes, error))
+        input_.setAxisTable(std::move(axes));
+    else
+        log_.error("input axes not defined, keys and pads drive nothing: {0}", error);
 }
 
 Engine::~Engine() {
@@ -86,7 +96,7 @@ void Engine::runFrame() {
     time_.time += time_.deltaTime;
 
     drainMainThreadQueue();
-    input_.beginFrame();
+    input_.beginFrame(real);
     world_->runStarts();
     fixedSteps();
     world_->runStarts();

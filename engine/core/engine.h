@@ -87,7 +87,11 @@ public:
     // Queues work from another thread for the main thread's next frame.
     void post(std::function<void()> work);
 
+    // The named input axes' definitions, in the asset folder.
+    static constexpr const char* kInputAxesFile = "input_axes.json";
+
 private:
+    void loadInputAxes();
     void drainMainThreadQueue();
     void fixedSteps();
 

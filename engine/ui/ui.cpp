@@ -114,26 +114,28 @@ Button* EventSystem::buttonAt(Vec2 point) const {
 }
 
 void EventSystem::update() {
-    const Input& in = engine().input();
-    bool held = in.mouseHeld();
-    Vec2 point = in.mousePosition();
-    if (in.touchCount() > 0) {
-        const Touch& t = in.getTouch(0);
-        held = t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled;
-        point = t.position;
+    for (const PointerEvent& e : engine().input().pointerEvents())
+        e.pressed ? press(e) : release(e);
+}
+
+void EventSystem::press(const PointerEvent& e) {
+    release({e.pointerId, e.position, false, true});  // a release we never saw
+    if (Button* b = buttonAt(e.position)) {
+        b->pressed = true;
+        pressed_.emplace_back(e.pointerId, b->handle());
     }
-    if (held && !wasHeld_) {
-        Button* b = buttonAt(point);
-        pressedButton_ = b ? b->handle() : Handle{};
-        if (b) b->pressed = true;
-    } else if (!held && wasHeld_) {
-        if (auto* b = dynamic_cast<Button*>(world().resolveComponent(pressedButton_))) {
-            b->pressed = false;
-            if (buttonAt(point) == b) b->click();
-        }
-        pressedButton_ = {};
+}
+
+void EventSystem::release(const PointerEvent& e) {
+    const auto it = std::find_if(pressed_.begin(), pressed_.end(),
+                                 [&](const auto& p) { return p.first == e.pointerId; });
+    if (it == pressed_.end()) return;
+    const Handle held = it->second;
+    pressed_.erase(it);
+    if (auto* b = dynamic_cast<Button*>(world().resolveComponent(held))) {
+        b->pressed = false;
+        if (!e.canceled && buttonAt(e.position) == b) b->click();
     }
-    wasHeld_ = held;
 }
 
 void Slider::describe(TypeBuilder<Slider>& type) {

@@ -16,6 +16,8 @@ import json
 import os
 import sys
 
+from options_page import options_canvas
+
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 # Keep equal to game/state/store_addresses.h (a test checks the scene against the header).
@@ -201,6 +203,9 @@ def start_page():
                extra=[{"type": "PageSwitch", "open": ["EnvCanvas", "CityRow"],
                        "close": ["StartCanvas", "DesertRow", "ForestRow"]}]),
         button("ShopBtn", "Shop", (0, -100), (340, 80), events=[menu_event("Shop")], font=32),
+        button("OptionsBtn", "Options", (0, -190), (340, 70), font=30,
+               events=[event("OptionsBtn", "PageSwitch", "Switch")],
+               extra=[{"type": "PageSwitch", "open": ["OptionsCanvas"], "close": ["StartCanvas"]}]),
         button("SoundBtn", None, (-420, -280), (260, 70), events=[menu_event("soud")],
                color=GREY_BTN, children=sound_icons),
         button("MusicBtn", "Next track", (-140, -280), (260, 70), color=GREY_BTN,
@@ -452,7 +457,8 @@ def menu_scene():
          "Playtxt": ["PlayHelp1", "PlayHelp2"], "Cartxt": ["CarHelp1", "CarHelp2"],
          "Envtxt": ["EnvHelp1"], "Modetxt": ["ModeHelp1"]}])
     music = obj("Music", components=[
-        {"type": "AudioSource", "clip": "sounds/music_menu.wav", "loop": True, "volume": 0.6},
+        {"type": "AudioSource", "clip": "sounds/music_menu.wav", "loop": True, "volume": 0.6,
+         "music": True},
         {"type": "BackAudio"},
         {"type": "GameSound", "otherClip1": "sounds/music_menu.wav",
          "otherClip2": "sounds/music_calm.wav", "otherClip3": "sounds/music_drive.wav"}])
@@ -483,6 +489,7 @@ def menu_scene():
             level_page(),
             shop_page(),
             environment_page(),
+            options_canvas("", 6, ["StartCanvas"]),
             # Created when first shown, so its start sound marks the level starting to load.
             loading_page("LoadingCanvas", 5, sound=True, active=False),
             quit_page(),
