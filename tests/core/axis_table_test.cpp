@@ -20,7 +20,7 @@ TEST(AxisTable, TheShippedTableDrivesTheGamesAxesAsBefore) {
     AxisTable t;
     std::string error;
     ASSERT_TRUE(
-        AxisTable::load(std::string(CURBSIDE_ASSET_DIR) + "/" + Engine::kInputAxesFile, t, error))
+        AxisTable::load(engine::findAssetDir() + "/" + Engine::kInputAxesFile, t, error))
         << error;
     for (const char* name : {"Horizontal", "Vertical", "Brake", "Mouse X", "Mouse Y"})
         EXPECT_NE(t.find(name), nullptr) << name;
