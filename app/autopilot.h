@@ -1,12 +1,14 @@
 // autopilot — drives the player's vehicle through one numbered level by the mission's rules.
 //
 // Each frame it goes where the guidance arrow points (the arrow's own rule: the nearest active
-// pick-up zone, else checkpoint, else drop-off zone), steers there along the navigation path, slows
-// down and stops below 2 km/h inside pick-up and drop-off zones, waits while a called passenger
-// runs to the vehicle, and sits out the first game's intro hold. It only sets the vehicle
-// controller's throttle, brake and steering: the real physics and mission rules decide.
+// pick-up zone, else checkpoint, else drop-off zone), steers there along the navigation path,
+// slows down and stops below the mission's 2 km/h inside pick-up and drop-off zones (a bus as
+// soon as its front half is in), waits while a called passenger runs to the vehicle, and sits
+// out the first game's intro hold. It only sets the vehicle controller's throttle, brake and
+// steering: the real physics and mission rules decide.
 // Depends on: engine core (world, time, settings), physics (collider bounds), the vehicle
-// controller, navigation (path queries, when the scene has a navigation mesh).
+// controller, the guidance arrow's rule and the mission's constants (game/level), navigation
+// (path queries, when the scene has a navigation mesh).
 #pragma once
 
 #include "engine/core/handle.h"
