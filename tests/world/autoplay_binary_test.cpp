@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -37,35 +36,14 @@ std::string lastLine(const std::string& text) {
     return text.substr(start == std::string::npos ? 0 : start + 1, end - start);
 }
 
-// Under the sanitizers a whole run takes minutes; there the other vehicles drive the levels
-// that test them most (the first game's hold, two passengers, the pond beside the pick-up
-// that a bus's nose reaches, the swap), and the default car still drives all 35.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
 class AutoplayWith : public testing::TestWithParam<const char*> {};
 
-TEST_P(AutoplayWith, EveryLevelIsWonByDriving) {
+TEST_P(AutoplayWith, AllThirtyFiveLevelsAreWonByDriving) {
     ASSERT_NE(std::getenv("CURBSIDE_BIN"), nullptr) << "CURBSIDE_BIN is not set";
-    const std::string vehicle = GetParam();
-    const bool sample = kSanitized && !vehicle.empty();
-    const std::vector<int> levels = sample ? std::vector<int>{1, 5, 24, 33} : [] {
-        std::vector<int> all;
-        for (int level = 1; level <= 35; ++level)
-            all.push_back(level);
-        return all;
-    }();
-    std::string list;
-    for (int level : levels)
-        list += (list.empty() ? "" : ",") + std::to_string(level);
-    const ProgramRun run = runCurbside("--headless --autoplay " + list + " " + vehicle);
-    EXPECT_EQ(lastLine(run.output), std::to_string(levels.size()) + " passed, 0 failed")
-        << run.output;
+    const ProgramRun run = runCurbside(std::string("--headless --autoplay 1-35 ") + GetParam());
+    EXPECT_EQ(lastLine(run.output), "35 passed, 0 failed") << run.output;
     EXPECT_EQ(run.exitStatus, 0) << run.output;
-    for (int level : levels)
+    for (int level = 1; level <= 35; ++level)
         EXPECT_NE(run.output.find("level " + std::to_string(level) + ": won in "),
                   std::string::npos)
             << "level " << level;
