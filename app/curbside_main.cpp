@@ -1,5 +1,6 @@
 #include "app/curbside_main.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -20,8 +21,11 @@ namespace {
 bool loadStartScene(engine::Engine& engine, const Options& options) {
     if (!options.scene) return engine.scenes().loadNow(0);
     const std::string& s = *options.scene;
-    const bool numeric = !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
-    return numeric ? engine.scenes().loadNow(std::stoi(s)) : engine.scenes().loadNow(s);
+    // The command line has checked that a number fits an int.
+    int index = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), index);
+    const bool numeric = ec == std::errc() && end == s.data() + s.size();
+    return numeric ? engine.scenes().loadNow(index) : engine.scenes().loadNow(s);
 }
 
 void runHeadless(engine::Engine& engine, const Options& options) {
@@ -120,7 +124,7 @@ int runProgram(int argc, char** argv) {
     if (options.identifier) config.identifier = *options.identifier;
     config.windowed = !options.headless && !options.autoplay && !options.script;
     auto engine = std::make_unique<engine::Engine>(config);
-    if (!setUpGame(*engine)) return 1;
+    if (!setUpGame(*engine, options.remoteBase)) return 1;
     for (const auto& [key, value] : options.presetKeys)
         engine->settings().setInt(key, value);
     game::applyPlayerOptions(*engine);  // the player's volumes and window mode
@@ -158,7 +162,7 @@ int runProgram(int argc, char** argv) {
                     config.dataDir = scratch->path();
                     config.windowed = false;
                     engine = std::make_unique<engine::Engine>(config);
-                    if (!setUpGame(*engine)) return 1;
+                    if (!setUpGame(*engine, options.remoteBase)) return 1;
                     AutoplayOptions ap;
                     ap.levels = "1";
                     code = runAutoplay(*engine, ap, std::cout);

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "engine/platform/http_unavailable.h"
+
 namespace engine {
 
 Engine::Engine(EngineConfig config)
@@ -20,6 +22,7 @@ Engine::Engine(EngineConfig config)
     registry_.component<Component>("Component");
     registry_.component<Behaviour>("Behaviour");
     registerEngineTypes(registry_);
+    http_ = std::make_unique<UnavailableHttpClient>([this](auto work) { post(std::move(work)); });
     world_ = std::make_unique<World>(*this);
     delayed_ = std::make_unique<DelayedCalls>(time_, *world_);
     scenes_ = std::make_unique<SceneManager>(*this);
@@ -49,6 +52,8 @@ Engine::~Engine() {
     // The scene goes first: its components may still talk to the systems while they end.
     world_.reset();
     systems_.clear();
+    // Joins any network worker before the main-thread queue it posts to goes.
+    http_.reset();
 }
 
 void Engine::shutdown() {
@@ -60,6 +65,10 @@ void Engine::shutdown() {
 void Engine::post(std::function<void()> work) {
     std::lock_guard lock(postMutex_);
     posted_.push_back(std::move(work));
+}
+
+void Engine::setHttpClient(std::unique_ptr<HttpClient> client) {
+    http_ = std::move(client);
 }
 
 void Engine::drainMainThreadQueue() {

@@ -4,8 +4,9 @@
 // click inside one frame, or two clicks, all count). A press finds the topmost raycast target
 // under it (canvases in draw order, later objects above earlier ones) and, when that target is
 // or sits in an interactable button, holds the button pressed for that pointer; releasing the
-// same pointer over the same button clicks it. A scene without an event system gets no
-// clicks, as players of the original design would expect.
+// same pointer over the same button clicks it. A press on a slider grabs it instead: its value
+// follows that pointer across the slider until the release. A scene without an event system
+// gets no clicks, as players of the original design would expect.
 #pragma once
 
 #include <utility>
@@ -18,6 +19,7 @@
 namespace engine {
 
 class Button;
+class Slider;
 
 class EventSystem : public Component {
 public:
@@ -25,12 +27,18 @@ public:
 
     // The interactable button that a press at `screenPoint` reaches, if any.
     Button* buttonAt(Vec2 screenPoint) const;
+    // The slider that a press at `screenPoint` reaches, if any.
+    Slider* sliderAt(Vec2 screenPoint) const;
 
 private:
     void press(const PointerEvent& e);
     void release(const PointerEvent& e);
+    void drag();
+    void slideTo(Handle slider, Vec2 screenPoint);
+    const SceneObject* targetAt(Vec2 screenPoint) const;
 
     std::vector<std::pair<int, Handle>> pressed_;  // button held by each pointer since its press
+    std::vector<std::pair<int, Handle>> dragged_;  // slider grabbed by each pointer
 };
 
 // Marks the standard pointer input of an event system; the EventSystem itself reads input.

@@ -165,3 +165,33 @@ TEST_F(UiTest, EachFingerPressesItsOwnButtonAndACanceledTouchDoesNotClick) {
 }
 
 }  // namespace
+
+TEST_F(UiTest, APressGrabsASliderWhoseValueFollowsThePointerUntilTheRelease) {
+    // 400 px wide, from x 440 to 840, values 0 to 10.
+    SceneObject& o = panel("Volume", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 40});
+    auto& slider = o.addComponent<Slider>();
+    slider.maxValue = 10.0f;
+    struct Step {
+        Vec2 pointer;
+        bool held;
+        float value;  // expected after the frame
+    };
+    const Step steps[] = {
+        {{540, 360}, true, 2.5f},    // the press sets the value where it lands
+        {{800, 500}, true, 9.0f},    // dragging off the slider's height keeps the grab
+        {{1200, 360}, true, 10.0f},  // past the end: the maximum
+        {{300, 360}, true, 0.0f},    // past the start: the minimum
+        {{640, 360}, false, 5.0f},   // the release frame still counts where it happened
+        {{800, 360}, false, 5.0f},   // after the release the pointer no longer moves it
+    };
+    for (const Step& s : steps) {
+        keys().setMouse(s.pointer, s.held);
+        eng().runFrame();
+        EXPECT_FLOAT_EQ(slider.value, s.value) << s.pointer.x;
+    }
+    // A press beside the slider grabs nothing.
+    tap({200, 200});
+    keys().setMouse({600, 360}, false);
+    eng().runFrame();
+    EXPECT_FLOAT_EQ(slider.value, 5.0f);
+}

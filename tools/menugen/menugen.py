@@ -173,9 +173,38 @@ def startup_scene():
             camera(DARK),
             event_system(),
             gate,
+            remote_config(),
             canvas("GateCanvas", [background("GateBackground"), consent, start]),
         ]
     }
+
+
+# Remote texts: base address (a build setting) + project + "/raw/" + file name. The tuning
+# record makes the object survive scene loads, so a slow fetch outlives the privacy gate.
+REMOTE_PROJECT = "curbside-config"
+
+
+def remote_config():
+    texts = [
+        {"remoteData": 0, "gist_File_Name": "CrossPromotion.json", "data": ""},
+        {"remoteData": 1, "gist_File_Name": "AdsData.json", "data": ""},
+        {"remoteData": 2, "gist_File_Name": "GameTunner.json", "data": ""},
+    ]
+    tuner = {"type": "GameTunner",
+             "modeData": [
+                 {"isModeUnlocked": True, "isModeUnlockedWithRewarded": False,
+                  "modeUnlockLevels": 0},
+                 {"isModeUnlocked": False, "isModeUnlockedWithRewarded": True,
+                  "modeUnlockLevels": 5},
+             ],
+             "PassengerLevelTime": [120] * LEVEL_COUNT,
+             "MultiplayerLevelTime": [], "ParkLevelTime": [], "multiplayerOppoSpeed": [],
+             "tries": 3}
+    # The privacy gate loads the menu; the ad service's loading sequence must not load again.
+    setup = {"type": "RemoteSetup", "isControllingLoading": False,
+             "testString": "https://texts.curbside.example.com/",
+             "gist_Project_ID": REMOTE_PROJECT, "stringsRetirvialData": texts}
+    return obj("remoteConfig", "RemoteConfig", components=[setup, tuner])
 
 
 # ---- main menu --------------------------------------------------------------------------------
