@@ -51,7 +51,9 @@ void SoundScript::ExtraLevl() {
 }
 
 std::vector<engine::SceneObject*> SoundScript::vehicles() const {
-    return {Jeep, Suv, Prado, RangeRover};
+    std::vector<engine::SceneObject*> all{Jeep, Suv, Prado, RangeRover};
+    all.insert(all.end(), Bus.begin(), Bus.end());
+    return all;
 }
 
 void SoundScript::placeLevel(int32_t levelNumber) {
@@ -71,7 +73,7 @@ void SoundScript::switchOnChosenVehicle() {
         log().warning("SoundScript: \"player\" {0} names no vehicle; none switched on", chosen);
         return;
     }
-    setActive(all[static_cast<size_t>(chosen)], true);
+    setActive(all[static_cast<size_t>(chosen)], true);  // entry k is "player" k
 }
 
 void SoundScript::describe(engine::TypeBuilder<SoundScript>& type) {
@@ -83,6 +85,7 @@ void SoundScript::describe(engine::TypeBuilder<SoundScript>& type) {
         .field("levelSecond", &SoundScript::levelSecond)
         .field("Girl", &SoundScript::Girl)
         .field("Girl2", &SoundScript::Girl2)
+        .field("Bus", &SoundScript::Bus)
         .op("ExtraLevelStart", &SoundScript::ExtraLevelStart)
         .op("ExtraLevl", &SoundScript::ExtraLevl);
 }

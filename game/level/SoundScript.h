@@ -3,7 +3,8 @@
 // Switches on the chosen level's objects, places the passenger and all four vehicles at the
 // level's start, switches on the chosen vehicle, places the second passenger on the
 // two-passenger levels, and later switches on such a level's second stage on request of the
-// mission controller. Reads "LevelNumber" and "player"; writes nothing.
+// mission controller. Reads "LevelNumber" and "player" (a car, or a bus of `Bus`: see
+// vehicle_choice.h); writes nothing.
 // Depends on: level_starts, settings keys.
 #pragma once
 
@@ -35,6 +36,7 @@ public:
     std::vector<engine::SceneObject*> levelSecond;  // second stages of 5, 10, 15, 20, 25, 30
     engine::SceneObject* Girl = nullptr;            // the first passenger
     engine::SceneObject* Girl2 = nullptr;           // the second passenger of two-passenger levels
+    std::vector<engine::SceneObject*> Bus;          // the drivable buses, bus page order
 
 private:
     std::vector<engine::SceneObject*> vehicles() const;

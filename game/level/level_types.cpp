@@ -7,6 +7,7 @@
 #include "game/level/Aim.h"
 #include "game/level/Bye_Bye_Girl.h"
 #include "game/level/CamScript.h"
+#include "game/level/CarColorPaint.h"
 #include "game/level/ChangeCar.h"
 #include "game/level/ClrScript.h"
 #include "game/level/ClrScriptRange.h"
@@ -50,6 +51,8 @@ void registerLevelTypes(engine::Registry& registry) {
     registry.component<ClrScript>("ClrScript");
 
     registry.component<ClrScriptRange>("ClrScriptRange");
+
+    registry.component<CarColorPaint>("CarColorPaint");
 
     registry.component<ExtraLevel>("ExtraLevel");
 

@@ -63,8 +63,11 @@ def terrain_components(hf, base, height_range):
 
 
 def vehicle_controller():
+    # The sound sources are children of every vehicle (vehicle_sounds below).
     return {"type": "VehicleController", "gasButton": "touchGas", "brakeButton": "touchBrake",
-            "leftButton": "touchLeft", "rightButton": "touchRight"}
+            "leftButton": "touchLeft", "rightButton": "touchRight",
+            "engineStartSound": "sndEngineStart", "engineIdleSound": "sndEngineIdle",
+            "engineRunSound": "sndEngineRun", "brakeSound": "sndBrake"}
 
 
 def chase_camera(target):
@@ -98,7 +101,9 @@ PASSENGER_TRIGGER_RADIUS = 2.5
 
 SOUNDS = {"click": "sounds/click.wav", "win": "sounds/jingle_win.wav",
           "lose": "sounds/lose.wav", "checkpoint": "sounds/checkpoint.wav",
-          "horn": "sounds/horn.wav", "splash": "sounds/splash.wav"}
+          "horn": "sounds/horn.wav", "splash": "sounds/splash.wav",
+          "engine_start": "sounds/engine_start.wav", "engine": "sounds/engine_loop.wav",
+          "brake": "sounds/brake.wav", "music": "sounds/music_level.wav"}
 
 MATERIALS = [
     {"name": "game/grass", "color": [0.36, 0.55, 0.28, 1]},
@@ -123,6 +128,7 @@ MATERIALS = [
     {"name": "game/paint_black", "color": [0.08, 0.08, 0.1, 1]},
     {"name": "game/paint_blue", "color": [0.15, 0.3, 0.75, 1]},
     {"name": "game/paint_army", "color": [0.35, 0.4, 0.22, 1]},
+    {"name": "game/paint_silver", "color": [0.72, 0.74, 0.77, 1]},
     {"name": "game/trunk", "color": [0.4, 0.27, 0.15, 1]},
     {"name": "game/leaves", "color": [0.18, 0.42, 0.16, 1]},
     {"name": "game/rock", "color": [0.5, 0.5, 0.48, 1]},
@@ -336,6 +342,54 @@ VEHICLE_MODELS = {
     "armyCar1": ("ArmyCar1", "car_prado", "game/paint_army"),
     "armyCar2": ("ArmyCar2", "car_rangerover", "game/paint_army"),
 }
+DRIVEN_CARS = ["jeep", "suv", "prado", "rangeRover"]  # "player" 0 to 3
+
+# The buses of the bus page, in its order ("player" 4 to 8): model, length, width, height
+# (metres, as the models are built).
+BUSES = [("bus_0", 9.5, 2.5, 2.6), ("bus_1", 10.5, 2.55, 4.2), ("bus_2", 12.0, 2.55, 2.9),
+         ("bus_3", 13.0, 2.55, 3.4), ("bus_4", 7.0, 2.2, 2.4)]
+BUS_IDS = [f"bus{k}" for k in range(len(BUSES))]
+
+# The colours of the colour screen, by "CarColor" code 1 to 5: blue, black, red, silver, brown.
+CAR_COLORS = ["game/paint_blue", "game/paint_black", "game/paint_red", "game/paint_silver",
+              "game/paint_brown"]
+
+# Each model's own handling. The numbers left out keep the controller's car preset (or its
+# bus preset for a bus). Acceleration is engineForce / mass: the light Jeep pulls and grips
+# best off-road, the Range Rover is the fast one, the Prado the heavy estate; the minibus is
+# the nimble bus, the double-decker the slow and heavy one, the coach the fast one on the open
+# road.
+VEHICLE_TUNINGS = {
+    "car_jeep": {"mass": 1600, "maxSpeed": 130, "engineForce": 7600, "brakeForce": 15000,
+                 "frictionSlip": 2.3, "wheelBase": 2.5},
+    "car_suv": {"mass": 1900, "maxSpeed": 155, "engineForce": 8400, "brakeForce": 17500,
+                "frictionSlip": 2.0, "wheelBase": 2.8},
+    "car_prado": {"mass": 2150, "maxSpeed": 145, "engineForce": 8800, "brakeForce": 19500,
+                  "frictionSlip": 1.9, "wheelBase": 2.8},
+    "car_rangerover": {"mass": 2300, "maxSpeed": 175, "engineForce": 11000,
+                       "brakeForce": 21500, "frictionSlip": 2.1, "wheelBase": 2.9},
+    "bus_0": {"mass": 8500, "maxSpeed": 85, "engineForce": 29000, "brakeForce": 76000,
+              "frictionSlip": 1.6, "wheelBase": 5.5},
+    "bus_1": {"mass": 12000, "maxSpeed": 70, "engineForce": 38000, "brakeForce": 108000,
+              "frictionSlip": 1.5, "wheelBase": 6.0, "rollInfluence": 0.02},
+    "bus_2": {"mass": 11500, "maxSpeed": 80, "engineForce": 39000, "brakeForce": 103000,
+              "frictionSlip": 1.6, "wheelBase": 6.0},
+    "bus_3": {"mass": 13000, "maxSpeed": 100, "engineForce": 47000, "brakeForce": 117000,
+              "frictionSlip": 1.7, "wheelBase": 6.5},
+    "bus_4": {"mass": 4500, "maxSpeed": 100, "engineForce": 18000, "brakeForce": 40000,
+              "frictionSlip": 1.8, "wheelBase": 4.2, "trackWidth": 1.9, "wheelRadius": 0.42},
+}
+KIND_BUS = 1  # VehicleController.kind
+
+
+def vehicle_sounds():
+    # Start once, two engine loops the controller pitches and mixes, tyres under hard braking.
+    def source(oid, name, clip, volume, loop):
+        return {"id": oid, "name": name, "components": [audio(SOUNDS[clip], volume, loop=loop)]}
+    return [source("sndEngineStart", "EngineStart", "engine_start", 1.0, False),
+            source("sndEngineIdle", "EngineIdle", "engine", 0.8, True),
+            source("sndEngineRun", "EngineRun", "engine", 0.5, True),
+            source("sndBrake", "Brake", "brake", 0.0, True)]
 
 
 def vehicle_template():
@@ -366,29 +420,47 @@ def vehicle_template():
             figure("seat2", "GirlBackNew", (-SEAT[0], SEAT[1], SEAT[2]), False, "game/paint_blue",
                    scale=SEATED),
             figure("side2", "GirlSideNew", (-2.3, -0.6, 1.0), False, "game/paint_blue"),
-            # The arrow turns to its target; its shape is a child, big, solid and tipped
-            # forward so the chase camera sees its back at any heading.
-            {"id": "arrow", "name": "Arrow", "position": [0, 2.6, 0],
-             "components": [{"type": "Aim"}],
-             "children": [{"name": "Shape", "rotation": [30, 0, 0], "scale": [2.4, 2.6, 2.2],
-                           "components": [renderer("arrow", ["game/arrow"], False)]}]},
             {"id": "nos1", "name": "Nos1", "active": False, "position": [0.5, 0, -2.3],
              "components": [{"type": "ParticleSystem", "looping": True,
                              "startColor": [1, 0.55, 0.1, 1]}]},
             {"id": "nos2", "name": "Nos2", "active": False, "position": [-0.5, 0, -2.3],
              "components": [{"type": "ParticleSystem", "looping": True,
                              "startColor": [1, 0.55, 0.1, 1]}]},
-        ],
+        ] + vehicle_sounds(),
     }
+
+
+def arrow(height):
+    # The guidance arrow rides above the roof and turns to its target; its shape is a child,
+    # big, solid and tipped forward so the chase camera sees its back at any heading.
+    return {"id": "arrow", "name": "Arrow", "position": [0, height, 0],
+            "components": [{"type": "Aim"}],
+            "children": [{"name": "Shape", "rotation": [30, 0, 0], "scale": [2.4, 2.6, 2.2],
+                          "components": [renderer("arrow", ["game/arrow"], False)]}]}
 
 
 def vehicle(oid, start, yaw):
     name, mesh, paint = VEHICLE_MODELS[oid]
-    # Sub-parts: trim, tyres, paint (index 2), glass, second paint (index 4).
+    # The models' material slots: paint, trim, glass, tyres; a fifth entry is paint too.
+    components = [renderer(mesh, [paint, "game/trim", "game/glass", "game/tyre", paint])]
+    if oid in DRIVEN_CARS:
+        components.append({"type": "CarColorPaint", "colors": CAR_COLORS, "paintSlot": 0})
     return {"id": oid, "name": name, "template": "vehicle",
             "position": [start[0], start[1], start[2]], "rotation": [0, yaw, 0],
-            "components": [renderer(mesh, ["game/trim", "game/tyre", paint, "game/glass",
-                                           paint])]}
+            "fields": {"VehicleController": {"tuning": VEHICLE_TUNINGS[mesh]}},
+            "components": components, "children": [arrow(2.6)]}
+
+
+def bus(k, start, yaw):
+    mesh, length, width, height = BUSES[k]
+    # The body box starts above the wheels, as a car's does, and ends at the roof.
+    box = (width, height - 0.15, length)
+    return {"id": BUS_IDS[k], "name": f"Bus{k}", "template": "vehicle",
+            "position": [start[0], start[1], start[2]], "rotation": [0, yaw, 0],
+            "fields": {"VehicleController": {"kind": KIND_BUS, "tuning": VEHICLE_TUNINGS[mesh]},
+                       "BoxCollider": {"size": list(box),
+                                       "center": [0, round(0.5 + box[1] / 2, 3), 0]}},
+            "components": [renderer(mesh, [])], "children": [arrow(height + 1.4)]}
 
 
 # ---- user interface ------------------------------------------------------------------------
@@ -514,10 +586,12 @@ def user_interface():
         button(None, "PauseButton", "II", (1, 1), (-280, -50), pause_op("pause"), (80, 80)),
         button(None, "PaintButton", "Paint", (1, 1), (-400, -50), paint_events, (130, 80)),
         button(None, "NosOnButton", "Boost", (1, 0), (-90, 260),
-               [{"target": v, "type": "NosHere", "op": "NosOn"} for v in VEHICLE_MODELS],
+               [{"target": v, "type": "NosHere", "op": "NosOn"}
+                for v in list(VEHICLE_MODELS) + BUS_IDS],
                (150, 70)),
         button(None, "NosOffButton", "Boost off", (1, 0), (-90, 180),
-               [{"target": v, "type": "NosHere", "op": "NosOff"} for v in VEHICLE_MODELS],
+               [{"target": v, "type": "NosHere", "op": "NosOff"}
+                for v in list(VEHICLE_MODELS) + BUS_IDS],
                (150, 70)),
     ] + [touch_button(oid, name, text, anchor, pos, size)
          for oid, name, text, anchor, pos, size in TOUCH_BUTTONS])
@@ -567,11 +641,15 @@ SOUND_OBJECTS = [
 
 
 def audio_objects():
+    # The level's own music follows the sound switch frame by frame, as the menu's does.
+    music = {"id": "music", "name": "Music",
+             "components": [audio(SOUNDS["music"], volume=0.45, loop=True),
+                            {"type": "BackAudio"}]}
     return {"id": "audio", "name": "Audio",
             "children": [{"id": oid, "name": name,
                           "components": [audio(SOUNDS[clip], pitch=1.25 if name == "Enjoying"
                                                else 1.0)]}
-                         for oid, name, clip in SOUND_OBJECTS]}
+                         for oid, name, clip in SOUND_OBJECTS] + [music]}
 
 
 # ---- environments --------------------------------------------------------------------------
@@ -672,7 +750,7 @@ def game_scene(levels, hf, net):
                          "RangeRover": "rangeRover",
                          "level": [lo["id"] for lo in level_objs],
                          "levelSecond": [so["id"] for so in second_objs],
-                         "Girl": "girl", "Girl2": "girl2"}, manage]},
+                         "Girl": "girl", "Girl2": "girl2", "Bus": BUS_IDS}, manage]},
         {"id": "pauseSetting", "name": "PauseSetting",
          "components": [{"type": "PauseSetting", "ControlsCanvas": "controlsCanvas",
                          "pauseCanvas": "pauseCanvas", "QuitCanvas": "quitCanvas",
@@ -682,10 +760,12 @@ def game_scene(levels, hf, net):
         vehicle("rangeRover", s, yaw),
     ]
     objects[-2]["components"].append({"type": "ClrScript", "red": "game/paint_red",
-                                      "brown": "game/paint_brown", "TrainBody": "prado"})
+                                      "brown": "game/paint_brown", "TrainBody": "prado",
+                                      "paintSlot": 0})
     objects[-1]["components"].append({"type": "ClrScriptRange", "red": "game/paint_red",
                                       "black": "game/paint_black",
-                                      "TrainBody": "rangeRover"})
+                                      "TrainBody": "rangeRover", "paintSlot": 0})
+    objects += [bus(k, s, yaw) for k in range(len(BUSES))]
     spare = (s[0], s[1], s[2] + 30)
     objects += [vehicle(v, spare, yaw) for v in ("greenCar", "blueCar", "armyCar1", "armyCar2")]
     objects += [
