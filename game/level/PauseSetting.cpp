@@ -2,6 +2,7 @@
 #include "game/level/PauseSetting.h"
 
 #include "engine/core/engine.h"
+#include "game/level/Player.h"
 #include "game/level/scene_switches.h"
 #include "game/state/settings_keys.h"
 #include "game/state/sound.h"
@@ -18,6 +19,7 @@ void PauseSetting::start() {
 }
 
 void PauseSetting::update() {
+    if (input().getKeyDown("p")) pause();
     // The back key freezes the level under the quit confirmation for as long as it is held.
     if (!input().getKey("escape")) return;
     time().timeScale = kFrozenTimeScale;
@@ -25,6 +27,7 @@ void PauseSetting::update() {
 }
 
 void PauseSetting::pause() {
+    if (endPanelShown()) return;
     click();
     setAudioPaused(true);
     time().timeScale = kFrozenTimeScale;
@@ -35,7 +38,7 @@ void PauseSetting::Resume() {
     click();
     // Running again whatever the sound setting says; only a scene's creation applies it.
     setAudioPaused(false);
-    time().timeScale = 1.0;
+    time().timeScale = playTimeScale();
     setActive(ControlsCanvas, true);
     setActive(pauseCanvas, false);
 }
@@ -58,7 +61,7 @@ void PauseSetting::YesBtn() {
 void PauseSetting::NoBtn() {
     click();
     setAudioPaused(false);
-    time().timeScale = 1.0;
+    time().timeScale = playTimeScale();
     setActive(QuitCanvas, false);
     setActive(ControlsCanvas, true);
 }
@@ -77,6 +80,14 @@ void PauseSetting::Rate() {
 
 void PauseSetting::click() {
     playIfSoundOn(settings(), button);
+}
+
+bool PauseSetting::endPanelShown() const {
+    return activeInScene(EndingCanvas);
+}
+
+double PauseSetting::playTimeScale() const {
+    return endPanelShown() ? Player::kEndPanelTimeScale : 1.0;
 }
 
 void PauseSetting::setAudioPaused(bool paused) {

@@ -62,6 +62,7 @@ void registerLevelTypes(engine::Registry& registry) {
         .field("QuitCanvas", &PauseSetting::QuitCanvas)
         .field("loadingCanvas", &PauseSetting::loadingCanvas)
         .field("button", &PauseSetting::button)
+        .field("EndingCanvas", &PauseSetting::EndingCanvas)
         .op("pause", &PauseSetting::pause)
         .op("Resume", &PauseSetting::Resume)
         .op("Restart", &PauseSetting::Restart)

@@ -3,6 +3,7 @@
 
 #include "engine/core/engine.h"
 #include "game/menu/level_locks.h"
+#include "game/state/environment_codes.h"
 #include "game/state/settings_keys.h"
 
 namespace game {
@@ -13,6 +14,7 @@ void LevelSelection::start() {
 
 void LevelSelection::chooseLevel(int level) {
     settings().setInt(keys::kLevelNumber, level);
+    settings().setInt(keys::kEnv, codeOf(Environment::None));
 }
 
 }  // namespace game

@@ -38,6 +38,7 @@ void registerMainMenu(engine::Registry& registry) {
         .field("LoadingCanvas", &PlayScreen::LoadingCanvas)
         .field("TruckCanvas", &PlayScreen::TruckCanvas)
         .field("ShopCanvas", &PlayScreen::ShopCanvas)
+        .field("EnvCanvas", &PlayScreen::EnvCanvas)
         .field("button", &PlayScreen::button)
         .field("soundon", &PlayScreen::soundon)
         .field("soundoff", &PlayScreen::soundoff)

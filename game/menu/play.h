@@ -12,6 +12,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/behaviour.h"
 #include "engine/ui/canvas.h"
+#include "game/state/environment_codes.h"
 
 namespace game {
 
@@ -54,8 +55,8 @@ public:
     void ColorFunction();
     void AnClrFunc();
 
-    // Environment tabs (our addition): store the environment the level scene sets up,
-    // 1 city, 2 desert, 3 forest. The level operations never write it themselves.
+    // Environment tabs (our addition): store the environment the level scene sets up under
+    // "env". The level operations never write it themselves.
     void CityTab();
     void DesertTab();
     void ForestTab();
@@ -87,7 +88,7 @@ private:
     void showPage(engine::SceneObject* page);
     void pickRegular(int code);
     void pickExtra(int code);
-    void storeEnvironment(int env);
+    void storeEnvironment(Environment env);
 };
 
 }  // namespace game

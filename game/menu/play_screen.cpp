@@ -23,6 +23,7 @@ void PlayScreen::start() {
     showCanvas(TruckCanvas, false);
     showCanvas(LoadingCanvas, false);
     showCanvas(ShopCanvas, false);
+    showCanvas(EnvCanvas, false);
 }
 
 void PlayScreen::update() {
@@ -33,6 +34,7 @@ void PlayScreen::update() {
     showCanvas(LevelCanvas, false);
     showCanvas(TruckCanvas, false);
     showCanvas(ShopCanvas, false);
+    showCanvas(EnvCanvas, false);
 }
 
 void PlayScreen::click() {
@@ -63,6 +65,7 @@ void PlayScreen::NoBtn() {
     showCanvas(QuitCanvas, false);
     showCanvas(TruckCanvas, false);
     showCanvas(ShopCanvas, false);
+    showCanvas(EnvCanvas, false);
 }
 
 void PlayScreen::play() {
