@@ -20,6 +20,7 @@
 #include "game/level/SoundScript.h"
 #include "game/level/TargetAim.h"
 #include "game/level/camColl.h"
+#include "game/level/fall_rescue.h"
 #include "game/level/loading_screen.h"
 #include "game/level/manage.h"
 #include "vehicle/chase_camera.h"
@@ -71,6 +72,10 @@ void registerLevelTypes(engine::Registry& registry) {
         .op("NoBtn", &PauseSetting::NoBtn)
         .op("NextLevel", &PauseSetting::NextLevel)
         .op("Rate", &PauseSetting::Rate);
+
+    registry.component<FallRescue>("FallRescue")
+        .field("lowestGround", &FallRescue::lowestGround)
+        .field("fallDepth", &FallRescue::fallDepth);
 
     registry.component<Aim>("Aim");
     registry.component<Bye_Bye_Girl>("Bye_Bye_Girl");

@@ -23,6 +23,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "scenecheck"))
 
+import boundary  # noqa: E402
 import clips  # noqa: E402
 import fixed_starts  # noqa: E402
 import world  # noqa: E402
@@ -484,6 +485,14 @@ def audio_objects():
 # ---- environments --------------------------------------------------------------------------
 
 
+FLAT_GROUND_SIZE = 420  # side of the city's and the desert's square ground
+
+
+def environment_checkpoints(center):
+    """The ten checkpoint places of an environment around its start."""
+    return ring(center, 40, 140, 10, 0.3)
+
+
 def ring(center, radius_lo, radius_hi, count, phase=0.0):
     pts = []
     for k in range(count):
@@ -499,11 +508,12 @@ def flat_environment(oid, name, start, top, material, extra_id, extra_name, deco
     kids = []
     if hf_ground is None:
         kids.append({"name": "Ground", "position": [cx, top - 1.0, cz], "tag": "zameen",
-                     "components": [box_collider((420, 2, 420))],
-                     "children": [{"name": "Surface", "scale": [420, 2, 420],
+                     "components": [box_collider((FLAT_GROUND_SIZE, 2, FLAT_GROUND_SIZE))],
+                     "children": [{"name": "Surface",
+                                   "scale": [FLAT_GROUND_SIZE, 2, FLAT_GROUND_SIZE],
                                    "components": [renderer("box", [material])]}]})
     cps = []
-    for k, (x, z) in enumerate(ring((cx, cz), 40, 140, 10, 0.3)):
+    for k, (x, z) in enumerate(environment_checkpoints((cx, cz))):
         y = (top if hf_ground is None else hf_ground((x, z)))
         cps.append({"id": f"{oid}_cp{k}", "name": f"Checkpoint{k + 1}", "tag": "Cubes",
                     "active": False, "position": [x, round(y + 1.5, 2), z],
@@ -536,6 +546,11 @@ def environments(hf):
                                           fixed_starts.ENVIRONMENT_STARTS["desert"][0],
                                           6 - world.VEHICLE_CLEARANCE, "game/sand",
                                           "desertA", "DesertA", "building")
+    for env, name in ((city, "city"), (desert, "desert")):
+        start = fixed_starts.ENVIRONMENT_STARTS[name][0]
+        top = start[1] - world.VEHICLE_CLEARANCE
+        env["children"].append(boundary.flat_ground_edge(f"{name}Edge", (start[0], start[2]),
+                                                         FLAT_GROUND_SIZE / 2, top))
     desert["children"].append({"id": "snowShelter", "name": "SnowShelter",
                                "position": [-430, 5.4 + 2, 320],
                                "components": [box_collider((12, 6, 12), trigger=True),
@@ -649,10 +664,20 @@ def game_scene(levels, hf):
         {"id": "levels", "name": "Levels", "children": level_objs + second_objs},
         {"id": "environments", "name": "Environments", "children": envs},
         {"id": "props", "name": "Props", "children": trees(hf, levels)},
+        boundary.world_edge(hf)[0],
     ]
     objects += user_interface()
-    return {"materials": MATERIALS, "templates": {"vehicle": vehicle_template()},
+    template = vehicle_template()
+    template["components"].append(boundary.fall_rescue(lowest_ground(hf)))
+    return {"materials": MATERIALS + boundary.MATERIALS, "templates": {"vehicle": template},
             "objects": objects}
+
+
+def lowest_ground(hf):
+    """The lowest ground a vehicle can stand on: the terrain's or a flat environment's."""
+    flat = [fixed_starts.ENVIRONMENT_STARTS[name][0][1] - world.VEHICLE_CLEARANCE
+            for name in ("city", "desert")]
+    return min([min(hf.heights)] + flat)
 
 
 def loading_scene():
@@ -682,6 +707,24 @@ def loading_scene():
                            (300, 80)),
                 ]),
             ]}
+
+
+def fenced_points(levels):
+    """Every place of the numbered world a level or the forest visit uses, for the fence."""
+    points = []
+    for lv in levels:
+        points += [(f"level {lv.number} start", lv.start), (f"level {lv.number} pick-up",
+                                                             lv.pickup),
+                   (f"level {lv.number} drop-off", lv.dropoff)]
+        points += [(f"level {lv.number} checkpoint", c) for c in lv.checkpoints]
+        if lv.second:
+            points += [(f"level {lv.number} second stage", tuple(c))
+                       for c in lv.second.get("checkpoints", []) + [lv.second["pickup"],
+                                                                     lv.second["dropoff"]]]
+    forest = fixed_starts.ENVIRONMENT_STARTS["forest"][0]
+    points.append(("forest start", (forest[0], forest[2])))
+    points += [("forest checkpoint", p) for p in environment_checkpoints((forest[0], forest[2]))]
+    return points
 
 
 # ---- start table of the set-up code ------------------------------------------------------
@@ -808,7 +851,10 @@ def main():
         flag = "FAIL" if problems else "ok"
         print(f"level {lv.number:2d}: {flag:4s} {'; '.join(notes + problems)}")
         failed |= bool(problems)
-    if failed:
+    edge_problems = boundary.check(hf, fenced_points(levels))
+    for problem in edge_problems:
+        print(f"world edge: FAIL {problem}")
+    if failed or edge_problems:
         raise SystemExit("level table has problems; scenes not written")
     scenes = (("game.json", game_scene(levels, hf)), ("loading.json", loading_scene()))
     for name, scene in scenes:
