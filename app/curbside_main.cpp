@@ -10,6 +10,7 @@
 #include "app/options.h"
 #include "engine/backend/windowed_runner.h"
 #include "engine/core/engine.h"
+#include "engine/platform/asset_locator.h"
 
 namespace curbside {
 
@@ -77,6 +78,16 @@ int runProgram(int argc, char** argv) {
     // the first-game intro of the player's own store are neither used nor changed.
     std::unique_ptr<ScratchDataDir> scratch;
     engine::EngineConfig config;
+    if (options.assetDir) config.assetDir = *options.assetDir;
+    std::string why;
+    if (!engine::isAssetDir(config.assetDir, why)) {
+        std::cerr << "curbside: no game data: "
+                  << (config.assetDir.empty() ? "no assets/ beside the program nor "
+                                                "../share/curbside; give --assets DIR"
+                                              : why)
+                  << "\n";
+        return kExitNoData;
+    }
     config.dataDir = options.dataDir;
     if (options.autoplay && !options.dataDir) {
         scratch = std::make_unique<ScratchDataDir>();

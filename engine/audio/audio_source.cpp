@@ -1,6 +1,7 @@
 #include "engine/audio/audio_source.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/reflection.h"
 
 namespace engine {
 
@@ -47,6 +48,15 @@ void AudioSystem::syncSources(const World& world) {
 
 float AudioSource::time() const {
     return static_cast<float>(engine().audio().position(handle()));
+}
+
+void AudioSource::describe(TypeBuilder<AudioSource>& type) {
+    type.field("clip", &AudioSource::clip)
+        .field("volume", &AudioSource::volume)
+        .field("pitch", &AudioSource::pitch)
+        .field("loop", &AudioSource::loop)
+        .field("playOnAwake", &AudioSource::playOnAwake)
+        .field("mute", &AudioSource::mute);
 }
 
 }  // namespace engine

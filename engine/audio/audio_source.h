@@ -7,6 +7,7 @@
 
 #include "engine/core/asset.h"
 #include "engine/core/component.h"
+#include "engine/core/reflection_fwd.h"
 
 namespace engine {
 
@@ -19,6 +20,9 @@ public:
     void stop();
     bool isPlaying() const;
     float time() const;  // seconds into the clip
+
+    // Reflected fields and operations, under the names the scene data uses.
+    static void describe(TypeBuilder<AudioSource>& type);
 
     AudioClip* clip = nullptr;  // the sound; swapping it does not restart playback
     float volume = 1.0f;        // 0 to 1

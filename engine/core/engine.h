@@ -28,18 +28,19 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/platform/application.h"
+#include "engine/platform/asset_locator.h"
 #include "engine/platform/settings_store.h"
 #include "engine/render/render_settings.h"
 
 namespace engine {
 
 struct EngineConfig {
-    std::string assetDir = CURBSIDE_ASSET_DIR;  // scenes, sounds, materials
-    std::optional<std::string> dataDir;         // settings, log, captures; XDG default
-    std::string identifier;                     // application identifier; build default
-    double frameLength = 1.0 / 60.0;            // simulated clock step
-    bool echoLogToStderr = true;                // tests turn this off
-    bool windowed = false;                      // real URL opener, wall clock
+    std::string assetDir = findAssetDir();  // scenes, sounds, materials; empty when none found
+    std::optional<std::string> dataDir;     // settings, log, captures; XDG default
+    std::string identifier;                 // application identifier; build default
+    double frameLength = 1.0 / 60.0;        // simulated clock step
+    bool echoLogToStderr = true;            // tests turn this off
+    bool windowed = false;                  // real URL opener, wall clock
 };
 
 class Engine {

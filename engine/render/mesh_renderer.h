@@ -11,11 +11,15 @@
 
 #include "engine/core/asset.h"
 #include "engine/core/component.h"
+#include "engine/core/reflection_fwd.h"
 
 namespace engine {
 
 class MeshRenderer : public Component {
 public:
+    // Reflected fields and operations, under the names the scene data uses.
+    static void describe(TypeBuilder<MeshRenderer>& type);
+
     std::string mesh = "box";          // mesh name
     std::vector<Material*> materials;  // by sub-part; the first colours a primitive
     bool castShadows = true;           // drawn into the sun's shadow
@@ -25,6 +29,9 @@ public:
 // wins. Forward is +z; the projection is a perspective one.
 class Camera : public Component {
 public:
+    // Reflected fields and operations, under the names the scene data uses.
+    static void describe(TypeBuilder<Camera>& type);
+
     float fieldOfView = 60.0f;  // vertical, degrees
     float nearClip = 0.3f;      // distance of the near plane
     float farClip = 1500.0f;    // distance of the far plane
@@ -41,6 +48,9 @@ public:
     void stop() { playing_ = false; }
     bool isPlaying() const;
     double age() const;  // seconds since play
+
+    // Reflected fields and operations, under the names the scene data uses.
+    static void describe(TypeBuilder<ParticleSystem>& type);
 
     float duration = 1.0f;    // seconds of one run
     bool looping = false;     // restarts at the end

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "engine/core/engine.h"
+#include "engine/core/reflection.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
@@ -133,6 +134,55 @@ void EventSystem::update() {
         pressedButton_ = {};
     }
     wasHeld_ = held;
+}
+
+void Slider::describe(TypeBuilder<Slider>& type) {
+    type.field("minValue", &Slider::minValue)
+        .field("maxValue", &Slider::maxValue)
+        .field("value", &Slider::value)
+        .field("onValueChanged", &Slider::onValueChanged);
+}
+
+void Button::describe(TypeBuilder<Button>& type) {
+    type.field("interactable", &Button::interactable)
+        .field("onClick", &Button::onClick)
+        .field("normalColor", &Button::normalColor)
+        .field("pressedColor", &Button::pressedColor)
+        .field("disabledColor", &Button::disabledColor)
+        .op("click", &Button::click);
+}
+
+void Text::describe(TypeBuilder<Text>& type) {
+    type.base<Graphic>()
+        .field("text", &Text::text)
+        .field("fontSize", &Text::fontSize)
+        .field("alignment", &Text::alignment);
+}
+
+void Image::describe(TypeBuilder<Image>& type) {
+    type.base<Graphic>();
+}
+
+void RawImage::describe(TypeBuilder<RawImage>& type) {
+    type.base<Graphic>().field("texture", &RawImage::texture);
+}
+
+void Graphic::describe(TypeBuilder<Graphic>& type) {
+    type.field("color", &Graphic::color).field("raycastTarget", &Graphic::raycastTarget);
+}
+
+void RectTransform::describe(TypeBuilder<RectTransform>& type) {
+    type.field("anchorMin", &RectTransform::anchorMin)
+        .field("anchorMax", &RectTransform::anchorMax)
+        .field("pivot", &RectTransform::pivot)
+        .field("anchoredPosition", &RectTransform::anchoredPosition)
+        .field("sizeDelta", &RectTransform::sizeDelta);
+}
+
+void Canvas::describe(TypeBuilder<Canvas>& type) {
+    type.field("referenceResolution", &Canvas::referenceResolution)
+        .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .field("sortOrder", &Canvas::sortOrder);
 }
 
 }  // namespace engine

@@ -2,9 +2,11 @@
 #include "game/level/fall_rescue.h"
 
 #include "engine/core/log.h"
+#include "engine/core/reflection.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "game/scene_tags.h"
 
 namespace game {
 
@@ -14,7 +16,7 @@ void FallRescue::start() {
 }
 
 void FallRescue::onTriggerEnter(engine::Collider& other) {
-    if (!other.object().compareTag("Cubes")) return;
+    if (!other.object().compareTag(tags::kCheckpoint)) return;
     // The vehicle's own pose as it drives in: on the road, heading along it.
     safePosition = object().position();
     safeRotation = object().rotation();
@@ -35,6 +37,11 @@ void FallRescue::putBack() {
     }
     log().info("{0} fell below the ground at ({1:.0f}, {2:.0f}, {3:.0f}); put back at its {4}",
                object().name(), fellAt.x, fellAt.y, fellAt.z, safePlace);
+}
+
+void FallRescue::describe(engine::TypeBuilder<FallRescue>& type) {
+    type.field("lowestGround", &FallRescue::lowestGround)
+        .field("fallDepth", &FallRescue::fallDepth);
 }
 
 }  // namespace game

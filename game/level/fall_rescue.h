@@ -11,6 +11,7 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/math.h"
+#include "engine/core/reflection_fwd.h"
 
 namespace game {
 
@@ -22,6 +23,9 @@ public:
 
     // How far above the remembered pose the vehicle is set down, so its wheels clear the road.
     static constexpr float kDropHeight = 0.5f;
+
+    // Reflected fields, under the names the scene data uses.
+    static void describe(engine::TypeBuilder<FallRescue>& type);
 
     float lowestGround = 0.0f;  // height of the lowest ground anywhere in the scene
     float fallDepth = 5.0f;     // how far below it a vehicle counts as fallen out of the world
