@@ -7,7 +7,8 @@
 // nothing opens the pause menu, and closing the quit confirmation gives the end panel back its
 // slowed time instead of letting the level run on behind it.
 // Reads "SoundOnOff" and "LevelNumber"; writes "LevelNumber" and "DestroyBackground".
-// Depends on: settings keys, sound rule, scene manager, application (store page).
+// Depends on: settings keys, sound rule, scene manager, application (store page), the
+// mission controller (the end panels' time scale).
 #pragma once
 
 #include "engine/audio/audio_source.h"
