@@ -15,10 +15,10 @@ at its last checkpoint or its start; `fall_rescue` gives it the lowest ground of
 import math
 
 FENCE_INSET = 15.0      # fence line from the edge of its ground
-SEGMENT_LENGTH = 20.0   # at most, along the fence
+SEGMENT_LENGTH = 100.0  # at most, along the fence: few walls keep physics and navigation cheap
 WALL_HEIGHT = 6.0       # above the ground: more than a bus, so nothing climbs it
 WALL_BURY = 1.5         # below the ground line, so uneven ground leaves no gap under it
-WALL_THICKNESS = 2.0    # thicker than a vehicle moves in one physics step at top speed
+WALL_THICKNESS = 1.0    # thicker than a vehicle moves in one physics step at top speed
 RAIL_HEIGHT = 1.4       # the visible fence
 RAIL_THICKNESS = 0.25
 CLEARANCE = 12.0        # a level position keeps this far inside the fence
@@ -63,8 +63,9 @@ def _segment(oid, p, q, outward, ground):
     outer = 1.0 if local_x[0] * outward[0] + local_x[1] * outward[1] > 0 else -1.0
     length = math.hypot(run, dy)
     # How far the ground between the ends dips below the straight line the wall follows.
-    gap = max((hp + dy * t / 10) - ground(p[0] + dx * t / 10, p[1] + dz * t / 10)
-              for t in range(11)) - WALL_BURY
+    steps = max(1, math.ceil(run / 2.0))
+    gap = max((hp + dy * t / steps) - ground(p[0] + dx * t / steps, p[1] + dz * t / steps)
+              for t in range(steps + 1)) - WALL_BURY
     wall = {"type": "BoxCollider", "size": [WALL_THICKNESS, WALL_HEIGHT + WALL_BURY,
                                             length + WALL_THICKNESS],
             "center": [outer * WALL_THICKNESS / 2, (WALL_HEIGHT - WALL_BURY) / 2, 0],
