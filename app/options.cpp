@@ -3,9 +3,46 @@
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 namespace curbside {
+
+namespace {
+
+// A folder given on the command line must name something: an empty text would silently mean
+// the current folder (or, for the data folder, the player's own store).
+const CLI::Validator kNonEmptyPath(
+    [](const std::string& s) { return s.empty() ? std::string("an empty path") : std::string(); },
+    "PATH");
+
+// A build index must fit the scene list's int; anything else is a scene name.
+const CLI::Validator kSceneNameOrIndex(
+    [](const std::string& s) {
+        if (s.empty()) return std::string("an empty scene name");
+        if (s.find_first_not_of("0123456789") != std::string::npos) return std::string();
+        int index = 0;
+        const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), index);
+        if (ec != std::errc() || end != s.data() + s.size())
+            return "build index " + s + " is out of range";
+        return std::string();
+    },
+    "NAME|INDEX");
+
+constexpr double kMaxSeconds = 1e7;  // about 116 days: beyond it, a typo
+const CLI::Validator kSeconds(
+    [](const std::string& s) {
+        char* end = nullptr;
+        const double v = std::strtod(s.c_str(), &end);
+        if (end == s.c_str() || *end != '\0' || !std::isfinite(v) || v <= 0.0 || v > kMaxSeconds)
+            return "expects seconds above 0 and at most 10000000, got '" + s + "'";
+        return std::string();
+    },
+    "SECONDS");
+
+}  // namespace
 
 std::optional<int> parseOptions(int argc, char** argv, Options& out) {
     CLI::App cli{"Curbside: drive, pick up the passenger, deliver her."};
@@ -18,23 +55,34 @@ std::optional<int> parseOptions(int argc, char** argv, Options& out) {
     cli.add_option("--data-dir", out.dataDir,
                    "Folder for the settings store, log and captures "
                    "(default: $XDG_DATA_HOME/curbside)")
+        ->check(kNonEmptyPath)
         ->group(kPlay);
     cli.add_option("--assets", out.assetDir,
                    "Game data folder (default: assets/ beside the program, else "
                    "../share/curbside)")
+        ->check(kNonEmptyPath)
         ->group(kPlay);
     cli.add_option("--scene", out.scene, "Start scene, by name or build index (default 0)")
+        ->check(kSceneNameOrIndex)
+        ->group(kPlay);
+    cli.add_option("--remote-base", out.remoteBase,
+                   "Base address of the remote configuration texts, ending with / "
+                   "(default: the build's)")
+        ->check([](const std::string& url) {
+            const bool web = url.starts_with("http://") || url.starts_with("https://");
+            return web && url.ends_with("/")
+                       ? std::string()
+                       : std::string("an http: or https: address ending with /");
+        })
         ->group(kPlay);
 
     constexpr const char* kTest = "Test";
     cli.add_flag("--headless", out.headless, "Run without a window on the simulated clock")
         ->group(kTest);
     cli.add_option("--frames", out.frames, "Stop after N frames")
-        ->check(CLI::PositiveNumber)
+        ->check(CLI::Range(1L, static_cast<long>(INT32_MAX)))
         ->group(kTest);
-    cli.add_option("--seconds", out.seconds, "Stop after T seconds")
-        ->check(CLI::PositiveNumber)
-        ->group(kTest);
+    cli.add_option("--seconds", out.seconds, "Stop after T seconds")->check(kSeconds)->group(kTest);
     std::vector<std::string> sets;
     cli.add_option("--set", sets, "Store KEY=INT in the settings store before the first scene")
         ->take_all()

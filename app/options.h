@@ -27,6 +27,7 @@ struct Options {
     std::optional<std::string> autoplay;                  // level list for the autopilot
     int vehicle = -1;                                     // autopilot vehicle, -1 stored
     std::optional<std::string> screenshot;                // PNG of the last frame
+    std::optional<std::string> remoteBase;                // base address of the remote texts
 };
 
 // Parses the command line. Returns an exit code when the program should stop at once

@@ -16,7 +16,8 @@ void AudioSource::onDisable() {
 void AudioSource::play() {
     if (!isActiveAndEnabled()) return;
     engine().audio().start(handle(), clip, mute ? 0.0f : volume, pitch, loop, object().name(),
-                           engine().time().realtimeSinceStartup);
+                           engine().time().realtimeSinceStartup,
+                           music ? AudioChannel::Music : AudioChannel::Sound);
 }
 
 void AudioSource::stop() {
@@ -39,6 +40,7 @@ void AudioSystem::syncSources(const World& world) {
         v.volume = src->mute ? 0.0f : src->volume;
         v.pitch = src->pitch;
         v.loop = src->loop;
+        v.channel = src->music ? AudioChannel::Music : AudioChannel::Sound;
         if (src->clip && src->clip != v.clip) {
             v.clip = src->clip;
             v.position = 0.0;
@@ -56,7 +58,8 @@ void AudioSource::describe(TypeBuilder<AudioSource>& type) {
         .field("pitch", &AudioSource::pitch)
         .field("loop", &AudioSource::loop)
         .field("playOnAwake", &AudioSource::playOnAwake)
-        .field("mute", &AudioSource::mute);
+        .field("mute", &AudioSource::mute)
+        .field("music", &AudioSource::music);
 }
 
 }  // namespace engine

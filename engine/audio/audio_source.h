@@ -30,6 +30,7 @@ public:
     bool loop = false;          // start over at the end
     bool playOnAwake = false;   // play whenever the component becomes enabled
     bool mute = false;          // plays but is not heard
+    bool music = false;         // a music track: follows the music volume, not the sound one
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "game/menu/car_roat.h"
 #include "game/menu/game_sound.h"
 #include "game/menu/level_selection.h"
+#include "game/menu/options_menu.h"
 #include "game/menu/overlay_fade.h"
 #include "game/menu/page_switch.h"
 #include "game/menu/play.h"
@@ -35,6 +36,7 @@ void registerMenuTypes(engine::Registry& registry) {
     registry.component<OverlayFade>("OverlayFade");
     registry.component<PageSwitch>("PageSwitch");
     registry.component<CanvasOnShow>("CanvasOnShow");
+    registry.component<OptionsMenu>("OptionsMenu");
 }
 
 }  // namespace game

@@ -71,7 +71,7 @@ TEST_P(FromEveryLevelStart, FullThrottleStraightOnStaysAboveTheGround) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, FromEveryLevelStart, ::testing::Values(1, 8, 15, 22, 29),
-                         [](const auto& info) { return "From" + std::to_string(info.param); });
+                         [](const auto& p) { return "From" + std::to_string(p.param); });
 
 TEST_F(WorldEdge, FullThrottleStraightOnInEveryEnvironmentStaysAboveTheGround) {
     for (const game::EnvironmentStart& env : game::kEnvironmentStarts) {
