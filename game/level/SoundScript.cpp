@@ -13,6 +13,16 @@
 namespace game {
 
 void SoundScript::awake() {
+    const Environment visit = environmentFromCode(settings().getInt(keys::kEnv));
+    if (visit == Environment::None)
+        setUpNumberedLevel();
+    else
+        setUpEnvironmentVisit(visit);
+    switchOnChosenVehicle();
+    if (visit == Environment::None) ExtraLevelStart();
+}
+
+void SoundScript::setUpNumberedLevel() {
     const int32_t n = settings().getInt(keys::kLevelNumber);
     // "LevelNumber" is 0 when the scene is opened without a level choice (or holds a value
     // from a newer build): the level cannot be set up, but the player still gets a vehicle.
@@ -26,8 +36,13 @@ void SoundScript::awake() {
             "no level switched on",
             n, std::min<size_t>(level.size(), kNumberedLevelCount));
     }
-    switchOnChosenVehicle();
-    ExtraLevelStart();
+}
+
+void SoundScript::setUpEnvironmentVisit(Environment visit) {
+    // An environment has no mission: the passenger waits only on numbered levels.
+    setActive(Girl, false);
+    if (const EnvironmentStart* start = environmentStart(visit))
+        placeVehicles(start->vehicle, start->vehicleYaw);
 }
 
 void SoundScript::ExtraLevelStart() {
@@ -60,10 +75,14 @@ void SoundScript::placeLevel(int32_t levelNumber) {
     if (levelNumber > kLastPlacedLevel) return;
     const LevelStart& start = kLevelStarts[static_cast<size_t>(levelNumber - 1)];
     if (Girl) Girl->setPosition(start.passenger);
+    placeVehicles(start.vehicle, start.vehicleYaw);
+}
+
+void SoundScript::placeVehicles(const engine::Vec3& position, float yaw) {
     for (engine::SceneObject* v : vehicles())
-        if (v) v->setPosition(start.vehicle);
+        if (v) v->setPosition(position);
     for (engine::SceneObject* v : vehicles())
-        if (v) v->setEulerAngles({0.0f, start.vehicleYaw, 0.0f});
+        if (v) v->setEulerAngles({0.0f, yaw, 0.0f});
 }
 
 void SoundScript::switchOnChosenVehicle() {

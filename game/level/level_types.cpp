@@ -26,6 +26,7 @@
 #include "game/level/WaterRipple.h"
 #include "game/level/WorldLook.h"
 #include "game/level/camColl.h"
+#include "game/level/fall_rescue.h"
 #include "game/level/loading_screen.h"
 #include "game/level/manage.h"
 #include "vehicle/chase_camera.h"
@@ -40,6 +41,8 @@ void registerLevelTypes(engine::Registry& registry) {
     registry.component<manage>("manage");
 
     registry.component<PauseSetting>("PauseSetting");
+
+    registry.component<FallRescue>("FallRescue");
 
     registry.component<Aim>("Aim");
     registry.component<Bye_Bye_Girl>("Bye_Bye_Girl");

@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
-"""Generates the level scene (assets/scenes/game.json) and the end scene (loading.json).
+"""Generates the level scene (assets/scenes/game.json), the end scene (loading.json) and the
+start table of the level set-up code (game/level/level_starts.h).
 
-Reads the level table (levels.toml), the fixed start positions (fixed_starts.py) and builds the
-terrain (world.py), checks every level's route against its water and passengers, and writes
-the scenes. The component and field names of the engine, physics and vehicle packages are all
-in the "bindings" section below, so a renamed field is a one-line change.
+Reads the level table (levels.toml, through fixed_starts.py for its start positions) and builds
+the terrain (world.py), checks every level's route against its water and passengers and every
+sound clip the scenes name, and writes the files. The component and field names of the engine,
+physics and vehicle packages are all in the "bindings" section below, so a renamed field is a
+one-line change.
 
-    python3 tools/levelgen/build_scenes.py        # writes the scenes, prints the route report
-    python3 tools/levelgen/build_scenes.py --check  # only validates and reports
+    python3 tools/levelgen/build_scenes.py            # writes the files, prints the route report
+    python3 tools/levelgen/build_scenes.py --check    # only validates and reports
+    python3 tools/levelgen/build_scenes.py --out DIR  # writes under DIR instead of the repo
 """
 
 import json
@@ -18,7 +21,10 @@ import tomllib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "scenecheck"))
 
+import boundary  # noqa: E402
+import clips  # noqa: E402
 import fixed_starts  # noqa: E402
 import palette  # noqa: E402
 import places  # noqa: E402
@@ -32,7 +38,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(HERE), "menugen"))
 from options_page import options_canvas  # noqa: E402
 
 REPO = os.path.normpath(os.path.join(HERE, "..", ".."))
-SCENES = os.path.join(REPO, "assets", "scenes")
+ASSETS = os.path.join(REPO, "assets")
 
 # ---- bindings: engine, physics and vehicle component names and fields ----------------------
 
@@ -100,7 +106,7 @@ DROPOFF_SIZE = 10.0
 PASSENGER_TRIGGER_RADIUS = 2.5
 
 SOUNDS = {"click": "sounds/click.wav", "win": "sounds/jingle_win.wav",
-          "lose": "sounds/lose.wav", "checkpoint": "sounds/checkpoint.wav",
+          "lose": "sounds/jingle_lose.wav", "checkpoint": "sounds/checkpoint.wav",
           "horn": "sounds/horn.wav", "splash": "sounds/splash.wav",
           "engine_start": "sounds/engine_start.wav", "engine": "sounds/engine_loop.wav",
           "brake": "sounds/brake.wav", "music": "sounds/music_level.wav"}
@@ -655,6 +661,9 @@ def audio_objects():
 # ---- environments --------------------------------------------------------------------------
 
 
+FLAT_GROUND_SIZE = 420  # side of the city's and the desert's square ground (places.py)
+
+
 def environments(hf, net):
     starts = fixed_starts.ENVIRONMENT_STARTS
     city, city_cps = places.city(starts["city"][0], 1 - world.VEHICLE_CLEARANCE, box_collider,
@@ -665,6 +674,11 @@ def environments(hf, net):
                                "position": [-430, 5.4 + 2, 320],
                                "components": [box_collider((12, 6, 12), trigger=True),
                                               {"type": "SnowCol", "Snow": "snowing"}]})
+    for env, name in ((city, "city"), (desert, "desert")):
+        start = starts[name][0]
+        top = start[1] - world.VEHICLE_CLEARANCE
+        env["children"].append(boundary.flat_ground_edge(f"{name}Edge", (start[0], start[2]),
+                                                         FLAT_GROUND_SIZE / 2, top))
     forest, forest_cps = places.forest(starts["forest"][0], hf,
                                        lambda p, gap: net.distance(p) >= gap, box_collider,
                                        renderer)
@@ -754,7 +768,8 @@ def game_scene(levels, hf, net):
         {"id": "pauseSetting", "name": "PauseSetting",
          "components": [{"type": "PauseSetting", "ControlsCanvas": "controlsCanvas",
                          "pauseCanvas": "pauseCanvas", "QuitCanvas": "quitCanvas",
-                         "loadingCanvas": "loadingCanvas", "button": "sndClick"}]},
+                         "loadingCanvas": "loadingCanvas", "button": "sndClick",
+                         "EndingCanvas": "endingCanvas"}]},
         audio_objects(),
         vehicle("jeep", s, yaw), vehicle("suv", s, yaw), vehicle("prado", s, yaw),
         vehicle("rangeRover", s, yaw),
@@ -788,10 +803,20 @@ def game_scene(levels, hf, net):
         {"id": "streets", "name": "Streets", "children": roads.road_objects(
             net, hf, renderer, town.in_town)},
         {"id": "town", "name": "Town", "children": dressing(levels, hf, net)},
+        boundary.world_edge(hf)[0],
     ]
     objects += user_interface()
-    return {"materials": MATERIALS, "templates": {"vehicle": vehicle_template()},
+    template = vehicle_template()
+    template["components"].append(boundary.fall_rescue(lowest_ground(hf)))
+    return {"materials": MATERIALS + boundary.MATERIALS, "templates": {"vehicle": template},
             "objects": objects}
+
+
+def lowest_ground(hf):
+    """The lowest ground a vehicle can stand on: the terrain's or a flat environment's."""
+    flat = [fixed_starts.ENVIRONMENT_STARTS[name][0][1] - world.VEHICLE_CLEARANCE
+            for name in ("city", "desert")]
+    return min([min(hf.heights)] + flat)
 
 
 def loading_scene():
@@ -823,8 +848,140 @@ def loading_scene():
             ]}
 
 
+def fenced_points(levels):
+    """Every place of the numbered world a level or the forest visit uses, for the fence."""
+    points = []
+    for lv in levels:
+        points += [(f"level {lv.number} start", lv.start), (f"level {lv.number} pick-up",
+                                                             lv.pickup),
+                   (f"level {lv.number} drop-off", lv.dropoff)]
+        points += [(f"level {lv.number} checkpoint", c) for c in lv.checkpoints]
+        if lv.second:
+            points += [(f"level {lv.number} second stage", tuple(c))
+                       for c in lv.second.get("checkpoints", []) + [lv.second["pickup"],
+                                                                     lv.second["dropoff"]]]
+    forest = fixed_starts.ENVIRONMENT_STARTS["forest"][0]
+    points.append(("forest start", (forest[0], forest[2])))
+    points += [("forest checkpoint", p) for p in places.ring((forest[0], forest[2]), 40, 140, 10, 0.3)]
+    return points
+
+
+# ---- start table of the set-up code ------------------------------------------------------
+
+STARTS_HEADER = os.path.join("game", "level", "level_starts.h")
+
+
+def cpp_float(v):
+    return f"{float(v)!r}f"
+
+
+def cpp_vec(p):
+    return "{" + ", ".join(cpp_float(c) for c in p) + "}"
+
+
+def level_starts_header():
+    starts = fixed_starts.STARTS
+    placed = sorted(starts)
+    if placed != list(range(1, len(placed) + 1)):
+        raise SystemExit(f"levels.toml: starts must cover levels 1 to N in order, has {placed}")
+    second = sorted(fixed_starts.SECOND_PASSENGER)
+    level_rows = "\n".join(f"    {{{cpp_vec(starts[n][0])}, {cpp_float(starts[n][1])}, "
+                           f"{cpp_vec(starts[n][2])}}}," for n in placed)
+    second_rows = "\n".join(f"    {{{cpp_vec(p)}, {cpp_float(yaw)}}},"
+                            for n in second
+                            for p, yaw in [fixed_starts.SECOND_PASSENGER[n]])
+    env_rows = "\n".join(f"    {{Environment::{name.capitalize()}, {cpp_vec(p)}, "
+                         f"{cpp_float(yaw)}}},"
+                         for name, (p, yaw) in fixed_starts.ENVIRONMENT_STARTS.items())
+    return f"""// level_starts — where each numbered level and each environment puts the vehicles and the
+// passengers.
+//
+// Written by tools/levelgen/build_scenes.py from the level table tools/levelgen/levels.toml;
+// edit the table and run the generator, not this file. The set-up behaviours read it when the
+// level scene is created; positions are world coordinates (y up), yaws degrees about the
+// vertical axis.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "engine/core/math.h"
+#include "game/state/environment_codes.h"
+
+namespace game {{
+
+inline constexpr int32_t kNumberedLevelCount = {len(read_levels())};
+// Levels from {len(placed) + 1} on start where the scene put the vehicles and the passenger.
+inline constexpr int32_t kLastPlacedLevel = {len(placed)};
+
+struct LevelStart {{
+    engine::Vec3 vehicle;    // start position of all four vehicles
+    float vehicleYaw;        // their heading
+    engine::Vec3 passenger;  // where the first passenger waits
+}};
+
+// Entry n - 1 is level n, for levels 1 to {len(placed)}.
+inline constexpr std::array<LevelStart, kLastPlacedLevel> kLevelStarts{{{{
+{level_rows}
+}}}};
+
+// The two-passenger levels, in the order of their second stages.
+inline constexpr std::array<int32_t, {len(second)}> kTwoPassengerLevels{{{", ".join(map(str, second))}}};
+
+struct SecondPassengerStart {{
+    engine::Vec3 position;  // where the second passenger waits
+    float yaw;              // her heading
+}};
+
+// Entry k belongs to level kTwoPassengerLevels[k].
+inline constexpr std::array<SecondPassengerStart, {len(second)}> kSecondPassengerStarts{{{{
+{second_rows}
+}}}};
+
+// Index into kTwoPassengerLevels, or -1 for a one-passenger level.
+constexpr int twoPassengerStage(int32_t level) {{
+    for (size_t k = 0; k < kTwoPassengerLevels.size(); ++k)
+        if (kTwoPassengerLevels[k] == level) return static_cast<int>(k);
+    return -1;
+}}
+
+struct EnvironmentStart {{
+    Environment environment;  // which visit
+    engine::Vec3 vehicle;     // where the vehicles start
+    float vehicleYaw;         // their heading
+}};
+
+inline constexpr std::array<EnvironmentStart, {len(fixed_starts.ENVIRONMENT_STARTS)}> kEnvironmentStarts{{{{
+{env_rows}
+}}}};
+
+// The start of environment `e`; null for Environment::None.
+constexpr const EnvironmentStart* environmentStart(Environment e) {{
+    for (const EnvironmentStart& s : kEnvironmentStarts)
+        if (s.environment == e) return &s;
+    return nullptr;
+}}
+
+}}  // namespace game
+"""
+
+
+# ---- output --------------------------------------------------------------------------------
+
+
+def write_file(root, relative, text):
+    path = os.path.join(root, relative)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        f.write(text)
+    print(f"wrote {relative} ({os.path.getsize(path) // 1024} KB)")
+
+
 def main():
     check_only = "--check" in sys.argv
+    root = REPO
+    if "--out" in sys.argv:
+        root = sys.argv[sys.argv.index("--out") + 1]
     levels = read_levels()
     hf, _ = world.build_terrain()
     failed = False
@@ -833,27 +990,28 @@ def main():
         flag = "FAIL" if problems else "ok"
         print(f"level {lv.number:2d}: {flag:4s} {'; '.join(notes + problems)}")
         failed |= bool(problems)
-    if failed:
-        raise SystemExit("level table has problems; scenes not written")
-    if check_only:
-        return
     net = roads.network_from_legs(street_legs(levels))
     moved = roads.shape_terrain(hf, net, kept_points(levels))
     print(f"streets: {len(net.streets)}, {net.length:.0f} m, {len(net.nodes)} junctions; "
           f"ground moved up to {moved:.1f} m")
-    assets = os.path.join(REPO, "assets")
-    palette.write_textures(assets, net, hf)
-    with open(os.path.join(assets, "world", "streets.json"), "w") as f:
-        json.dump(roads.line_data(net, hf), f, separators=(",", ":"))
-        f.write("\n")
-    for name, scene in (("game.json", game_scene(levels, hf, net)),
-                        ("loading.json", loading_scene())):
-        path = os.path.join(SCENES, name)
-        with open(path, "w") as f:
-            json.dump(scene, f, separators=(",", ":"))
-            f.write("\n")
-        print(f"wrote {os.path.relpath(path, REPO)} ({os.path.getsize(path) // 1024} KB)")
-
+    edge_problems = boundary.check(hf, fenced_points(levels))
+    for problem in edge_problems:
+        print(f"world edge: FAIL {problem}")
+    if failed or edge_problems:
+        raise SystemExit("level table has problems; scenes not written")
+    scenes = (("game.json", game_scene(levels, hf, net)), ("loading.json", loading_scene()))
+    for name, scene in scenes:
+        clips.check_clips(name, scene, ASSETS)
+    header = level_starts_header()
+    if check_only:
+        return
+    palette.write_textures(os.path.join(root, "assets"), net, hf)
+    write_file(root, os.path.join("assets", "world", "streets.json"),
+               json.dumps(roads.line_data(net, hf), separators=(",", ":")) + "\n")
+    for name, scene in scenes:
+        write_file(root, os.path.join("assets", "scenes", name),
+                   json.dumps(scene, separators=(",", ":")) + "\n")
+    write_file(root, STARTS_HEADER, header)
 
 if __name__ == "__main__":
     main()
