@@ -25,20 +25,6 @@ constexpr float kArrowHeight = 2.6f;    // the guidance arrow rides above the ve
 constexpr double kReplanEvery = 1.0;    // s between navigation path queries
 constexpr float kLookAhead = 8.0f;      // m: steer at the first path corner beyond this
 
-// The navigation mesh a car needs: open ground at a car's width. Coarse voxels keep the
-// build short on a world of several hundred metres, where a fine mesh would add nothing.
-void configureForCars(engine::NavMeshSettings& s) {
-    s.agentRadius = 1.2f;
-    s.agentHeight = 2.0f;
-    s.maxClimb = 0.9f;
-    s.maxSlope = 40.0f;
-    s.cellSize = 1.0f;
-    s.cellHeight = 0.3f;
-    // A car follows the ground on its own wheels; path heights every 12 m are plenty and halve
-    // the build.
-    s.detailSampleDistance = 12.0f;
-}
-
 float horizontalDistance(const engine::Vec3& a, const engine::Vec3& b) {
     return std::hypot(a.x - b.x, a.z - b.z);
 }
@@ -49,8 +35,6 @@ Autopilot::Autopilot(engine::Engine& engine) : engine_(engine) {}
 
 void Autopilot::beginLevel() {
     levelStart_ = engine_.time().time;
-    if (engine::NavigationSystem* nav = engine::navigationOf(engine_))
-        configureForCars(nav->settings);
     // The very first game holds the vehicle through the intro flight.
     holdUntil_ = engine_.settings().getInt(game::keys::kGameFirstTime) == 0 ? kFirstGameHold : 0;
     lastTarget_ = nullptr;
@@ -169,7 +153,7 @@ engine::Vec3 Autopilot::steerPoint(const engine::Vec3& from, const engine::Vec3&
         pathPlannedAt_ = now;
         path_.clear();
         if (engine::NavigationSystem* nav = engine::navigationOf(engine_))
-            if (!nav->findPath(from, goal, path_)) path_.clear();
+            if (!nav->findPath(from, goal, path_, nav->agentIndex("Car"))) path_.clear();
     }
     for (const engine::Vec3& corner : path_)
         if (horizontalDistance(corner, from) > kLookAhead) return corner;

@@ -1,6 +1,7 @@
 #include "app/game_setup.h"
 
 #include "engine/core/engine.h"
+#include "engine/nav/navigation_system.h"
 #include "engine/net/curl_http_client.h"
 #include "engine/physics/physics_install.h"
 #include "game/game_types.h"
@@ -11,6 +12,8 @@ namespace curbside {
 
 bool setUpGame(engine::Engine& engine, std::optional<std::string> remoteBase) {
     engine::installPhysics(engine);
+    // Navigation mesh sizes: the cars' first, then the pedestrians'.
+    if (auto* nav = engine::navigationOf(engine)) nav->readAgents("navigation/agents.json");
     engine::installCurlHttp(engine);
     services::installRemote(engine, std::move(remoteBase));
     services::registerRemoteTypes(engine.registry());

@@ -154,7 +154,7 @@ bool VehicleController::ensureRig() {
     if (!physics || !chassis) return false;
     physics->settle();
     auto rig = std::make_unique<VehicleRig>();
-    rig->world = static_cast<btDiscreteDynamicsWorld*>(physics->nativeWorld());
+    rig->world = &engine::bulletWorld(*physics);
     rig->chassis = chassis;
     rig->tuning.m_suspensionStiffness = tuning.suspensionStiffness;
     rig->tuning.m_suspensionDamping = tuning.suspensionRelaxation;

@@ -55,8 +55,8 @@ struct CurlHttpClient::Worker {
         std::shared_ptr<Pending> pending;
     };
 
-    Worker(MainThreadPost toMain, CurlHttpConfig settings)
-        : post(std::move(toMain)), config(std::move(settings)) {
+    Worker(MainThreadPost toMainThread, CurlHttpConfig settings)
+        : post(std::move(toMainThread)), config(std::move(settings)) {
         curl_global_init(CURL_GLOBAL_DEFAULT);
         multi = curl_multi_init();
         thread = std::thread([this] { run(); });
