@@ -113,7 +113,8 @@ void GlUiPass::draw(const std::vector<UiDrawItem>& items, Vec2 screen, GlTexture
                     flush(image);
                     image = id;
                 }
-                addQuad(item.rect.min, max, Vec2(0.0f), Vec2(1.0f), item.color, 1.0f);
+                // Images keep their top row first: v = 0 is the top of the picture.
+                addQuad(item.rect.min, max, {0.0f, 1.0f}, {1.0f, 0.0f}, item.color, 1.0f);
                 break;
             }
             case UiDrawItem::Kind::Label:
