@@ -71,12 +71,24 @@ bool GlRenderer::init(std::string& error) {
         !shadowProgram_.build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error))
         return false;
     const GlProgram& m = meshProgram_;
-    mesh_ = {m.uniform("uViewProjection"), m.uniform("uShadowMatrix"),   m.uniform("uTexOffset"),
-             m.uniform("uTexScale"),       m.uniform("uVertexColor"),    m.uniform("uTexture"),
-             m.uniform("uShadowMap"),      m.uniform("uHasTexture"),     m.uniform("uUnlit"),
-             m.uniform("uShadows"),        m.uniform("uSunDirection"),   m.uniform("uSunColor"),
-             m.uniform("uAmbient"),        m.uniform("uCameraPosition"), m.uniform("uFog"),
-             m.uniform("uFogColor"),       m.uniform("uFogRange")};
+    mesh_ = {m.uniform("uViewProjection"),
+             m.uniform("uShadowMatrix"),
+             m.uniform("uShadowNormalOffset"),
+             m.uniform("uTexOffset"),
+             m.uniform("uTexScale"),
+             m.uniform("uVertexColor"),
+             m.uniform("uTexture"),
+             m.uniform("uShadowMap"),
+             m.uniform("uHasTexture"),
+             m.uniform("uUnlit"),
+             m.uniform("uShadows"),
+             m.uniform("uSunDirection"),
+             m.uniform("uSunColor"),
+             m.uniform("uAmbient"),
+             m.uniform("uCameraPosition"),
+             m.uniform("uFog"),
+             m.uniform("uFogColor"),
+             m.uniform("uFogRange")};
     shadowViewProjection_ = shadowProgram_.uniform("uLightViewProjection");
     const GlProgram& s = skyProgram_;
     sky_ = {s.uniform("uInverseViewProjection"),
@@ -360,6 +372,8 @@ void GlRenderer::drawBatches(const std::vector<DrawBatch>& batches, const Mat4& 
     glUniform2f(mesh_.fogRange, s.fogStart, s.fogEnd);
     glUniform1i(mesh_.shadows, shadowMatrix ? 1 : 0);
     if (shadowMatrix) glUniformMatrix4fv(mesh_.shadowMatrix, 1, GL_FALSE, &(*shadowMatrix)[0][0]);
+    const float texel = 2.0f * s.shadowDistance / static_cast<float>(std::max(shadowSize_, 1));
+    glUniform1f(mesh_.shadowNormalOffset, texel * 1.5f);
     glUniform1i(mesh_.texture, 0);
     glUniform1i(mesh_.shadowMap, 1);
     glActiveTexture(GL_TEXTURE1);

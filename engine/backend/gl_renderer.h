@@ -80,7 +80,7 @@ private:
     Engine& engine_;
     GlProgram meshProgram_, skyProgram_, particleProgram_, shadowProgram_;
     struct {
-        GLint viewProjection, shadowMatrix, texOffset, texScale, vertexColor, texture, shadowMap,
+        GLint viewProjection, shadowMatrix, shadowNormalOffset, texOffset, texScale, vertexColor, texture, shadowMap,
             hasTexture, unlit, shadows, sunDirection, sunColor, ambient, cameraPos, fog, fogColor,
             fogRange;
     } mesh_{};                         // uniform locations of the mesh program

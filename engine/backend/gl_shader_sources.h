@@ -22,6 +22,7 @@ uniform mat4 uShadowMatrix;
 uniform vec2 uTexOffset;
 uniform vec2 uTexScale;
 uniform bool uVertexColor;
+uniform float uShadowNormalOffset;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
@@ -39,7 +40,9 @@ void main() {
     vUv = aUv * uTexScale + uTexOffset;
     vColor = uVertexColor ? iColor * aColor : iColor;
     vFade = iFade;
-    vShadow = (uShadowMatrix * world).xyz;
+    // Looking the shadow up a little off the surface keeps lit faces from shadowing themselves.
+    vec3 lookup = world.xyz + normalize(vNormal) * uShadowNormalOffset;
+    vShadow = (uShadowMatrix * vec4(lookup, 1.0)).xyz;
     gl_Position = uViewProjection * world;
 }
 )";
