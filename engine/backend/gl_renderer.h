@@ -23,6 +23,7 @@
 #include "engine/backend/gl_ui_pass.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/mesh_library.h"
+#include "engine/render/model_catalog.h"
 #include "engine/render/particle_field.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer.h"
@@ -80,9 +81,9 @@ private:
     Engine& engine_;
     GlProgram meshProgram_, skyProgram_, particleProgram_, shadowProgram_;
     struct {
-        GLint viewProjection, shadowMatrix, shadowNormalOffset, texOffset, texScale, vertexColor, texture, shadowMap,
-            hasTexture, unlit, shadows, sunDirection, sunColor, ambient, cameraPos, fog, fogColor,
-            fogRange;
+        GLint viewProjection, shadowMatrix, shadowNormalOffset, texOffset, texScale, vertexColor,
+            texture, shadowMap, hasTexture, unlit, shadows, sunDirection, sunColor, ambient,
+            cameraPos, fog, fogColor, fogRange;
     } mesh_{};                         // uniform locations of the mesh program
     GLint shadowViewProjection_ = -1;  // uniform of the shadow program
     struct {
@@ -95,7 +96,8 @@ private:
         uint64_t version = 0;                                     // LibraryMesh::version uploaded
         std::array<std::unique_ptr<GlMesh>, kMeshLodCount> lods;  // built when first drawn
     };
-    MeshLibrary library_;                // CPU meshes
+    ModelCatalog models_;                // model files of the asset folder
+    MeshLibrary library_{&models_};      // CPU meshes
     DrawListBuilder builder_{library_};  // what to draw
     DrawList list_;                      // this frame's batches
     std::vector<UploadedMesh> meshes_;   // GPU meshes by library id

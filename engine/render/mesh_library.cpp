@@ -48,7 +48,7 @@ bool MeshLibrary::buildPrimitive(std::string_view name, MeshRecipe& out) {
 }
 
 bool MeshLibrary::buildModel(std::string_view name, MeshRecipe& out) {
-    const ModelDef* def = findModel(name);
+    const ModelDef* def = models_ ? models_->find(name) : nullptr;
     if (!def || def->parts.empty()) return false;
     // Parts group by slot, and by whether their own colour is see-through, so that a group
     // is drawn in one pass: opaque groups never wait for the far-to-near translucent pass.

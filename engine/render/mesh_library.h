@@ -22,6 +22,8 @@
 
 namespace engine {
 
+class ModelCatalog;
+
 using MeshId = uint32_t;
 inline constexpr MeshId kNoMesh = 0xffffffffu;
 
@@ -53,6 +55,9 @@ class MeshLibrary {
 public:
     static constexpr int kTerrainTileCells = 24;
 
+    // Models come from `models` (none without one); primitives and terrains need nothing.
+    explicit MeshLibrary(ModelCatalog* models = nullptr) : models_(models) {}
+
     // The recipe of a primitive or model name; null for an unknown name. Built on first use.
     const MeshRecipe* recipe(std::string_view name);
     // The terrain of a height-field component, in square tiles of `kTerrainTileCells` cells
@@ -72,6 +77,7 @@ private:
     bool buildModel(std::string_view name, MeshRecipe& out);
     void dropRecipe(const MeshRecipe& recipe);  // empties its meshes, keeping their ids
 
+    ModelCatalog* models_;                              // model files, may be null
     std::vector<std::unique_ptr<LibraryMesh>> meshes_;  // by id; dropped terrains stay empty
     std::map<std::string, std::unique_ptr<MeshRecipe>, std::less<>> named_;  // null: unknown
     struct TerrainEntry {

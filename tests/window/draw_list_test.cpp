@@ -6,6 +6,7 @@
 #include "engine/core/asset.h"
 #include "engine/core/world.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/model_catalog.h"
 #include "engine/render/terrain_mesh.h"
 #include "support/engine_fixture.h"
 
@@ -46,7 +47,8 @@ protected:
         return n;
     }
 
-    MeshLibrary library_;
+    ModelCatalog models_{eng().assets().path("models"), &eng().log()};
+    MeshLibrary library_{&models_};
     DrawListBuilder builder_{library_};
     DrawList list_;
     DrawView view_;
