@@ -8,6 +8,7 @@
 #include "engine/core/engine.h"
 #include "engine/nav/navigation_system.h"
 #include "engine/physics/collider.h"
+#include "game/scene_tags.h"
 #include "game/state/settings_keys.h"
 #include "vehicle/vehicle_controller.h"
 
@@ -62,7 +63,7 @@ void Autopilot::beginLevel() {
 
 void Autopilot::step() {
     engine::World& world = engine_.world();
-    engine::SceneObject* vehicle = world.findWithTag("Player");
+    engine::SceneObject* vehicle = world.findWithTag(game::tags::kPlayer);
     if (!vehicle) return;
     auto* controller = vehicle->getComponent<vehicle::VehicleController>();
     if (!controller) return;
@@ -81,7 +82,7 @@ void Autopilot::step() {
         waitingSince_ = now;
     }
     lastTarget_ = target;
-    lastTargetWasPickUp_ = target && target->compareTag("cubeget");
+    lastTargetWasPickUp_ = target && target->compareTag(game::tags::kPickUp);
     if (waitingFor_) {
         if (waitingFor_->activeInHierarchy() && now - waitingSince_ < kPassengerWait)
             return apply(*vehicle, hold);
@@ -89,7 +90,8 @@ void Autopilot::step() {
     }
     if (!target) return apply(*vehicle, hold);
 
-    const bool stopHere = target->compareTag("cubeget") || target->compareTag("cubegive");
+    const bool stopHere =
+        target->compareTag(game::tags::kPickUp) || target->compareTag(game::tags::kDropOff);
     const engine::Vec3 goal = target->position();
     if (stopHere && insideZone(*target, pos, 1.5f)) return apply(*vehicle, hold);
 
@@ -103,7 +105,7 @@ void Autopilot::step() {
 }
 
 void Autopilot::observe() {
-    if (engine::SceneObject* vehicle = engine_.world().findWithTag("Player"))
+    if (engine::SceneObject* vehicle = engine_.world().findWithTag(game::tags::kPlayer))
         noteWater(vehicle->position());
 }
 
@@ -111,7 +113,7 @@ engine::SceneObject* Autopilot::chooseTarget(const engine::Vec3& from) const {
     // The arrow's rule: pick-up zone first, then checkpoints, then the drop-off zone.
     engine::World& world = engine_.world();
     auto& found = const_cast<std::vector<engine::SceneObject*>&>(found_);
-    for (const char* tag : {"cubeget", "Cubes", "cubegive"}) {
+    for (const char* tag : {game::tags::kPickUp, game::tags::kCheckpoint, game::tags::kDropOff}) {
         found.clear();
         world.findAllWithTag(tag, found);
         if (found.empty()) continue;
@@ -133,7 +135,7 @@ engine::SceneObject* Autopilot::chooseTarget(const engine::Vec3& from) const {
 engine::SceneObject* Autopilot::calledPassenger() const {
     // The first passenger keeps her tag until she boards; the second one never has it.
     engine::World& world = engine_.world();
-    if (engine::SceneObject* girl = world.findWithTag("girl")) return girl;
+    if (engine::SceneObject* girl = world.findWithTag(game::tags::kGirl)) return girl;
     // Looked up by name once per scene load; the handle goes stale with the scene.
     engine::SceneObject* second = world.resolveObject(secondPassenger_);
     if (!second) {
@@ -154,7 +156,7 @@ bool Autopilot::insideZone(const engine::SceneObject& zone, const engine::Vec3& 
 
 void Autopilot::noteWater(const engine::Vec3& p) {
     found_.clear();
-    engine_.world().findAllWithTag("water", found_);
+    engine_.world().findAllWithTag(game::tags::kWater, found_);
     for (engine::SceneObject* w : found_)
         if (insideZone(*w, p, -2.5f)) sawWater_ = true;
 }

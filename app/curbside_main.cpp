@@ -1,5 +1,6 @@
 #include "app/curbside_main.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -10,6 +11,8 @@
 #include "app/options.h"
 #include "engine/backend/windowed_runner.h"
 #include "engine/core/engine.h"
+#include "engine/platform/asset_locator.h"
+#include "game/state/player_options.h"
 
 namespace curbside {
 
@@ -18,8 +21,11 @@ namespace {
 bool loadStartScene(engine::Engine& engine, const Options& options) {
     if (!options.scene) return engine.scenes().loadNow(0);
     const std::string& s = *options.scene;
-    const bool numeric = !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
-    return numeric ? engine.scenes().loadNow(std::stoi(s)) : engine.scenes().loadNow(s);
+    // The command line has checked that a number fits an int.
+    int index = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), index);
+    const bool numeric = ec == std::errc() && end == s.data() + s.size();
+    return numeric ? engine.scenes().loadNow(index) : engine.scenes().loadNow(s);
 }
 
 void runHeadless(engine::Engine& engine, const Options& options) {
@@ -42,13 +48,18 @@ engine::WindowOptions windowOptions(const Options& options) {
 }
 
 // A headless run that still wants a picture draws offscreen, on the simulated clock.
-int runHeadlessCapture(engine::Engine& engine, const Options& options) {
+engine::WindowOptions offscreenOptions(const engine::Engine& engine, const Options& options) {
     engine::WindowOptions w = windowOptions(options);
     w.hidden = true;
     w.audio = false;
     w.vsync = false;
     w.maxFps = 0;
     w.fixedFrameTime = engine.config().frameLength;
+    return w;
+}
+
+int runHeadlessCapture(engine::Engine& engine, const Options& options) {
+    engine::WindowOptions w = offscreenOptions(engine, options);
     if (!options.frames && !options.seconds) w.frames = 1;
     std::string error;
     if (!engine::runWindowed(engine, w, error)) {
@@ -56,6 +67,24 @@ int runHeadlessCapture(engine::Engine& engine, const Options& options) {
         return 1;
     }
     return 0;
+}
+
+// A script whose last frame should be kept as a picture runs in a hidden window, so that its
+// frames are drawn; without one the script still runs and the reason is printed. A picture
+// asked for and not written makes the run fail.
+int runScript(engine::Engine& engine, const Options& options) {
+    if (!options.screenshot) return runFlowScript(engine, *options.script);
+    engine::WindowedRunner runner(engine);
+    std::string error;
+    const bool drawn = runner.open(offscreenOptions(engine, options), error);
+    if (!drawn) std::cerr << "screenshot not written: " << error << "\n";
+    const int code = runFlowScript(engine, *options.script);
+    if (drawn && !runner.close(error)) {
+        std::cerr << "screenshot not written: " << error << "\n";
+        return code == 0 ? 1 : code;
+    }
+    if (drawn) std::cout << "screenshot written to " << *options.screenshot << "\n";
+    return drawn || code != 0 ? code : 1;
 }
 
 // SDL would fall back to an invisible offscreen window; a player needs a real display.
@@ -77,6 +106,16 @@ int runProgram(int argc, char** argv) {
     // the first-game intro of the player's own store are neither used nor changed.
     std::unique_ptr<ScratchDataDir> scratch;
     engine::EngineConfig config;
+    if (options.assetDir) config.assetDir = *options.assetDir;
+    std::string why;
+    if (!engine::isAssetDir(config.assetDir, why)) {
+        std::cerr << "curbside: no game data: "
+                  << (config.assetDir.empty() ? "no assets/ beside the program nor "
+                                                "../share/curbside; give --assets DIR"
+                                              : why)
+                  << "\n";
+        return kExitNoData;
+    }
     config.dataDir = options.dataDir;
     if (options.autoplay && !options.dataDir) {
         scratch = std::make_unique<ScratchDataDir>();
@@ -85,9 +124,10 @@ int runProgram(int argc, char** argv) {
     if (options.identifier) config.identifier = *options.identifier;
     config.windowed = !options.headless && !options.autoplay && !options.script;
     auto engine = std::make_unique<engine::Engine>(config);
-    if (!setUpGame(*engine)) return 1;
+    if (!setUpGame(*engine, options.remoteBase)) return 1;
     for (const auto& [key, value] : options.presetKeys)
         engine->settings().setInt(key, value);
+    game::applyPlayerOptions(*engine);  // the player's volumes and window mode
 
     int code = 0;
     if (options.autoplay) {
@@ -97,7 +137,7 @@ int runProgram(int argc, char** argv) {
         code = runAutoplay(*engine, ap, std::cout);
     } else if (options.script) {
         if (options.scene && !loadStartScene(*engine, options)) return 1;
-        code = runFlowScript(*engine, *options.script);
+        code = runScript(*engine, options);
     } else {
         if (!loadStartScene(*engine, options)) return 1;
         if (options.headless) {
@@ -121,7 +161,7 @@ int runProgram(int argc, char** argv) {
                     config.dataDir = scratch->path();
                     config.windowed = false;
                     engine = std::make_unique<engine::Engine>(config);
-                    if (!setUpGame(*engine)) return 1;
+                    if (!setUpGame(*engine, options.remoteBase)) return 1;
                     AutoplayOptions ap;
                     ap.levels = "1";
                     code = runAutoplay(*engine, ap, std::cout);

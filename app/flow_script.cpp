@@ -1,80 +1,39 @@
-// flow_script — tokenising, checking and running flow-script steps.
+// flow_script — running parsed flow-script steps and reporting what failed.
 #include "app/flow_script.h"
 
-#include <charconv>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <optional>
-#include <sstream>
-#include <vector>
+#include <unordered_map>
 
 #include "app/flow_harness.h"
+#include "app/flow_script_parser.h"
 #include "engine/ui/ui_widgets.h"
+#include "vehicle/vehicle_controller.h"
 
 namespace curbside {
 
 namespace {
 
-// Splits a line into words; "double quoted" words may hold spaces and \" or \\ escapes.
-// A '#' outside quotes ends the line. Empty optional when a quote is left open.
-std::optional<std::vector<std::string>> tokenize(std::string_view line) {
-    std::vector<std::string> words;
-    size_t i = 0;
-    while (i < line.size()) {
-        const char c = line[i];
-        if (c == ' ' || c == '\t' || c == '\r') {
-            ++i;
-            continue;
-        }
-        if (c == '#') break;
-        std::string word;
-        if (c == '"') {
-            ++i;
-            bool closed = false;
-            while (i < line.size()) {
-                if (line[i] == '\\' && i + 1 < line.size()) {
-                    word += line[i + 1];
-                    i += 2;
-                } else if (line[i] == '"') {
-                    closed = true;
-                    ++i;
-                    break;
-                } else {
-                    word += line[i++];
-                }
-            }
-            if (!closed) return std::nullopt;
-        } else {
-            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
-                word += line[i++];
-        }
-        words.push_back(std::move(word));
-    }
-    return words;
-}
-
-std::optional<double> toNumber(const std::string& s) {
-    double v = 0.0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
-
-std::optional<int32_t> toInt(const std::string& s) {
-    int32_t v = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-    return v;
-}
-
-bool isFloatText(const std::string& s) {
-    return s.find('.') != std::string::npos;
-}
+constexpr double kTimescaleTolerance = 1e-3;  // relative
 
 const engine::Text* labelOf(const engine::SceneObject& o) {
     if (const auto* t = o.getComponent<engine::Text>()) return t;
     return o.getComponentInChildren<engine::Text>(true);
+}
+
+// Enough digits to tell 1e-7 from 0 and 0.001 from 0.0011.
+std::string number(double v) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.6g", v);
+    return buffer;
+}
+
+std::string point(const engine::Vec3& p) {
+    return "(" + number(p.x) + ", " + number(p.y) + ", " + number(p.z) + ")";
 }
 
 class Runner {
@@ -82,191 +41,269 @@ public:
     Runner(engine::Engine& engine, const std::string& source, std::ostream& out)
         : harness_(engine), source_(source), out_(out) {}
 
-    void line(int number, std::string_view text) {
-        const auto words = tokenize(text);
-        if (!words) {
-            fail(number, "unclosed quote");
-            return;
-        }
-        if (words->empty()) return;
-        ++result_.steps;
-        const std::string problem = step(*words);
-        if (!problem.empty()) fail(number, problem);
+    void line(const FlowLine& line) {
+        if (line.counted) ++result_.steps;
+        const std::string problem = line.isStep ? step(line.step, line.number) : line.error;
+        if (!problem.empty()) fail(line.number, problem);
+    }
+
+    void fail(int number, const std::string& what) {
+        ++result_.failures;
+        out_ << printable(source_) << ":" << number << ": " << printable(what) << "\n";
     }
 
     const FlowScriptResult& result() const { return result_; }
 
 private:
-    void fail(int number, const std::string& what) {
-        ++result_.failures;
-        out_ << source_ << ":" << number << ": " << what << "\n";
-    }
-
-    static std::string usage(const std::string& form) { return "expected: " + form; }
-
     // Runs one step; returns what went wrong, empty when it passed.
-    std::string step(const std::vector<std::string>& w) {
-        const std::string& verb = w[0];
-        const size_t n = w.size();
-        if (verb == "press") {
-            if (n != 2) return usage("press NAME");
-            return harness_.press(w[1]);
+    std::string step(const FlowStep& s, int lineNumber) {
+        const auto& n = s.numbers;
+        using K = FlowStepKind;
+        switch (s.kind) {
+            case K::Press:
+                return harness_.press(s.name);
+            case K::TapPoint:
+                harness_.tap({static_cast<float>(n[0]), static_cast<float>(n[1])});
+                return {};
+            case K::TapName: {
+                engine::Vec2 centre;
+                if (!harness_.screenCentreOf(s.name, centre))
+                    return "no object named '" + s.name + "' with a screen rectangle";
+                harness_.tap(centre);
+                return {};
+            }
+            case K::KeyDown:
+                harness_.keyDown(s.name);
+                return {};
+            case K::KeyUp:
+                harness_.keyUp(s.name);
+                return {};
+            case K::Axis:
+                harness_.setAxis(s.name, static_cast<float>(n[0]));
+                return {};
+            case K::WaitReal:
+                harness_.waitReal(n[0]);
+                return {};
+            case K::WaitGame:
+                if (!harness_.waitGame(n[0]))
+                    return "game time did not advance " + formatNumber(n[0]) + " s (time scale " +
+                           number(engine().time().timeScale) + ")";
+                return {};
+            case K::WaitUntilActive:
+                if (!harness_.waitUntilActive(s.name, n[0]))
+                    return "'" + s.name + "' did not become active within " + formatNumber(n[0]) +
+                           " s of game time" +
+                           (harness_.findObject(s.name) ? "" : " (no such object)");
+                return {};
+            case K::Frames:
+                harness_.frames(s.integer);
+                return {};
+            case K::Set:
+                if (s.floatValue)
+                    engine().settings().setFloat(s.name, static_cast<float>(n[0]));
+                else
+                    engine().settings().setInt(s.name, s.integer);
+                return {};
+            case K::Place:
+                return harness_.place(
+                    s.name,
+                    {static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2])},
+                    static_cast<float>(n[3]));
+            case K::Call:
+                return harness_.call(s.name, s.text, s.operation);
+            case K::ExpectActive:
+            case K::ExpectInactive:
+                return expectActive(s.name, s.kind == K::ExpectActive);
+            case K::ExpectText: {
+                const engine::SceneObject* o = harness_.findObject(s.name);
+                const engine::Text* label = o ? labelOf(*o) : nullptr;
+                if (!label) return "expected a label on '" + s.name + "', found none";
+                if (label->text != s.text)
+                    return "expected text of '" + s.name + "' \"" + s.text + "\", got \"" +
+                           label->text + "\"";
+                return {};
+            }
+            case K::ExpectKey:
+                return expectKey(s);
+            case K::ExpectScene: {
+                const std::string& active = engine().scenes().activeName();
+                if (active != s.name)
+                    return "expected scene '" + s.name + "', active is '" + active + "'";
+                return {};
+            }
+            case K::ExpectSpeedBelow:
+            case K::ExpectSpeedAbove:
+                return expectSpeed(n[0], s.kind == K::ExpectSpeedAbove);
+            case K::ExpectPosition:
+                return expectPosition(
+                    s.name,
+                    {static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2])},
+                    n[3]);
+            case K::ExpectAbove: {
+                const engine::SceneObject* o = harness_.findObject(s.name);
+                if (!o) return "no object named '" + s.name + "'";
+                if (!(o->position().y > n[0]))
+                    return "expected '" + s.name + "' above height " + formatNumber(n[0]) +
+                           ", it is at " + point(o->position());
+                return {};
+            }
+            case K::ExpectTimescale: {
+                const double got = engine().time().timeScale;
+                if (std::abs(got - n[0]) > kTimescaleTolerance * std::abs(n[0]))
+                    return "expected time scale " + number(n[0]) + ", it is " + number(got);
+                return {};
+            }
+            case K::ExpectPlayed:
+            case K::ExpectNotPlayed:
+                return expectPlayed(s.name, s.kind == K::ExpectPlayed, lineNumber);
+            case K::ExpectCameraTarget: {
+                std::string why;
+                const engine::SceneObject* target = harness_.cameraTarget(why);
+                if (!target) return "expected the camera to follow '" + s.name + "', but " + why;
+                if (target->name() != s.name)
+                    return "expected the camera to follow '" + s.name + "', it follows '" +
+                           target->name() + "'";
+                return {};
+            }
         }
-        if (verb == "tap") return tap(w);
-        if (verb == "key") {
-            if (n != 3 || (w[1] != "down" && w[1] != "up")) return usage("key down|up KEY");
-            if (w[1] == "down")
-                harness_.keyDown(w[2]);
-            else
-                harness_.keyUp(w[2]);
-            return {};
-        }
-        if (verb == "wait") return wait(w);
-        if (verb == "frames") {
-            const auto count = n == 2 ? toInt(w[1]) : std::nullopt;
-            if (!count || *count < 0) return usage("frames N (N >= 0)");
-            harness_.frames(*count);
-            return {};
-        }
-        if (verb == "set") return set(w);
-        if (verb == "expect") return expect(w);
-        return "unknown step '" + verb + "'";
+        return "step cannot run";
     }
 
-    std::string tap(const std::vector<std::string>& w) {
-        if (w.size() == 3) {
-            const auto x = toNumber(w[1]);
-            const auto y = toNumber(w[2]);
-            if (!x || !y) return usage("tap X Y");
-            harness_.tap({static_cast<float>(*x), static_cast<float>(*y)});
-            return {};
-        }
-        if (w.size() != 2) return usage("tap X Y | tap NAME");
-        engine::Vec2 centre;
-        if (!harness_.screenCentreOf(w[1], centre))
-            return "no object named '" + w[1] + "' with a screen rectangle";
-        harness_.tap(centre);
+    engine::Engine& engine() { return harness_.engine(); }
+
+    std::string expectActive(const std::string& name, bool wantActive) {
+        const engine::SceneObject* o = harness_.findObject(name);
+        const std::string what = wantActive ? "active" : "inactive";
+        if (!o) return "expected '" + name + "' " + what + ", but there is no such object";
+        if (o->activeInHierarchy() != wantActive)
+            return "expected '" + name + "' " + what + ", but it is " +
+                   (o->activeInHierarchy() ? "active" : "inactive");
         return {};
     }
 
-    std::string wait(const std::vector<std::string>& w) {
-        const bool game = w.size() == 3 && w[1] == "game";
-        if (w.size() != 2 && !game) return usage("wait SECONDS | wait game SECONDS");
-        const auto seconds = toNumber(w.back());
-        if (!seconds || *seconds < 0.0) return usage("wait [game] SECONDS (SECONDS >= 0)");
-        if (!game) {
-            harness_.waitReal(*seconds);
+    std::string expectKey(const FlowStep& s) {
+        const auto& settings = engine().settings();
+        if (s.floatValue) {
+            const float want = static_cast<float>(s.numbers[0]);
+            const float got = settings.getFloat(s.name);
+            if (std::fabs(got - want) > 1e-6f)
+                return "expected key '" + s.name + "' = " + number(want) + ", got " + number(got);
             return {};
         }
-        if (!harness_.waitGame(*seconds))
-            return "game time did not advance " + w.back() + " s (time scale " +
-                   std::to_string(harness_.engine().time().timeScale) + ")";
+        const int got = settings.getInt(s.name);
+        if (got != s.integer)
+            return "expected key '" + s.name + "' = " + std::to_string(s.integer) + ", got " +
+                   std::to_string(got);
         return {};
     }
 
-    std::string set(const std::vector<std::string>& w) {
-        if (w.size() != 3) return usage("set KEY VALUE");
-        auto& settings = harness_.engine().settings();
-        if (isFloatText(w[2])) {
-            const auto v = toNumber(w[2]);
-            if (!v) return usage("set KEY VALUE (a number)");
-            settings.setFloat(w[1], static_cast<float>(*v));
-            return {};
-        }
-        const auto v = toInt(w[2]);
-        if (!v) return usage("set KEY VALUE (a 32-bit integer)");
-        settings.setInt(w[1], *v);
+    std::string expectSpeed(double kmh, bool above) {
+        const vehicle::VehicleController* v = harness_.drivenVehicle();
+        if (!v) return "no active vehicle tagged 'Player'";
+        const double speed = v->speed();
+        if (above ? speed > kmh : speed < kmh) return {};
+        return "expected the speed of '" + v->object().name() + "' " +
+               (above ? "above " : "below ") + formatNumber(kmh) + " km/h, it is " + number(speed) +
+               " km/h";
+    }
+
+    std::string expectPosition(const std::string& name, const engine::Vec3& want,
+                               double tolerance) {
+        const engine::SceneObject* o = harness_.findObject(name);
+        if (!o) return "no object named '" + name + "'";
+        const double off = glm::length(o->position() - want);
+        if (off <= tolerance) return {};
+        return "expected '" + name + "' within " + formatNumber(tolerance) + " of " + point(want) +
+               ", it is at " + point(o->position()) + " (" + number(off) + " away)";
+    }
+
+    // A sound counts once: each `expect played` of a name starts its count again.
+    std::string expectPlayed(const std::string& name, bool wantPlayed, int lineNumber) {
+        if (!harness_.findObject(name)) return "no object named '" + name + "'";
+        auto& mark = playMarks_[name];
+        const auto plays = harness_.playsSince(name, mark.since);
+        const std::string since =
+            mark.line ? "since line " + std::to_string(mark.line) : "since the script began";
+        if (wantPlayed) mark = {harness_.playsStarted(), lineNumber};
+        if (wantPlayed && plays.heard == 0)
+            return "expected a sound on '" + name + "' to start " + since + ", none did" +
+                   (plays.silent ? " (" + std::to_string(plays.silent) + " started with no clip)"
+                                 : "");
+        if (!wantPlayed && plays.heard > 0)
+            return "expected no sound on '" + name + "' to start " + since + ", " +
+                   std::to_string(plays.heard) + " did";
         return {};
     }
 
-    std::string expect(const std::vector<std::string>& w) {
-        const size_t n = w.size();
-        const std::string what = n >= 2 ? w[1] : std::string();
-        if ((what == "active" || what == "inactive") && n == 3) {
-            const engine::SceneObject* o = harness_.findObject(w[2]);
-            if (!o) return "expected '" + w[2] + "' " + what + ", but there is no such object";
-            if (o->activeInHierarchy() != (what == "active"))
-                return "expected '" + w[2] + "' " + what + ", but it is " +
-                       (o->activeInHierarchy() ? "active" : "inactive");
-            return {};
-        }
-        if (what == "text" && n == 4) {
-            const engine::SceneObject* o = harness_.findObject(w[2]);
-            const engine::Text* label = o ? labelOf(*o) : nullptr;
-            if (!label) return "expected a label on '" + w[2] + "', found none";
-            if (label->text != w[3])
-                return "expected text of '" + w[2] + "' \"" + w[3] + "\", got \"" + label->text +
-                       "\"";
-            return {};
-        }
-        if (what == "key" && n == 4) return expectKey(w[2], w[3]);
-        if (what == "scene" && n == 3) {
-            const std::string& active = harness_.engine().scenes().activeName();
-            if (active != w[2]) return "expected scene '" + w[2] + "', active is '" + active + "'";
-            return {};
-        }
-        return usage(
-            "expect active|inactive NAME | expect text NAME TEXT | expect key KEY VALUE | "
-            "expect scene NAME");
-    }
-
-    std::string expectKey(const std::string& key, const std::string& value) {
-        const auto& settings = harness_.engine().settings();
-        if (isFloatText(value)) {
-            const auto want = toNumber(value);
-            if (!want) return usage("expect key KEY VALUE (a number)");
-            const float got = settings.getFloat(key);
-            if (std::fabs(got - static_cast<float>(*want)) > 1e-6f)
-                return "expected key '" + key + "' = " + value + ", got " + std::to_string(got);
-            return {};
-        }
-        const auto want = toInt(value);
-        if (!want) return usage("expect key KEY VALUE (a 32-bit integer)");
-        const int got = settings.getInt(key);
-        if (got != *want)
-            return "expected key '" + key + "' = " + value + ", got " + std::to_string(got);
-        return {};
-    }
+    struct PlayMark {
+        uint64_t since = 0;  // plays started before the mark are counted already
+        int line = 0;        // line of the `expect played` that set it; 0 none yet
+    };
 
     FlowHarness harness_;
     std::string source_;
     std::ostream& out_;
     FlowScriptResult result_;
+    std::unordered_map<std::string, PlayMark> playMarks_;  // by object name
 };
 
 }  // namespace
 
 FlowScriptResult runFlowScriptText(engine::Engine& engine, std::string_view text,
                                    const std::string& source, std::ostream& out) {
+    const ParsedFlowScript script = parseFlowScript(text);
     if (engine.scenes().activeBuildIndex() < 0) engine.scenes().loadNow(0);
     // The first expectations should see the scene after its start steps, as a player would.
     if (engine.time().frameCount == 0) engine.runFrame();
     Runner runner(engine, source, out);
-    int number = 0;
-    size_t begin = 0;
-    while (begin <= text.size()) {
-        size_t end = text.find('\n', begin);
-        if (end == std::string_view::npos) end = text.size();
-        runner.line(++number, text.substr(begin, end - begin));
+    if (!script.error.empty()) runner.fail(0, script.error);
+    for (const FlowLine& line : script.lines) {
+        runner.line(line);
         if (engine.quitRequested()) break;
-        begin = end + 1;
     }
     return runner.result();
 }
 
-int runFlowScript(engine::Engine& engine, const std::string& path) {
+bool readFlowScriptFile(const std::string& path, std::string& text, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = "is a folder, not a flow script";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        std::cout << path << ": cannot read the flow script\n";
-        engine.log().error("flow script {0} cannot be read", path);
+        error = std::string("cannot be read: ") + std::strerror(errno);
+        return false;
+    }
+    // Read in pieces with a bound, so an endless device or a huge file stops at the limit.
+    text.clear();
+    char buffer[1 << 14];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        text.append(buffer, static_cast<size_t>(in.gcount()));
+        if (text.size() > kMaxFlowScriptBytes) {
+            error = "is larger than " + std::to_string(kMaxFlowScriptBytes) + " bytes";
+            return false;
+        }
+    }
+    if (in.bad()) {
+        error = std::string("cannot be read: ") + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+int runFlowScript(engine::Engine& engine, const std::string& path) {
+    std::string text, error;
+    if (!readFlowScriptFile(path, text, error)) {
+        std::cout << printable(path) << ": " << error << "\n";
+        engine.log().error("flow script {0} {1}", printable(path), error);
         return 2;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    const FlowScriptResult r = runFlowScriptText(engine, text.str(), path, std::cout);
-    std::cout << "flow script " << path << ": " << r.steps << " steps, " << r.failures
+    const FlowScriptResult r = runFlowScriptText(engine, text, path, std::cout);
+    std::cout << "flow script " << printable(path) << ": " << r.steps << " steps, " << r.failures
               << " failed\n";
-    engine.log().info("flow script {0}: {1} steps, {2} failed", path, r.steps, r.failures);
+    engine.log().info("flow script {0}: {1} steps, {2} failed", printable(path), r.steps,
+                      r.failures);
     return r.failures == 0 ? 0 : 1;
 }
 

@@ -1,7 +1,11 @@
 // game_setup — everything a game engine needs before its first scene: the game's types, the
-// physics and navigation systems, the vehicle package and the build's scene list. Shared by
-// the program and the tests, so both run the same game.
+// physics and navigation systems, HTTP on libcurl, the remote configuration, the vehicle
+// package and the build's scene list. Shared by the program and the tests, so both run the
+// same game.
 #pragma once
+
+#include <optional>
+#include <string>
 
 namespace engine {
 class Engine;
@@ -9,7 +13,8 @@ class Engine;
 
 namespace curbside {
 
-// False (with the reason logged) when the build settings cannot be read.
-bool setUpGame(engine::Engine& engine);
+// False (with the reason logged) when the build settings cannot be read. `remoteBase`
+// replaces the build's base address of the remote texts (--remote-base).
+bool setUpGame(engine::Engine& engine, std::optional<std::string> remoteBase = std::nullopt);
 
 }  // namespace curbside

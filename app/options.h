@@ -8,9 +8,16 @@
 
 namespace curbside {
 
+// The program's exit codes.
+constexpr int kExitOk = 0;      // finished as asked
+constexpr int kExitFailed = 1;  // a scene, a script step, a level or a capture failed
+constexpr int kExitUsage = 2;   // bad command line, unreadable script
+constexpr int kExitNoData = 3;  // no readable game data folder
+
 struct Options {
     bool headless = false;                                // no window, simulated clock
     std::optional<std::string> dataDir;                   // settings, log, captures
+    std::optional<std::string> assetDir;                  // game data; found beside the binary
     std::optional<std::string> scene;                     // start scene, name or build index
     std::optional<long> frames;                           // stop after this many frames
     std::optional<double> seconds;                        // stop after this much real time
@@ -20,6 +27,7 @@ struct Options {
     std::optional<std::string> autoplay;                  // level list for the autopilot
     int vehicle = -1;                                     // autopilot vehicle, -1 stored
     std::optional<std::string> screenshot;                // PNG of the last frame
+    std::optional<std::string> remoteBase;                // base address of the remote texts
 };
 
 // Parses the command line. Returns an exit code when the program should stop at once

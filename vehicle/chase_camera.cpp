@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/engine.h"
+#include "engine/core/reflection.h"
 
 namespace vehicle {
 
@@ -54,6 +55,16 @@ void ChaseCamera::follow(float dt) {
     p.y = y;
     self.setPosition(p);
     self.lookAt(car + engine::Vec3(0.0f, lookHeight, 0.0f));
+}
+
+void ChaseCamera::describe(engine::TypeBuilder<ChaseCamera>& type) {
+    type.base<engine::Behaviour>()
+        .field("playerCar", &ChaseCamera::playerCar)
+        .field("distance", &ChaseCamera::distance)
+        .field("height", &ChaseCamera::height)
+        .field("lookHeight", &ChaseCamera::lookHeight)
+        .field("heightDamping", &ChaseCamera::heightDamping)
+        .field("rotationDamping", &ChaseCamera::rotationDamping);
 }
 
 }  // namespace vehicle

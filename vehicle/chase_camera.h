@@ -8,6 +8,7 @@
 #pragma once
 
 #include "engine/core/behaviour.h"
+#include "engine/core/reflection_fwd.h"
 
 namespace vehicle {
 
@@ -21,6 +22,9 @@ public:
     virtual void viewHook() {}
     // Puts the camera at its resting place behind the car at once.
     void snap();
+
+    // Reflected fields and operations, under the names the scene data uses.
+    static void describe(engine::TypeBuilder<ChaseCamera>& type);
 
     engine::SceneObject* playerCar = nullptr;  // the followed vehicle
     float distance = 10.0f;                    // behind the car, metres

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/engine.h"
+#include "engine/core/reflection.h"
 #include "engine/ui/rect_transform.h"
 
 namespace vehicle {
@@ -28,6 +29,12 @@ void TouchButton::update() {
         value_ = std::min(1.0f, value_ + sensitivity * dt);
     else
         value_ = std::max(0.0f, value_ - gravity * dt);
+}
+
+void TouchButton::describe(engine::TypeBuilder<TouchButton>& type) {
+    type.base<engine::Behaviour>()
+        .field("sensitivity", &TouchButton::sensitivity)
+        .field("gravity", &TouchButton::gravity);
 }
 
 }  // namespace vehicle

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "engine/core/behaviour.h"
+#include "engine/core/reflection_fwd.h"
 
 namespace vehicle {
 
@@ -18,6 +19,9 @@ public:
     bool held() const { return held_; }
     // Holds the button from code (autopilot, tests) until released again.
     void setHeld(bool held) { heldByCode_ = held; }
+
+    // Reflected fields and operations, under the names the scene data uses.
+    static void describe(engine::TypeBuilder<TouchButton>& type);
 
     float sensitivity = 5.0f;  // rise per second while held
     float gravity = 5.0f;      // fall per second while released

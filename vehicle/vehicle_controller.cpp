@@ -8,6 +8,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
+#include "engine/core/reflection.h"
 #include "engine/physics/bullet_state.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/precise_ray.h"
@@ -93,19 +94,9 @@ struct VehicleRig {
 };
 
 VehicleController::VehicleController() = default;
-VehicleController::VehicleController(const VehicleController& o)
-    : Behaviour(o),
-      kind(o.kind),
-      tuning(o.tuning),
-      readInput(o.readInput),
-      gasButton(o.gasButton),
-      brakeButton(o.brakeButton),
-      leftButton(o.leftButton),
-      rightButton(o.rightButton),
-      engineStartSound(o.engineStartSound),
-      engineIdleSound(o.engineIdleSound),
-      engineRunSound(o.engineRunSound),
-      brakeSound(o.brakeSound) {}
+VehicleRunState::VehicleRunState() = default;
+VehicleRunState::VehicleRunState(const VehicleRunState&) {}
+VehicleRunState::~VehicleRunState() = default;
 
 VehicleController::~VehicleController() {
     dropRig();
@@ -320,6 +311,21 @@ void VehicleController::updateSounds() {
             }
         }
     }
+}
+
+void VehicleController::describe(engine::TypeBuilder<VehicleController>& type) {
+    type.base<engine::Behaviour>()
+        .field("kind", &VehicleController::kind)
+        .field("tuning", &VehicleController::tuning)
+        .field("readInput", &VehicleController::readInput)
+        .field("gasButton", &VehicleController::gasButton)
+        .field("brakeButton", &VehicleController::brakeButton)
+        .field("leftButton", &VehicleController::leftButton)
+        .field("rightButton", &VehicleController::rightButton)
+        .field("engineStartSound", &VehicleController::engineStartSound)
+        .field("engineIdleSound", &VehicleController::engineIdleSound)
+        .field("engineRunSound", &VehicleController::engineRunSound)
+        .field("brakeSound", &VehicleController::brakeSound);
 }
 
 }  // namespace vehicle

@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/reflection_fwd.h"
 #include "vehicle/vehicle_tuning.h"
 
 namespace engine {
@@ -34,10 +35,28 @@ struct DriveInput {
     float steer = 0.0f;     // -1 left .. 1 right
 };
 
-class VehicleController : public engine::Behaviour {
+// What a vehicle holds while it drives. A copied vehicle (instantiate, a detached copy) starts
+// without it, as a freshly loaded one does, so the copy constructor copies nothing.
+class VehicleRunState {
+public:
+    VehicleRunState();
+    VehicleRunState(const VehicleRunState&);
+    VehicleRunState& operator=(const VehicleRunState&) = delete;
+    ~VehicleRunState();
+
+protected:
+    engine::Handle bodyHandle_;           // the chassis Rigidbody
+    engine::Rigidbody* body_ = nullptr;   // the chassis as of the last physics step
+    std::unique_ptr<VehicleRig> rig_;     // Bullet vehicle while in physics
+    std::optional<DriveInput> override_;  // programmatic input
+    DriveInput input_;                    // used in the last physics step
+    float steerAngle_ = 0.0f;             // current wheel angle, degrees
+    bool braking_ = false;                // braked hard in the last step
+};
+
+class VehicleController : public engine::Behaviour, private VehicleRunState {
 public:
     VehicleController();
-    VehicleController(const VehicleController& other);
     ~VehicleController() override;
 
     void awake() override;
@@ -55,6 +74,9 @@ public:
     const DriveInput& lastInput() const { return input_; }
     // Wheels touching the ground after the last physics step.
     int wheelsOnGround() const;
+
+    // Reflected fields and operations, under the names the scene data uses.
+    static void describe(engine::TypeBuilder<VehicleController>& type);
 
     VehicleKind kind = VehicleKind::Car;              // preset for the untouched tuning values
     VehicleTuning tuning;                             // handling numbers
@@ -77,14 +99,6 @@ private:
 
     engine::Rigidbody* rigidbody() const;  // the chassis, null once it is gone
     engine::Vec3 travelVelocity() const;   // chassis velocity over the coming step
-
-    engine::Handle bodyHandle_;           // the chassis Rigidbody
-    engine::Rigidbody* body_ = nullptr;   // the chassis as of the last physics step
-    std::unique_ptr<VehicleRig> rig_;     // Bullet vehicle while in physics
-    std::optional<DriveInput> override_;  // programmatic input
-    DriveInput input_;                    // used in the last physics step
-    float steerAngle_ = 0.0f;             // current wheel angle, degrees
-    bool braking_ = false;                // braked hard in the last step
 };
 
 }  // namespace vehicle

@@ -1,6 +1,8 @@
 // vehicle_tuning — the handling numbers of a vehicle, with the car and bus presets.
 #pragma once
 
+#include "engine/core/reflection_fwd.h"
+
 #include <cstdint>
 
 namespace vehicle {
@@ -8,6 +10,9 @@ namespace vehicle {
 enum class VehicleKind : int32_t { Car = 0, Bus = 1 };
 
 struct VehicleTuning {
+    // Reflected fields and operations, under the names the scene data uses.
+    static void describe(engine::TypeBuilder<VehicleTuning>& type);
+
     float mass = 1300.0f;                // kilograms, given to the rigid body
     float maxSpeed = 120.0f;             // km/h forwards
     float reverseSpeed = 25.0f;          // km/h backwards

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/engine.h"
+#include "engine/core/reflection.h"
 
 namespace engine {
 
@@ -14,6 +15,14 @@ bool Animation::play(const std::string& clip) {
     playing_ = clip;
     startedAt_ = engine().time().time;
     return true;
+}
+
+void Animation::describe(TypeBuilder<Animation>& type) {
+    type.field("clips", &Animation::clips);
+}
+
+void Animator::describe(TypeBuilder<Animator>& type) {
+    type.field("controller", &Animator::controller).field("speed", &Animator::speed);
 }
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/reflection_fwd.h"
 
 namespace engine {
 
@@ -26,6 +27,9 @@ public:
         return it == floats_.end() ? 0.0f : it->second;
     }
 
+    // Reflected fields and operations, under the names the scene data uses.
+    static void describe(TypeBuilder<Animator>& type);
+
     std::string controller;  // name of the state machine the scene data gives it
     float speed = 1.0f;      // playback speed of the driven animation
 
@@ -41,6 +45,9 @@ public:
     bool isPlaying(const std::string& clip) const { return playing_ == clip; }
     const std::string& current() const { return playing_; }
     double startedAt() const { return startedAt_; }
+
+    // Reflected fields and operations, under the names the scene data uses.
+    static void describe(TypeBuilder<Animation>& type);
 
     std::vector<std::string> clips;  // clip names this object can play
 

@@ -1,6 +1,7 @@
 #include "engine/audio/audio_source.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/reflection.h"
 
 namespace engine {
 
@@ -15,7 +16,8 @@ void AudioSource::onDisable() {
 void AudioSource::play() {
     if (!isActiveAndEnabled()) return;
     engine().audio().start(handle(), clip, mute ? 0.0f : volume, pitch, loop, object().name(),
-                           engine().time().realtimeSinceStartup);
+                           engine().time().realtimeSinceStartup,
+                           music ? AudioChannel::Music : AudioChannel::Sound);
 }
 
 void AudioSource::stop() {
@@ -38,6 +40,7 @@ void AudioSystem::syncSources(const World& world) {
         v.volume = src->mute ? 0.0f : src->volume;
         v.pitch = src->pitch;
         v.loop = src->loop;
+        v.channel = src->music ? AudioChannel::Music : AudioChannel::Sound;
         if (src->clip && src->clip != v.clip) {
             v.clip = src->clip;
             v.position = 0.0;
@@ -47,6 +50,16 @@ void AudioSystem::syncSources(const World& world) {
 
 float AudioSource::time() const {
     return static_cast<float>(engine().audio().position(handle()));
+}
+
+void AudioSource::describe(TypeBuilder<AudioSource>& type) {
+    type.field("clip", &AudioSource::clip)
+        .field("volume", &AudioSource::volume)
+        .field("pitch", &AudioSource::pitch)
+        .field("loop", &AudioSource::loop)
+        .field("playOnAwake", &AudioSource::playOnAwake)
+        .field("mute", &AudioSource::mute)
+        .field("music", &AudioSource::music);
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 
 #include "engine/core/asset.h"
 #include "engine/core/component.h"
+#include "engine/core/reflection_fwd.h"
 
 namespace engine {
 
@@ -20,12 +21,16 @@ public:
     bool isPlaying() const;
     float time() const;  // seconds into the clip
 
+    // Reflected fields and operations, under the names the scene data uses.
+    static void describe(TypeBuilder<AudioSource>& type);
+
     AudioClip* clip = nullptr;  // the sound; swapping it does not restart playback
     float volume = 1.0f;        // 0 to 1
     float pitch = 1.0f;         // playback speed factor
     bool loop = false;          // start over at the end
     bool playOnAwake = false;   // play whenever the component becomes enabled
     bool mute = false;          // plays but is not heard
+    bool music = false;         // a music track: follows the music volume, not the sound one
 };
 
 }  // namespace engine

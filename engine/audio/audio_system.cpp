@@ -11,13 +11,19 @@ constexpr size_t kPlayLogLimit = 4096;  // oldest half dropped beyond this
 }
 
 void AudioSystem::start(Handle source, const AudioClip* clip, float volume, float pitch, bool loop,
-                        const std::string& objectName, double realTime) {
+                        const std::string& objectName, double realTime, AudioChannel channel) {
     std::lock_guard lock(mutex_);
     std::erase_if(voices_, [&](const Voice& v) { return v.source == source; });
-    if (clip) voices_.push_back({source, clip, 0.0, volume, pitch, loop});
+    if (clip) voices_.push_back({source, clip, 0.0, volume, pitch, loop, channel});
     if (playLog_.size() >= kPlayLogLimit)
         playLog_.erase(playLog_.begin(), playLog_.begin() + kPlayLogLimit / 2);
     playLog_.push_back({clip ? clip->name() : std::string(), objectName, realTime, volume});
+    ++playsStarted_;
+}
+
+void AudioSystem::setChannelVolume(AudioChannel channel, float volume) {
+    channelVolumes_[static_cast<size_t>(channel)].store(std::clamp(volume, 0.0f, 1.0f),
+                                                        std::memory_order_relaxed);
 }
 
 void AudioSystem::stop(Handle source) {

@@ -6,6 +6,8 @@
 // and stay silent, while the play log records every start for tests and diagnostics.
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -18,13 +20,17 @@ namespace engine {
 class AudioClip;
 class World;
 
+// What a sound is, for the player's two volume settings.
+enum class AudioChannel { Sound, Music };
+
 struct Voice {
-    Handle source;          // the AudioSource component
-    const AudioClip* clip;  // what it plays
-    double position = 0.0;  // seconds into the clip
-    float volume = 1.0f;    // source volume, 0 when muted
-    float pitch = 1.0f;     // playback speed
-    bool loop = false;      // starts over at the end
+    Handle source;                               // the AudioSource component
+    const AudioClip* clip;                       // what it plays
+    double position = 0.0;                       // seconds into the clip
+    float volume = 1.0f;                         // source volume, 0 when muted
+    float pitch = 1.0f;                          // playback speed
+    bool loop = false;                           // starts over at the end
+    AudioChannel channel = AudioChannel::Sound;  // which volume setting scales it
 };
 
 struct PlayEvent {
@@ -39,11 +45,19 @@ public:
     AudioSystem() = default;
 
     void start(Handle source, const AudioClip* clip, float volume, float pitch, bool loop,
-               const std::string& objectName, double realTime);
+               const std::string& objectName, double realTime,
+               AudioChannel channel = AudioChannel::Sound);
     void stop(Handle source);
     bool playing(Handle source) const;
     double position(Handle source) const;
     void setParams(Handle source, float volume, float pitch, bool loop, const AudioClip* clip);
+
+    // The player's volume for each channel, 0 to 1 (1 until set). The output device applies
+    // it on top of each voice's own volume from its next buffer on.
+    void setChannelVolume(AudioChannel channel, float volume);
+    float channelVolume(AudioChannel channel) const {
+        return channelVolumes_[static_cast<size_t>(channel)].load(std::memory_order_relaxed);
+    }
 
     // The global audio pause: paused voices keep their place and resume when it is lifted.
     void setPaused(bool paused) { paused_ = paused; }
@@ -62,6 +76,8 @@ public:
 
     const std::vector<PlayEvent>& playLog() const { return playLog_; }
     void clearPlayLog() { playLog_.clear(); }
+    // Starts since the system was made; the last `playLog().size()` of them are in the log.
+    uint64_t playsStarted() const { return playsStarted_; }
     bool outputOpen() const { return outputOpen_; }
     void setOutputOpen(bool open) { outputOpen_ = open; }
 
@@ -69,8 +85,10 @@ private:
     mutable std::mutex mutex_;        // voices are shared with the device thread
     std::vector<Voice> voices_;       // playing or paused
     std::vector<PlayEvent> playLog_;  // every start, oldest first (bounded)
-    bool paused_ = false;             // the global audio pause
-    bool outputOpen_ = false;         // a device is mixing the voices
+    std::array<std::atomic<float>, 2> channelVolumes_{1.0f, 1.0f};  // Sound, Music
+    uint64_t playsStarted_ = 0;  // every start ever, so log entries can be counted
+    bool paused_ = false;        // the global audio pause
+    bool outputOpen_ = false;    // a device is mixing the voices
 };
 
 }  // namespace engine

@@ -49,7 +49,7 @@ void AudioMixer::mix(const AudioSystem& audio, float* out, int frames) {
             it->position = v.position;
         }
         it->seen = true;
-        const float gain = std::clamp(v.volume, 0.0f, 1.0f);
+        const float gain = std::clamp(v.volume, 0.0f, 1.0f) * audio.channelVolume(v.channel);
         const double step = std::max(0.0f, v.pitch) / rate_;
         double pos = it->position;
         for (int f = 0; f < frames; ++f) {

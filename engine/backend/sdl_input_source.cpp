@@ -8,9 +8,7 @@ namespace engine {
 
 namespace {
 
-constexpr float kPointerAxisScale = 0.1f;   // "Mouse X/Y" units per pixel
-constexpr float kAxisSensitivity = 3.0f;    // keyboard axes move this much per second
-constexpr float kStickDeadZone = 0.2f;      // of the stick's travel
+constexpr float kStickDeadZone = 0.2f;      // of the stick's travel, for steering the pointer
 constexpr float kPadPointerSpeed = 900.0f;  // pixels per second at full right-stick
 
 float combine(float a, float b) {
@@ -50,8 +48,17 @@ Vec2 SdlInputSource::toPixels(float x, float y) const {
 void SdlInputSource::releaseAll() {
     keys_.clear();
     padKeys_.clear();
+    // The press cannot end over its button any more: a release that does not click.
+    if (mouseButton_ || padButton_) events_.push_back({0, mouse_, false, true});
     mouseButton_ = false;
     padButton_ = false;
+}
+
+void SdlInputSource::setPointerButton(bool& button, bool down) {
+    const bool was = mouseButton_ || padButton_;
+    button = down;
+    const bool now = mouseButton_ || padButton_;
+    if (now != was) events_.push_back({0, mouse_, now});
 }
 
 void SdlInputSource::handleEvent(const SDL_Event& e) {
@@ -71,7 +78,8 @@ void SdlInputSource::handleEvent(const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             mouse_ = toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-            if (e.button.button == SDL_BUTTON_LEFT) mouseButton_ = e.type == SDL_MOUSEBUTTONDOWN;
+            if (e.button.button == SDL_BUTTON_LEFT)
+                setPointerButton(mouseButton_, e.type == SDL_MOUSEBUTTONDOWN);
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
@@ -87,6 +95,8 @@ void SdlInputSource::handleEvent(const SDL_Event& e) {
             t.phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
                       : e.type == SDL_FINGERUP ? TouchPhase::Ended
                                                : TouchPhase::Moved;
+            if (e.type != SDL_FINGERMOTION)
+                events_.push_back({t.fingerId, p, e.type == SDL_FINGERDOWN});
             break;
         }
         case SDL_CONTROLLERDEVICEADDED:
@@ -108,7 +118,7 @@ void SdlInputSource::handleEvent(const SDL_Event& e) {
             };
             switch (e.cbutton.button) {
                 case SDL_CONTROLLER_BUTTON_A:
-                    padButton_ = down;
+                    setPointerButton(padButton_, down);
                     set("joystick button 0");
                     break;
                 case SDL_CONTROLLER_BUTTON_B:
@@ -155,20 +165,7 @@ float SdlInputSource::padAxis(SDL_GameControllerAxis axis) const {
         const float v = static_cast<float>(SDL_GameControllerGetAxis(pad, axis)) / 32767.0f;
         best = combine(best, std::clamp(v, -1.0f, 1.0f));
     }
-    const bool trigger =
-        axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
-    if (std::abs(best) < (trigger ? 0.05f : kStickDeadZone)) return 0.0f;
     return best;
-}
-
-void SdlInputSource::easeAxis(float& value, float target, float dt) const {
-    // Snap through zero when the direction reverses, then ease towards the target.
-    if (target != 0.0f && value * target < 0.0f) value = 0.0f;
-    const float step = kAxisSensitivity * dt;
-    if (value < target)
-        value = std::min(target, value + step);
-    else if (value > target)
-        value = std::max(target, value - step);
 }
 
 void SdlInputSource::poll(InputFrame& frame) {
@@ -177,32 +174,27 @@ void SdlInputSource::poll(InputFrame& frame) {
 
     frame.keysHeld = keys_;
     frame.keysHeld.insert(padKeys_.begin(), padKeys_.end());
-    auto held = [&](const char* a, const char* b) {
-        return frame.keysHeld.count(a) > 0 || frame.keysHeld.count(b) > 0;
-    };
-    const float keyX = (held("right", "d") ? 1.0f : 0.0f) - (held("left", "a") ? 1.0f : 0.0f);
-    const float keyY = (held("up", "w") ? 1.0f : 0.0f) - (held("down", "s") ? 1.0f : 0.0f);
-    easeAxis(horizontal_, keyX, dt);
-    easeAxis(vertical_, keyY, dt);
-    const float stickX = padAxis(SDL_CONTROLLER_AXIS_LEFTX);
-    const float stickY = -padAxis(SDL_CONTROLLER_AXIS_LEFTY);
-    const float triggers =
-        padAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT) - padAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT);
 
     // The right stick steers the pointer, so A can press on-screen buttons.
-    const Vec2 aim{padAxis(SDL_CONTROLLER_AXIS_RIGHTX), -padAxis(SDL_CONTROLLER_AXIS_RIGHTY)};
-    if (aim != Vec2(0.0f)) {
+    const Vec2 stick{padAxis(SDL_CONTROLLER_AXIS_RIGHTX), -padAxis(SDL_CONTROLLER_AXIS_RIGHTY)};
+    const auto live = [](float v) { return std::abs(v) < kStickDeadZone ? 0.0f : v; };
+    if (const Vec2 aim{live(stick.x), live(stick.y)}; aim != Vec2(0.0f)) {
         const Vec2 move = aim * kPadPointerSpeed * dt;
         mouse_ = glm::clamp(mouse_ + move, Vec2(0.0f), drawableSize_);
         pointerDelta_ += move;
     }
 
     frame.axes.clear();
-    frame.axes["Horizontal"] = std::clamp(combine(horizontal_, stickX), -1.0f, 1.0f);
-    frame.axes["Vertical"] = std::clamp(combine(vertical_, combine(stickY, triggers)), -1.0f, 1.0f);
-    frame.axes["Brake"] = frame.keysHeld.count("space") ? 1.0f : 0.0f;
-    frame.axes["Mouse X"] = pointerDelta_.x * kPointerAxisScale;
-    frame.axes["Mouse Y"] = pointerDelta_.y * kPointerAxisScale;
+    frame.axes["gamepad left x"] = padAxis(SDL_CONTROLLER_AXIS_LEFTX);
+    frame.axes["gamepad left y"] = padAxis(SDL_CONTROLLER_AXIS_LEFTY);
+    frame.axes["gamepad right x"] = stick.x;
+    frame.axes["gamepad right y"] = -stick.y;
+    frame.axes["gamepad left trigger"] = padAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT);
+    frame.axes["gamepad right trigger"] = padAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
+    frame.axes["mouse x"] = pointerDelta_.x;
+    frame.axes["mouse y"] = pointerDelta_.y;
+    frame.pointerEvents.swap(events_);
+    events_.clear();
 
     const bool pointerHeld = mouseButton_ || padButton_;
     frame.mousePosition = mouse_;

@@ -1,15 +1,18 @@
 // sdl_input_source — keyboard, mouse, game controllers and touch from SDL events.
 //
 // The window's event pump hands every event to `handleEvent`; once per frame the engine
-// calls `poll`, which reports what is held and how far the pointer moved.
+// calls `poll`, which reports what is held, the raw device axes and every pointer press and
+// release since the last poll, in order (a click inside one frame is a press and a release).
+// The named axes are made from these by the engine's axis table (assets/input_axes.json).
 //   keys      by lower-case SDL key name ("escape", "up", "w", "space", "p", "return", ...)
-//   axes      "Horizontal", "Vertical" from arrows/WASD (eased like a conventional engine)
-//             or the left stick and triggers; "Brake" from Space or the X button;
-//             "Mouse X"/"Mouse Y" pointer movement this frame × 0.1, y up
+//   raw axes  "gamepad left x", "gamepad left y", "gamepad right x", "gamepad right y"
+//             (-1..1, y down as SDL reports it; the largest of all pads), "gamepad left
+//             trigger", "gamepad right trigger" (0..1), "mouse x", "mouse y" (pixels moved
+//             this frame, y up)
 //   pointer   mouse position in pixels, origin bottom left; the left button is the primary
-//             button, and holding it is also reported as touch 0, so on-screen touch buttons
-//             hold while the mouse holds them
-//   touches   real fingers as touches 1, 2, ...
+//             button (pointer 0), and holding it is also reported as touch 0, so on-screen
+//             touch buttons hold while the mouse holds them
+//   touches   real fingers as touches 1, 2, ..., their presses as pointers 1, 2, ...
 //   pads      A holds the primary button at the pointer (the right stick moves it), B and
 //             Back are "escape", Start is "p", the D-pad gives the arrow keys
 // Depends on: SDL2 events and game controllers, engine/input.
@@ -20,6 +23,7 @@
 #include <map>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/core/time.h"
 #include "engine/input/input.h"
@@ -39,8 +43,8 @@ public:
     // Window size in SDL coordinates and drawable size in pixels; events are scaled by their
     // ratio so a HiDPI window reports pixels.
     void setWindowSize(Vec2 windowSize, Vec2 drawableSize);
-    // The engine time whose frame length eases the keyboard axes (real seconds per frame, so
-    // a simulated clock eases them as a real one would).
+    // The engine time whose frame length paces the pad's pointer (real seconds per frame, so
+    // a simulated clock moves it as a real one would).
     void setTime(const Time* time) { time_ = time; }
     // Forgets held keys and buttons (the window lost focus).
     void releaseAll();
@@ -49,7 +53,7 @@ public:
 
 private:
     float padAxis(SDL_GameControllerAxis axis) const;
-    void easeAxis(float& value, float target, float dt) const;
+    void setPointerButton(bool& button, bool down);
     Vec2 toPixels(float x, float y) const;
 
     std::unordered_set<std::string> keys_;                // keyboard keys held
@@ -66,7 +70,7 @@ private:
     bool padButton_ = false;                              // controller A down
     bool wasPointerHeld_ = false;                         // primary held at the last poll
     Vec2 lastPointer_{0.0f};                              // pointer at the last poll
-    float horizontal_ = 0.0f, vertical_ = 0.0f;           // eased keyboard axes
+    std::vector<PointerEvent> events_;                    // presses and releases to report
     const Time* time_ = nullptr;                          // frame lengths; not owned
 };
 

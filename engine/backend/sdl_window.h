@@ -26,7 +26,7 @@ public:
     bool isOpen() const { return window_ != nullptr; }
 
     void swap() { SDL_GL_SwapWindow(window_); }
-    void toggleFullscreen();
+    void setFullscreen(bool fullscreen);
     bool fullscreen() const;
     Vec2 windowSize() const;    // screen coordinates
     Vec2 drawableSize() const;  // pixels

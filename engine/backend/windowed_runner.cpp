@@ -18,7 +18,10 @@ WindowedRunner::~WindowedRunner() {
 bool WindowedRunner::open(const WindowOptions& options, std::string& error) {
     if (window_.isOpen()) return true;
     options_ = options;
-    if (!window_.open(options, error)) return false;
+    if (options.fullscreen) engine_.app().setFullscreen(true);
+    options_.fullscreen = engine_.app().fullscreen();
+    if (!window_.open(options_, error)) return false;
+    fullscreen_ = options_.fullscreen;
     if (epoxy_gl_version() < 33) {
         error = "OpenGL 3.3 is needed, the driver offers " + window_.glVersion();
         window_.close();
@@ -73,7 +76,7 @@ void WindowedRunner::pumpEvents() {
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) syncScreenSize();
         }
         if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && e.key.repeat == 0)
-            window_.toggleFullscreen();
+            engine_.app().setFullscreen(!engine_.app().fullscreen());
         input_.handleEvent(e);
     }
     syncScreenSize();
@@ -94,6 +97,11 @@ bool WindowedRunner::step() {
     if (const int sleep = engine_.app().sleepTimeout(); sleep != sleepTimeout_) {
         sleepTimeout_ = sleep;
         sleep == Application::kNeverSleep ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();
+    }
+    if (const bool want = engine_.app().fullscreen(); want != fullscreen_) {
+        fullscreen_ = want;
+        window_.setFullscreen(want);
+        syncScreenSize();
     }
     engine_.runFrame();
     if (!options_.hidden) window_.swap();

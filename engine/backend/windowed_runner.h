@@ -60,6 +60,7 @@ private:
     double startedAt_ = 0.0;          // engine real time at open
     bool closeRequested_ = false;     // the window was closed
     int sleepTimeout_ = 0;            // screen sleep setting applied last
+    bool fullscreen_ = false;         // window mode applied last
 };
 
 // Opens a window, plays until the player quits or closes it (or the limits of `options`

@@ -1,5 +1,7 @@
 #include "engine/core/assets.h"
 
+#include <nlohmann/json.hpp>
+
 #include <stb/stb_image.h>
 
 #include <cstring>

@@ -5,7 +5,7 @@
 // and each scene's "materials" list). Assets live for the whole run.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <memory>
 #include <string>

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "engine/platform/http_unavailable.h"
+
 namespace engine {
 
 Engine::Engine(EngineConfig config)
@@ -20,6 +22,7 @@ Engine::Engine(EngineConfig config)
     registry_.component<Component>("Component");
     registry_.component<Behaviour>("Behaviour");
     registerEngineTypes(registry_);
+    http_ = std::make_unique<UnavailableHttpClient>([this](auto work) { post(std::move(work)); });
     world_ = std::make_unique<World>(*this);
     delayed_ = std::make_unique<DelayedCalls>(time_, *world_);
     scenes_ = std::make_unique<SceneManager>(*this);
@@ -32,6 +35,16 @@ Engine::Engine(EngineConfig config)
             s->sceneLoaded();
     });
     assets_.loadMaterialFile("materials.json");
+    loadInputAxes();
+}
+
+void Engine::loadInputAxes() {
+    AxisTable axes;
+    std::string error;
+    if (AxisTable::load(assets_.path(kInputAxesFile), axes, error))
+        input_.setAxisTable(std::move(axes));
+    else
+        log_.error("input axes not defined, keys and pads drive nothing: {0}", error);
 }
 
 Engine::~Engine() {
@@ -39,6 +52,8 @@ Engine::~Engine() {
     // The scene goes first: its components may still talk to the systems while they end.
     world_.reset();
     systems_.clear();
+    // Joins any network worker before the main-thread queue it posts to goes.
+    http_.reset();
 }
 
 void Engine::shutdown() {
@@ -50,6 +65,10 @@ void Engine::shutdown() {
 void Engine::post(std::function<void()> work) {
     std::lock_guard lock(postMutex_);
     posted_.push_back(std::move(work));
+}
+
+void Engine::setHttpClient(std::unique_ptr<HttpClient> client) {
+    http_ = std::move(client);
 }
 
 void Engine::drainMainThreadQueue() {
@@ -86,7 +105,7 @@ void Engine::runFrame() {
     time_.time += time_.deltaTime;
 
     drainMainThreadQueue();
-    input_.beginFrame();
+    input_.beginFrame(real);
     world_->runStarts();
     fixedSteps();
     world_->runStarts();

@@ -1,8 +1,8 @@
 // engine — the engine instance: owns every service and runs the frame loop.
 //
 // Owns: registry, log, time and clock, world (scene tree), scheduler, delayed calls, scene
-// manager, assets, settings store, application services, input, audio, render settings and
-// the plug-in systems (physics, navigation, renderer). There is no global engine: components
+// manager, assets, settings store, application services, HTTP, input, audio, render settings
+// and the plug-in systems (physics, navigation, renderer). There is no global engine: components
 // reach it through their object's world.
 // Depends on: everything in engine/core and engine/platform.
 #pragma once
@@ -28,18 +28,20 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/platform/application.h"
+#include "engine/platform/asset_locator.h"
+#include "engine/platform/http.h"
 #include "engine/platform/settings_store.h"
 #include "engine/render/render_settings.h"
 
 namespace engine {
 
 struct EngineConfig {
-    std::string assetDir = CURBSIDE_ASSET_DIR;  // scenes, sounds, materials
-    std::optional<std::string> dataDir;         // settings, log, captures; XDG default
-    std::string identifier;                     // application identifier; build default
-    double frameLength = 1.0 / 60.0;            // simulated clock step
-    bool echoLogToStderr = true;                // tests turn this off
-    bool windowed = false;                      // real URL opener, wall clock
+    std::string assetDir = findAssetDir();  // scenes, sounds, materials; empty when none found
+    std::optional<std::string> dataDir;     // settings, log, captures; XDG default
+    std::string identifier;                 // application identifier; build default
+    double frameLength = 1.0 / 60.0;        // simulated clock step
+    bool echoLogToStderr = true;            // tests turn this off
+    bool windowed = false;                  // real URL opener, wall clock
 };
 
 class Engine {
@@ -62,6 +64,7 @@ public:
     Input& input() { return input_; }
     AudioSystem& audio() { return *audio_; }
     RenderSettings& renderSettings() { return renderSettings_; }
+    HttpClient& http() { return *http_; }
     const EngineConfig& config() const { return config_; }
 
     void setClock(std::unique_ptr<Clock> clock) { clock_ = std::move(clock); }
@@ -85,8 +88,15 @@ public:
 
     // Queues work from another thread for the main thread's next frame.
     void post(std::function<void()> work);
+    // Replaces the HTTP client (engine/net installs the libcurl one); the old client's running
+    // requests are cancelled. Until then every request fails with a connection error.
+    void setHttpClient(std::unique_ptr<HttpClient> client);
+
+    // The named input axes' definitions, in the asset folder.
+    static constexpr const char* kInputAxesFile = "input_axes.json";
 
 private:
+    void loadInputAxes();
     void drainMainThreadQueue();
     void fixedSteps();
 
@@ -109,6 +119,7 @@ private:
     std::unique_ptr<SceneManager> scenes_;
     std::mutex postMutex_;
     std::vector<std::function<void()>> posted_;  // work for the main thread
+    std::unique_ptr<HttpClient> http_;           // ends after the scene, before the queue
     bool shutDown_ = false;
 };
 

@@ -1,7 +1,8 @@
 // reflection — the one registry of component and record types.
 //
-// Each type registers once, through a small typed builder, its name, its serialisable fields
-// and its public operations (no argument, or one text argument) and named sequences. Scene
+// Each type describes its serialisable fields, its public operations (no argument, or one
+// text argument) and its named sequences beside its own fields, in a static
+// `describe(TypeBuilder<T>&)`; registering it under a scene name runs that once. Scene
 // files, JSON overwrite of live records, delayed calls and scene-wired event lists all look
 // names up here. Field codecs for every supported field type live in field_codec.h.
 #pragma once
@@ -99,10 +100,12 @@ public:
     Registry(const Registry&) = delete;
     Registry& operator=(const Registry&) = delete;
 
-    // Registers (or re-opens) a component type under its scene name.
+    // Registers (or re-opens) a component type under its scene name; a type that is new here
+    // gets its fields and operations from `T::describe` when it has one.
     template <typename T>
     TypeBuilder<T> component(std::string name);
-    // Registers a plain record type (a nested field type or a remote-configurable record).
+    // Registers a plain record type (a nested field type or a remote-configurable record),
+    // described by `T::describe` like a component.
     template <typename T>
     TypeBuilder<T> record(std::string name);
     // The type of T, registering it under its C++ name when nobody did (tests, engine use).
@@ -186,6 +189,17 @@ private:
     Registry& registry_;
 };
 
+// A type that lists its own reflected fields and operations.
+template <typename T>
+concept SelfDescribing = requires(TypeBuilder<T>& type) {
+    T::describe(type);
+};
+
+template <typename T>
+void describeNew(TypeBuilder<T> type) {
+    if constexpr (SelfDescribing<T>) T::describe(type);
+}
+
 template <typename T>
 TypeBuilder<T> Registry::component(std::string name) {
     static_assert(std::is_base_of_v<Component, T>);
@@ -195,6 +209,7 @@ TypeBuilder<T> Registry::component(std::string name) {
         info->name_ = name;
         byName_[name] = info;
     }
+    const bool fresh = !info;
     if (!info) info = &add(std::move(name), typeid(T));
     info->callbacks_ = callbackMaskOf<T>();
     if constexpr (std::is_default_constructible_v<T>)
@@ -207,17 +222,20 @@ TypeBuilder<T> Registry::component(std::string name) {
             return std::shared_ptr<void>(std::make_shared<T>(*static_cast<const T*>(src)));
         };
     }
+    if (fresh) describeNew(TypeBuilder<T>(*info, *this));
     return TypeBuilder<T>(*info, *this);
 }
 
 template <typename T>
 TypeBuilder<T> Registry::record(std::string name) {
     TypeInfo* info = byType_.count(typeid(T)) ? byType_[typeid(T)] : nullptr;
+    const bool fresh = !info;
     if (!info) info = &add(std::move(name), typeid(T));
     if constexpr (std::is_copy_constructible_v<T>)
         info->copy_ = [](const void* src) {
             return std::shared_ptr<void>(std::make_shared<T>(*static_cast<const T*>(src)));
         };
+    if (fresh) describeNew(TypeBuilder<T>(*info, *this));
     return TypeBuilder<T>(*info, *this);
 }
 
@@ -238,5 +256,3 @@ const TypeInfo& ensureRegistered(WorldT& world) {
 }
 
 }  // namespace engine
-
-#include "engine/core/world.h"

@@ -8,7 +8,7 @@
 // "scene loaded: <name> (build index <n>)".
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <functional>

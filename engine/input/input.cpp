@@ -1,17 +1,33 @@
 #include "engine/input/input.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace engine {
 
-void Input::beginFrame() {
+namespace {
+
+// A frame longer than this (a stall, a debugger) eases the axes no further than this.
+constexpr double kMaxEaseSeconds = 0.25;
+
+}  // namespace
+
+void Input::beginFrame(double realDeltaSeconds) {
     // Swapping keeps both frames' storage, so a frame allocates nothing.
     std::swap(previous_, frame_);
     frame_.axes.clear();
     frame_.keysHeld.clear();
     frame_.touches.clear();
+    frame_.pointerEvents.clear();
     frame_.mouseHeld = false;
     if (source_) source_->poll(frame_);
+    const double dt = std::clamp(realDeltaSeconds, 0.0, kMaxEaseSeconds);
+    axes_.apply(frame_.keysHeld, frame_.axes, axisState_, static_cast<float>(dt));
+}
+
+void Input::setAxisTable(AxisTable table) {
+    axes_ = std::move(table);
+    axisState_.assign(axes_.axes().size(), 0.0f);
 }
 
 float Input::getAxis(std::string_view name) const {
@@ -33,41 +49,18 @@ bool Input::getKeyUp(std::string_view name) const {
     return !frame_.keysHeld.count(k) && previous_.keysHeld.count(k);
 }
 
-void ScriptedInput::poll(InputFrame& frame) {
-    frame.keysHeld = keys_;
-    frame.axes = axes_;
-    frame.touches = touches_;
-    frame.mousePosition = mouse_;
-    frame.mouseHeld = mouseHeld_;
-    frame.axes["Mouse X"] += pendingPointer_.x;
-    frame.axes["Mouse Y"] += pendingPointer_.y;
-    pendingPointer_ = Vec2(0.0f);
-    // A touch reported as began or moved once is stationary until changed again.
-    for (Touch& t : touches_) {
-        if (t.phase == TouchPhase::Began || t.phase == TouchPhase::Moved) {
-            t.phase = TouchPhase::Stationary;
-            t.deltaPosition = Vec2(0.0f);
-        }
-    }
-    std::erase_if(touches_, [](const Touch& t) {
-        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
-    });
+bool Input::mouseEvent(bool pressed) const {
+    return std::any_of(
+        frame_.pointerEvents.begin(), frame_.pointerEvents.end(),
+        [&](const PointerEvent& e) { return e.pointerId == 0 && e.pressed == pressed; });
 }
 
-void ScriptedInput::setKey(const std::string& name, bool held) {
-    if (held)
-        keys_.insert(name);
-    else
-        keys_.erase(name);
+bool Input::mouseDown() const {
+    return mouseEvent(true);
 }
 
-void ScriptedInput::setAxis(const std::string& name, float value) {
-    axes_[name] = value;
-}
-
-void ScriptedInput::setMouse(Vec2 position, bool held) {
-    mouse_ = position;
-    mouseHeld_ = held;
+bool Input::mouseUp() const {
+    return mouseEvent(false);
 }
 
 }  // namespace engine

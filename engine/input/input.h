@@ -1,9 +1,13 @@
-// input — what the player is doing this frame: axes, keys, pointer and touches.
+// input — what the player is doing this frame: axes, keys, pointer presses and touches.
 //
 // An InputSource (SDL in windowed play, a script in tests) fills the frame state once per
 // frame; behaviours read it. Keys are named ("escape" is the back key, "up", "w", "space",
-// "p", ...). Axes are named too: "Horizontal", "Vertical", "Brake" and the pointer's
-// "Mouse X" / "Mouse Y" movement this frame.
+// "p", ...). Named axes ("Horizontal", "Vertical", "Brake", "Mouse X", "Mouse Y") are
+// defined by the axis table (assets/input_axes.json): after the source has reported its keys
+// and raw device axes, the table turns them into the named values, easing the key-driven
+// ones. Pointer presses and releases come as an ordered list of events, so a press and its
+// release inside one frame are both seen.
+// Depends on: engine/core/math, axis_table.
 #pragma once
 
 #include <string>
@@ -13,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/input/axis_table.h"
 
 namespace engine {
 
@@ -25,11 +30,21 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
+// A press or release of a pointer: the mouse's primary button (pointer 0, which the pad's A
+// button also drives) or a finger (its touch's `fingerId`).
+struct PointerEvent {
+    int pointerId = 0;      // 0 the mouse, else the finger
+    Vec2 position{0.0f};    // pixels, origin bottom left
+    bool pressed = false;   // true a press, false a release
+    bool canceled = false;  // a release that must not click (the touch was taken away)
+};
+
 // The state an input source reports for one frame.
 struct InputFrame {
-    std::unordered_map<std::string, float> axes;  // named axis values
+    std::unordered_map<std::string, float> axes;  // raw device axes and direct axis values
     std::unordered_set<std::string> keysHeld;     // keys down now
     std::vector<Touch> touches;                   // fingers on the screen
+    std::vector<PointerEvent> pointerEvents;      // presses and releases since the last frame
     Vec2 mousePosition{0.0f};                     // pixels, origin bottom left
     bool mouseHeld = false;                       // primary button down
 };
@@ -44,10 +59,14 @@ class Input {
 public:
     Input() = default;
 
-    // Called by the engine at the start of each frame.
-    void beginFrame();
+    // Called by the engine at the start of each frame with the real seconds since the last,
+    // which pace the eased axes.
+    void beginFrame(double realDeltaSeconds);
     void setSource(InputSource* source) { source_ = source; }
     InputSource* source() const { return source_; }
+    // Replaces the named-axis definitions; the eased values start again from 0.
+    void setAxisTable(AxisTable table);
+    const AxisTable& axisTable() const { return axes_; }
 
     float getAxis(std::string_view name) const;
     bool getKey(std::string_view name) const;      // held
@@ -55,10 +74,11 @@ public:
     bool getKeyUp(std::string_view name) const;    // released this frame
     int touchCount() const { return static_cast<int>(frame_.touches.size()); }
     const Touch& getTouch(int i) const { return frame_.touches.at(static_cast<size_t>(i)); }
+    const std::vector<PointerEvent>& pointerEvents() const { return frame_.pointerEvents; }
     Vec2 mousePosition() const { return frame_.mousePosition; }
     bool mouseHeld() const { return frame_.mouseHeld; }
-    bool mouseDown() const { return frame_.mouseHeld && !previous_.mouseHeld; }
-    bool mouseUp() const { return !frame_.mouseHeld && previous_.mouseHeld; }
+    bool mouseDown() const;  // the mouse button was pressed this frame (held or not now)
+    bool mouseUp() const;    // the mouse button was released this frame
 
     // Screen size in pixels, set by the window (or the headless default).
     Vec2 screenSize() const { return screenSize_; }
@@ -67,31 +87,14 @@ public:
     const InputFrame& frame() const { return frame_; }
 
 private:
+    bool mouseEvent(bool pressed) const;
+
     InputSource* source_ = nullptr;     // not owned
     InputFrame frame_;                  // this frame
     InputFrame previous_;               // last frame, for down/up edges
+    AxisTable axes_;                    // named-axis definitions
+    AxisState axisState_;               // eased key values of the table's axes
     Vec2 screenSize_{1280.0f, 720.0f};  // pixels
-};
-
-// A source driven by code: tests and the flow script set what is held, it reports it.
-class ScriptedInput : public InputSource {
-public:
-    void poll(InputFrame& frame) override;
-
-    void setKey(const std::string& name, bool held);
-    void setAxis(const std::string& name, float value);
-    void setMouse(Vec2 position, bool held);
-    // Moves the pointer by (dx, dy) in the coming frame: "Mouse X"/"Mouse Y" report it.
-    void movePointer(Vec2 delta) { pendingPointer_ += delta; }
-    void setTouches(std::vector<Touch> touches) { touches_ = std::move(touches); }
-
-private:
-    std::unordered_set<std::string> keys_;         // held keys
-    std::unordered_map<std::string, float> axes_;  // held axis values
-    std::vector<Touch> touches_;                   // reported as they are
-    Vec2 mouse_{0.0f};                             // pointer position
-    bool mouseHeld_ = false;                       // primary button
-    Vec2 pendingPointer_{0.0f};                    // movement for the next frame
 };
 
 }  // namespace engine

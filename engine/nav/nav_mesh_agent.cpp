@@ -2,6 +2,7 @@
 #include "engine/nav/nav_mesh_agent.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/reflection.h"
 #include "engine/nav/navigation_system.h"
 
 namespace engine {
@@ -85,6 +86,14 @@ void NavMeshAgent::update() {
         o.setForward(Vec3(heading.x, 0.0f, heading.z));
     }
     pose_ = o.poseVersion();
+}
+
+void NavMeshAgent::describe(TypeBuilder<NavMeshAgent>& type) {
+    type.field("speed", &NavMeshAgent::speed)
+        .field("angularSpeed", &NavMeshAgent::angularSpeed)
+        .field("stoppingDistance", &NavMeshAgent::stoppingDistance)
+        .field("baseOffset", &NavMeshAgent::baseOffset)
+        .field("updateRotation", &NavMeshAgent::updateRotation);
 }
 
 }  // namespace engine

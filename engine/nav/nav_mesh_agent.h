@@ -11,6 +11,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/reflection_fwd.h"
 
 namespace engine {
 
@@ -30,6 +31,9 @@ public:
     const std::vector<Vec3>& corners() const { return corners_; }
     Vec3 velocity() const { return velocity_; }
     bool isStopped = false;  // holds the agent where it is, path kept
+
+    // Reflected fields and operations, under the names the scene data uses.
+    static void describe(TypeBuilder<NavMeshAgent>& type);
 
     float speed = 3.5f;             // metres per second of game time
     float angularSpeed = 120.0f;    // degrees per second the object turns towards its heading

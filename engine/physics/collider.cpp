@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/engine.h"
+#include "engine/core/reflection.h"
 #include "engine/physics/bullet_state.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
@@ -80,6 +81,10 @@ Vec3 lossyScale(const SceneObject& object) {
     for (const SceneObject* o = &object; o; o = o->parent())
         s *= o->localScale();
     return s;
+}
+
+void Collider::describe(TypeBuilder<Collider>& type) {
+    type.field("isTrigger", &Collider::isTrigger).field("center", &Collider::center);
 }
 
 }  // namespace engine

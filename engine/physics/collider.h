@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/reflection_fwd.h"
 #include "engine/physics/fresh.h"
 #include "engine/physics/physics_types.h"
 
@@ -57,6 +58,9 @@ public:
     virtual bool staticOnly() const { return false; }
     // Approximate volume, for weighting the automatic centre of mass.
     virtual float volume(const Vec3& scale) const;
+
+    // Reflected fields and operations, under the names the scene data uses.
+    static void describe(TypeBuilder<Collider>& type);
 
     bool isTrigger = false;  // reports overlaps instead of colliding
     Vec3 center{0.0f};       // shape centre in the object's frame

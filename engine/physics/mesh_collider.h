@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "engine/core/reflection_fwd.h"
 #include "engine/physics/collider.h"
 
 namespace engine {
@@ -17,6 +18,9 @@ public:
     bool staticOnly() const override { return true; }
     const char* kind() const override { return "MeshCollider"; }
     Vec3 boundsOffset(const Vec3& scale) const override;
+
+    // Reflected fields and operations, under the names the scene data uses.
+    static void describe(TypeBuilder<MeshCollider>& type);
 
     std::vector<Vec3> vertices;      // object units
     std::vector<int32_t> triangles;  // three vertex indices per triangle

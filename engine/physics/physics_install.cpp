@@ -21,44 +21,14 @@ void installPhysics(Engine& engine) {
 }
 
 void registerPhysicsTypes(Registry& r) {
-    r.component<Rigidbody>("Rigidbody")
-        .field("mass", &Rigidbody::mass)
-        .field("drag", &Rigidbody::drag)
-        .field("angularDrag", &Rigidbody::angularDrag)
-        .field("centerOfMass", &Rigidbody::centerOfMass)
-        .field("automaticCenterOfMass", &Rigidbody::automaticCenterOfMass)
-        .field("useGravity", &Rigidbody::useGravity)
-        .field("isKinematic", &Rigidbody::isKinematic)
-        .field("interpolation", &Rigidbody::interpolation)
-        .field("constraints", &Rigidbody::constraints);
-    r.component<Collider>("Collider")
-        .field("isTrigger", &Collider::isTrigger)
-        .field("center", &Collider::center);
-    r.component<BoxCollider>("BoxCollider").base<Collider>().field("size", &BoxCollider::size);
-    r.component<SphereCollider>("SphereCollider")
-        .base<Collider>()
-        .field("radius", &SphereCollider::radius);
-    r.component<CapsuleCollider>("CapsuleCollider")
-        .base<Collider>()
-        .field("radius", &CapsuleCollider::radius)
-        .field("height", &CapsuleCollider::height)
-        .field("direction", &CapsuleCollider::direction);
-    r.component<TerrainCollider>("TerrainCollider")
-        .base<Collider>()
-        .field("resolution", &TerrainCollider::resolution)
-        .field("size", &TerrainCollider::size)
-        .field("heights", &TerrainCollider::heights)
-        .field("heightmap", &TerrainCollider::heightmap);
-    r.component<MeshCollider>("MeshCollider")
-        .base<Collider>()
-        .field("vertices", &MeshCollider::vertices)
-        .field("triangles", &MeshCollider::triangles);
-    r.component<NavMeshAgent>("NavMeshAgent")
-        .field("speed", &NavMeshAgent::speed)
-        .field("angularSpeed", &NavMeshAgent::angularSpeed)
-        .field("stoppingDistance", &NavMeshAgent::stoppingDistance)
-        .field("baseOffset", &NavMeshAgent::baseOffset)
-        .field("updateRotation", &NavMeshAgent::updateRotation);
+    r.component<Rigidbody>("Rigidbody");
+    r.component<Collider>("Collider");
+    r.component<BoxCollider>("BoxCollider");
+    r.component<SphereCollider>("SphereCollider");
+    r.component<CapsuleCollider>("CapsuleCollider");
+    r.component<TerrainCollider>("TerrainCollider");
+    r.component<MeshCollider>("MeshCollider");
+    r.component<NavMeshAgent>("NavMeshAgent");
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <numbers>
 
+#include "engine/core/reflection.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/bullet_state.h"
 #include "engine/physics/capsule_collider.h"
@@ -87,6 +88,21 @@ float CapsuleCollider::volume(const Vec3& scale) const {
     const CapsuleSize s = capsuleSize(*this, scale);
     const float r = s.radius;
     return std::numbers::pi_v<float> * r * r * (2.0f * s.half + 4.0f / 3.0f * r);
+}
+
+void CapsuleCollider::describe(TypeBuilder<CapsuleCollider>& type) {
+    type.base<Collider>()
+        .field("radius", &CapsuleCollider::radius)
+        .field("height", &CapsuleCollider::height)
+        .field("direction", &CapsuleCollider::direction);
+}
+
+void SphereCollider::describe(TypeBuilder<SphereCollider>& type) {
+    type.base<Collider>().field("radius", &SphereCollider::radius);
+}
+
+void BoxCollider::describe(TypeBuilder<BoxCollider>& type) {
+    type.base<Collider>().field("size", &BoxCollider::size);
 }
 
 }  // namespace engine

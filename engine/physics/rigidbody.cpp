@@ -2,6 +2,7 @@
 #include "engine/physics/rigidbody.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/reflection.h"
 #include "engine/physics/bullet_state.h"
 #include "engine/physics/physics_world.h"
 
@@ -170,6 +171,18 @@ bool Rigidbody::isSleeping() const {
 
 void Rigidbody::wakeUp() {
     if (auto* b = static_cast<btRigidBody*>(nativeBody())) b->activate(true);
+}
+
+void Rigidbody::describe(TypeBuilder<Rigidbody>& type) {
+    type.field("mass", &Rigidbody::mass)
+        .field("drag", &Rigidbody::drag)
+        .field("angularDrag", &Rigidbody::angularDrag)
+        .field("centerOfMass", &Rigidbody::centerOfMass)
+        .field("automaticCenterOfMass", &Rigidbody::automaticCenterOfMass)
+        .field("useGravity", &Rigidbody::useGravity)
+        .field("isKinematic", &Rigidbody::isKinematic)
+        .field("interpolation", &Rigidbody::interpolation)
+        .field("constraints", &Rigidbody::constraints);
 }
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/reflection_fwd.h"
 #include "engine/physics/fresh.h"
 #include "engine/physics/physics_types.h"
 
@@ -49,6 +50,9 @@ public:
     bool inPhysics() const { return static_cast<bool>(state_); }
     // The simulation body, for the vehicle package (a btRigidBody*); null outside physics.
     void* nativeBody() const;
+
+    // Reflected fields and operations, under the names the scene data uses.
+    static void describe(TypeBuilder<Rigidbody>& type);
 
     float mass = 1.0f;                  // kilograms
     float drag = 0.0f;                  // linear drag, 1/s

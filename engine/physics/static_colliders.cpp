@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/core/engine.h"
+#include "engine/core/reflection.h"
 #include "engine/physics/bullet_state.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/terrain_collider.h"
@@ -149,6 +150,20 @@ Vec3 MeshCollider::halfExtents(const Vec3& scale) const {
     Vec3 lo, hi;
     meshBox(*this, scale, lo, hi);
     return 0.5f * (hi - lo);
+}
+
+void MeshCollider::describe(TypeBuilder<MeshCollider>& type) {
+    type.base<Collider>()
+        .field("vertices", &MeshCollider::vertices)
+        .field("triangles", &MeshCollider::triangles);
+}
+
+void TerrainCollider::describe(TypeBuilder<TerrainCollider>& type) {
+    type.base<Collider>()
+        .field("resolution", &TerrainCollider::resolution)
+        .field("size", &TerrainCollider::size)
+        .field("heights", &TerrainCollider::heights)
+        .field("heightmap", &TerrainCollider::heightmap);
 }
 
 }  // namespace engine

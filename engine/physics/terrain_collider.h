@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/reflection_fwd.h"
 #include "engine/physics/collider.h"
 
 namespace engine {
@@ -25,6 +26,9 @@ public:
 
     // Height in object units at sample (ix, iz), clamped to the field.
     float sampleHeight(int ix, int iz) const;
+    // Reflected fields and operations, under the names the scene data uses.
+    static void describe(TypeBuilder<TerrainCollider>& type);
+
     int samples() const { return resolution < 2 ? 2 : resolution; }
     // Loads `heightmap` into `heights`; false (with a log line) when it cannot be read.
     bool loadHeightmap();

@@ -50,6 +50,11 @@ public:
     void setWindowed(bool windowed) { windowed_ = windowed; }
     bool windowed() const { return windowed_; }
 
+    // The player's window mode. A windowed run applies a change before its next frame (and
+    // F11 flips it); headless runs only keep the choice.
+    void setFullscreen(bool fullscreen) { fullscreen_ = fullscreen; }
+    bool fullscreen() const { return fullscreen_; }
+
     // Opens a web or store address. Only http:, https: (with a host) and market: addresses of
     // printable ASCII are accepted: xdg-open would open a local file or run a handler for other
     // schemes, so those are refused with a warning and not recorded. An accepted address is
@@ -83,6 +88,7 @@ private:
     std::string dataPath_;
     std::string identifier_;
     bool windowed_ = false;
+    bool fullscreen_ = false;  // the player's window mode
     bool quitRequested_ = false;
     int sleepTimeout_ = kSystemSleepSetting;
     mutable std::optional<int> systemMemoryMB_;

@@ -12,6 +12,7 @@
 
 #include "engine/core/asset.h"
 #include "engine/core/component.h"
+#include "engine/core/reflection_fwd.h"
 #include "engine/render/frustum.h"
 
 namespace engine {
@@ -36,6 +37,9 @@ struct MeshRendererCache {
 
 class MeshRenderer : public Component {
 public:
+    // Reflected fields and operations, under the names the scene data uses.
+    static void describe(TypeBuilder<MeshRenderer>& type);
+
     std::string mesh = "box";          // mesh name
     std::vector<Material*> materials;  // by sub-part; the first colours a primitive
     bool castShadows = true;           // drawn into the sun's shadow
@@ -48,6 +52,9 @@ public:
 // wins. Forward is +z; the projection is a perspective one.
 class Camera : public Component {
 public:
+    // Reflected fields and operations, under the names the scene data uses.
+    static void describe(TypeBuilder<Camera>& type);
+
     float fieldOfView = 60.0f;  // vertical, degrees
     float nearClip = 0.3f;      // distance of the near plane
     float farClip = 1500.0f;    // distance of the far plane
@@ -64,6 +71,9 @@ public:
     void stop() { playing_ = false; }
     bool isPlaying() const;
     double age() const;  // seconds since play
+
+    // Reflected fields and operations, under the names the scene data uses.
+    static void describe(TypeBuilder<ParticleSystem>& type);
 
     float duration = 1.0f;    // seconds of one run
     bool looping = false;     // restarts at the end

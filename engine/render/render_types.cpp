@@ -6,10 +6,7 @@
 namespace engine {
 
 void registerRenderTypes(Registry& r) {
-    r.component<TerrainMesh>("TerrainMesh")
-        .field("resolution", &TerrainMesh::resolution)
-        .field("size", &TerrainMesh::size)
-        .field("heights", &TerrainMesh::heights);
+    r.component<TerrainMesh>("TerrainMesh");
 }
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #include "engine/render/terrain_mesh.h"
+#include "engine/core/reflection.h"
 
 #include <algorithm>
 
@@ -10,6 +11,12 @@ float TerrainMesh::heightAt(int ix, int iz) const {
     iz = std::clamp(iz, 0, n - 1);
     const size_t i = static_cast<size_t>(iz) * static_cast<size_t>(n) + static_cast<size_t>(ix);
     return i < heights.size() ? heights[i] * size.y : 0.0f;
+}
+
+void TerrainMesh::describe(TypeBuilder<TerrainMesh>& type) {
+    type.field("resolution", &TerrainMesh::resolution)
+        .field("size", &TerrainMesh::size)
+        .field("heights", &TerrainMesh::heights);
 }
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/reflection_fwd.h"
 
 namespace engine {
 
@@ -18,6 +19,9 @@ class TerrainMesh : public Component {
 public:
     // Height in object units at sample (ix, iz), clamped to the field.
     float heightAt(int ix, int iz) const;
+
+    // Reflected fields and operations, under the names the scene data uses.
+    static void describe(TypeBuilder<TerrainMesh>& type);
 
     int resolution = 2;                // samples per side, at least 2
     Vec3 size{100.0f, 10.0f, 100.0f};  // width, height of a 1 sample, length

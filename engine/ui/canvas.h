@@ -7,6 +7,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/reflection_fwd.h"
 
 namespace engine {
 
@@ -15,6 +16,9 @@ public:
     // Factor from reference units to screen pixels for a screen of `screen` pixels.
     float scaleFactorFor(Vec2 screen) const;
     float scaleFactor() const;  // for the current screen
+
+    // Reflected fields and operations, under the names the scene data uses.
+    static void describe(TypeBuilder<Canvas>& type);
 
     Vec2 referenceResolution{1280.0f, 720.0f};  // layout units of the designs
     float matchWidthOrHeight = 0.5f;            // 0 width, 1 height

@@ -7,6 +7,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/reflection_fwd.h"
 
 namespace engine {
 
@@ -29,6 +30,9 @@ public:
     // rectangle when it is not under a canvas.
     Rect screenRect() const;
     Canvas* canvas() const;  // nearest canvas at or above this object
+
+    // Reflected fields and operations, under the names the scene data uses.
+    static void describe(TypeBuilder<RectTransform>& type);
 
     Vec2 anchorMin{0.5f};         // fraction of the parent, bottom left anchor
     Vec2 anchorMax{0.5f};         // fraction of the parent, top right anchor

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "engine/core/engine.h"
+#include "engine/core/reflection.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
@@ -91,7 +92,7 @@ void collectTargets(const SceneObject& o, std::vector<const SceneObject*>& out) 
 
 }  // namespace
 
-Button* EventSystem::buttonAt(Vec2 point) const {
+const SceneObject* EventSystem::targetAt(Vec2 point) const {
     std::vector<Canvas*> canvases;
     world().findComponents<Canvas>(canvases);
     std::stable_sort(canvases.begin(), canvases.end(),
@@ -104,35 +105,126 @@ Button* EventSystem::buttonAt(Vec2 point) const {
             collectTargets(*child, targets);
         for (auto t = targets.rbegin(); t != targets.rend(); ++t) {
             const RectTransform* rt = (*t)->getComponent<RectTransform>();
-            if (!rt || !rt->screenRect().contains(point)) continue;
-            Button* b = (*t)->getComponentInParent<Button>();
-            return (b && b->interactable && b->isActiveAndEnabled()) ? b : nullptr;
+            if (rt && rt->screenRect().contains(point)) return *t;
         }
     }
     return nullptr;
 }
 
+Button* EventSystem::buttonAt(Vec2 point) const {
+    const SceneObject* target = targetAt(point);
+    Button* b = target ? target->getComponentInParent<Button>() : nullptr;
+    return (b && b->interactable && b->isActiveAndEnabled()) ? b : nullptr;
+}
+
+Slider* EventSystem::sliderAt(Vec2 point) const {
+    const SceneObject* target = targetAt(point);
+    Slider* s = target ? target->getComponentInParent<Slider>() : nullptr;
+    return (s && s->isActiveAndEnabled()) ? s : nullptr;
+}
+
 void EventSystem::update() {
+    for (const PointerEvent& e : engine().input().pointerEvents())
+        e.pressed ? press(e) : release(e);
+    drag();
+}
+
+void EventSystem::drag() {
     const Input& in = engine().input();
-    bool held = in.mouseHeld();
-    Vec2 point = in.mousePosition();
-    if (in.touchCount() > 0) {
-        const Touch& t = in.getTouch(0);
-        held = t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled;
-        point = t.position;
+    for (const auto& [pointer, handle] : dragged_) {
+        Vec2 at = in.mousePosition();
+        for (int i = 0; pointer != 0 && i < in.touchCount(); ++i)
+            if (in.getTouch(i).fingerId == pointer) at = in.getTouch(i).position;
+        slideTo(handle, at);
     }
-    if (held && !wasHeld_) {
-        Button* b = buttonAt(point);
-        pressedButton_ = b ? b->handle() : Handle{};
-        if (b) b->pressed = true;
-    } else if (!held && wasHeld_) {
-        if (auto* b = dynamic_cast<Button*>(world().resolveComponent(pressedButton_))) {
-            b->pressed = false;
-            if (buttonAt(point) == b) b->click();
-        }
-        pressedButton_ = {};
+}
+
+void EventSystem::slideTo(Handle sliderHandle, Vec2 point) {
+    auto* slider = dynamic_cast<Slider*>(world().resolveComponent(sliderHandle));
+    if (!slider || !slider->isActiveAndEnabled()) return;
+    const RectTransform* rt = slider->object().getComponent<RectTransform>();
+    if (!rt) return;
+    const Rect r = rt->screenRect();
+    if (r.size.x <= 0.0f) return;
+    const float t = std::clamp((point.x - r.min.x) / r.size.x, 0.0f, 1.0f);
+    slider->setValue(slider->minValue + t * (slider->maxValue - slider->minValue));
+}
+
+void EventSystem::press(const PointerEvent& e) {
+    release({e.pointerId, e.position, false, true});  // a release we never saw
+    if (Button* b = buttonAt(e.position)) {
+        b->pressed = true;
+        pressed_.emplace_back(e.pointerId, b->handle());
+    } else if (Slider* s = sliderAt(e.position)) {
+        dragged_.emplace_back(e.pointerId, s->handle());
+        slideTo(s->handle(), e.position);
     }
-    wasHeld_ = held;
+}
+
+void EventSystem::release(const PointerEvent& e) {
+    std::erase_if(dragged_, [&](const auto& d) {
+        if (d.first != e.pointerId) return false;
+        if (!e.canceled) slideTo(d.second, e.position);  // where the pointer let go
+        return true;
+    });
+    const auto it = std::find_if(pressed_.begin(), pressed_.end(),
+                                 [&](const auto& p) { return p.first == e.pointerId; });
+    if (it == pressed_.end()) return;
+    const Handle held = it->second;
+    pressed_.erase(it);
+    if (auto* b = dynamic_cast<Button*>(world().resolveComponent(held))) {
+        b->pressed = false;
+        if (!e.canceled && buttonAt(e.position) == b) b->click();
+    }
+}
+
+void Slider::describe(TypeBuilder<Slider>& type) {
+    type.field("minValue", &Slider::minValue)
+        .field("maxValue", &Slider::maxValue)
+        .field("value", &Slider::value)
+        .field("onValueChanged", &Slider::onValueChanged);
+}
+
+void Button::describe(TypeBuilder<Button>& type) {
+    type.field("interactable", &Button::interactable)
+        .field("onClick", &Button::onClick)
+        .field("normalColor", &Button::normalColor)
+        .field("pressedColor", &Button::pressedColor)
+        .field("disabledColor", &Button::disabledColor)
+        .op("click", &Button::click);
+}
+
+void Text::describe(TypeBuilder<Text>& type) {
+    type.base<Graphic>()
+        .field("text", &Text::text)
+        .field("fontSize", &Text::fontSize)
+        .field("alignment", &Text::alignment);
+}
+
+void Image::describe(TypeBuilder<Image>& type) {
+    type.base<Graphic>();
+}
+
+void RawImage::describe(TypeBuilder<RawImage>& type) {
+    type.base<Graphic>().field("texture", &RawImage::texture);
+}
+
+void Graphic::describe(TypeBuilder<Graphic>& type) {
+    type.field("color", &Graphic::color).field("raycastTarget", &Graphic::raycastTarget);
+}
+
+void RectTransform::describe(TypeBuilder<RectTransform>& type) {
+    type.field("anchorMin", &RectTransform::anchorMin)
+        .field("anchorMax", &RectTransform::anchorMax)
+        .field("pivot", &RectTransform::pivot)
+        .field("anchoredPosition", &RectTransform::anchoredPosition)
+        .field("sizeDelta", &RectTransform::sizeDelta);
+}
+
+void Canvas::describe(TypeBuilder<Canvas>& type) {
+    type.field("referenceResolution", &Canvas::referenceResolution)
+        .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .field("sortOrder", &Canvas::sortOrder);
 }
 
 }  // namespace engine

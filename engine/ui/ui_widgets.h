@@ -13,19 +13,29 @@
 #include "engine/core/component.h"
 #include "engine/core/event_list.h"
 #include "engine/core/math.h"
+#include "engine/core/reflection_fwd.h"
 
 namespace engine {
 
 class Graphic : public Component {
 public:
+    // Reflected fields and operations, under the names the scene data uses.
+    static void describe(TypeBuilder<Graphic>& type);
+
     Vec4 color{1.0f};           // tint, alpha < 1 translucent
     bool raycastTarget = true;  // takes pointer presses (and hides what lies under it)
 };
 
-class Image : public Graphic {};
+class Image : public Graphic {
+public:
+    static void describe(TypeBuilder<Image>& type);
+};
 
 class RawImage : public Graphic {
 public:
+    // Reflected fields and operations, under the names the scene data uses.
+    static void describe(TypeBuilder<RawImage>& type);
+
     Texture* texture = nullptr;  // drawn stretched over the rectangle
 };
 
@@ -45,6 +55,9 @@ class Text : public Graphic {
 public:
     Text() { raycastTarget = false; }
 
+    // Reflected fields and operations, under the names the scene data uses.
+    static void describe(TypeBuilder<Text>& type);
+
     std::string text;                                 // shown text, may hold line breaks
     int32_t fontSize = 28;                            // reference units
     TextAnchor alignment = TextAnchor::MiddleCenter;  // placement inside the rectangle
@@ -56,6 +69,9 @@ public:
     void click();
     void addListener(std::function<void()> handler) { listeners_.push_back(std::move(handler)); }
     void removeAllListeners() { listeners_.clear(); }
+
+    // Reflected fields and operations, under the names the scene data uses.
+    static void describe(TypeBuilder<Button>& type);
 
     bool interactable = true;  // not interactable: drawn dimmed, takes no clicks
     EventList onClick;         // scene-wired click list, called first
@@ -71,6 +87,9 @@ private:
 class Slider : public Component {
 public:
     void setValue(float v);
+
+    // Reflected fields and operations, under the names the scene data uses.
+    static void describe(TypeBuilder<Slider>& type);
 
     float minValue = 0.0f;     // left end
     float maxValue = 1.0f;     // right end

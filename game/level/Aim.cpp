@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/core/world.h"
+#include "game/scene_tags.h"
 
 namespace game {
 
@@ -23,9 +24,9 @@ void Aim::update() {
 }
 
 const char* Aim::chooseTag() const {
-    if (world().findWithTag("cubeget")) return "cubeget";
-    if (world().findWithTag("Cubes")) return "Cubes";
-    return "cubegive";
+    if (world().findWithTag(tags::kPickUp)) return tags::kPickUp;
+    if (world().findWithTag(tags::kCheckpoint)) return tags::kCheckpoint;
+    return tags::kDropOff;
 }
 
 }  // namespace game

@@ -3,11 +3,12 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "game/scene_tags.h"
 
 namespace game {
 
 void Bye_Bye_Girl::start() {
-    player = world().findWithTag("Player");
+    player = world().findWithTag(tags::kPlayer);
     if (!player) log().warning("Bye_Bye_Girl: no active object tagged \"Player\"");
 }
 

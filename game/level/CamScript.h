@@ -8,6 +8,7 @@
 #pragma once
 
 #include "engine/core/behaviour.h"
+#include "engine/core/reflection_fwd.h"
 
 namespace game {
 
@@ -19,6 +20,9 @@ public:
 
     // Ends the intro: animator off, vehicle camera on, the intro marked as seen.
     void func();
+
+    // Reflected fields and operations, under the names the scene data uses.
+    static void describe(engine::TypeBuilder<CamScript>& type);
 };
 
 }  // namespace game

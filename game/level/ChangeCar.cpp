@@ -2,7 +2,9 @@
 #include "game/level/ChangeCar.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/reflection.h"
 #include "engine/physics/collider.h"
+#include "game/scene_tags.h"
 #include "game/state/settings_keys.h"
 
 namespace game {
@@ -13,7 +15,7 @@ void ChangeCar::start() {
 
 void ChangeCar::onTriggerEnter(engine::Collider& other) {
     engine::SceneObject& vehicle = other.object();
-    if (!vehicle.compareTag("Player")) return;
+    if (!vehicle.compareTag(tags::kPlayer)) return;
     vehicle.setActive(false);
     const int32_t choice = settings().getInt(keys::kPlayer);
     if (engine::SceneObject* replacement = replacementFor(choice)) {
@@ -40,6 +42,13 @@ engine::SceneObject* ChangeCar::replacementFor(int32_t choice) const {
         default:
             return nullptr;
     }
+}
+
+void ChangeCar::describe(engine::TypeBuilder<ChangeCar>& type) {
+    type.field("GreenCar", &ChangeCar::GreenCar)
+        .field("BlueCar", &ChangeCar::BlueCar)
+        .field("ArmyCar1", &ChangeCar::ArmyCar1)
+        .field("ArmyCar2", &ChangeCar::ArmyCar2);
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "engine/core/behaviour.h"
+#include "engine/core/reflection_fwd.h"
 
 namespace game {
 
@@ -14,6 +15,9 @@ class ChangeCar : public engine::Behaviour {
 public:
     void start() override;
     void onTriggerEnter(engine::Collider& other) override;
+
+    // Reflected fields and operations, under the names the scene data uses.
+    static void describe(engine::TypeBuilder<ChangeCar>& type);
 
     engine::SceneObject* GreenCar = nullptr;  // replacement for "player" 2
     engine::SceneObject* BlueCar = nullptr;   // replacement for "player" 3

@@ -1,6 +1,7 @@
 // ClrScript — red/brown paint toggle; see the header.
 #include "game/level/ClrScript.h"
 
+#include "engine/core/reflection.h"
 #include "game/level/body_paint.h"
 
 namespace game {
@@ -11,6 +12,13 @@ void ClrScript::start() {
 
 void ClrScript::clr() {
     if (painted_) pradoclr = togglePaint(TrainBody, kPaintSlot, red, brown, Mats);
+}
+
+void ClrScript::describe(engine::TypeBuilder<ClrScript>& type) {
+    type.field("red", &ClrScript::red)
+        .field("brown", &ClrScript::brown)
+        .field("TrainBody", &ClrScript::TrainBody)
+        .op("clr", &ClrScript::clr);
 }
 
 }  // namespace game

@@ -9,6 +9,7 @@
 
 #include "engine/core/asset.h"
 #include "engine/core/behaviour.h"
+#include "engine/core/reflection_fwd.h"
 
 namespace game {
 
@@ -20,6 +21,9 @@ public:
 
     // Switches the paint between red and brown.
     void clr();
+
+    // Reflected fields and operations, under the names the scene data uses.
+    static void describe(engine::TypeBuilder<ClrScript>& type);
 
     engine::Material* red = nullptr;           // one paint
     engine::Material* brown = nullptr;         // the other paint

@@ -1,6 +1,7 @@
 // ClrScriptRange — red/black paint toggle; see the header.
 #include "game/level/ClrScriptRange.h"
 
+#include "engine/core/reflection.h"
 #include "game/level/body_paint.h"
 
 namespace game {
@@ -12,6 +13,13 @@ void ClrScriptRange::start() {
 
 void ClrScriptRange::clr() {
     if (painted_) pradoclrRange = togglePaint(TrainBody, kPaintSlot, red, black, Mats);
+}
+
+void ClrScriptRange::describe(engine::TypeBuilder<ClrScriptRange>& type) {
+    type.field("red", &ClrScriptRange::red)
+        .field("black", &ClrScriptRange::black)
+        .field("TrainBody", &ClrScriptRange::TrainBody)
+        .op("clr", &ClrScriptRange::clr);
 }
 
 }  // namespace game

@@ -1,7 +1,8 @@
 // Cubelight — switchable lights; see the header.
 #include "game/level/Cubelight.h"
 
-#include "game/level/scene_switches.h"
+#include "engine/core/reflection.h"
+#include "game/object_switch.h"
 
 namespace game {
 
@@ -20,6 +21,12 @@ void Cubelight::LightOff() {
 void Cubelight::switchAll(bool on) {
     for (engine::SceneObject* light : cube)
         setActive(light, on);
+}
+
+void Cubelight::describe(engine::TypeBuilder<Cubelight>& type) {
+    type.field("cube", &Cubelight::cube)
+        .op("LightOn", &Cubelight::LightOn)
+        .op("LightOff", &Cubelight::LightOff);
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/reflection_fwd.h"
 
 namespace game {
 
@@ -13,6 +14,9 @@ public:
 
     void LightOn();
     void LightOff();
+
+    // Reflected fields and operations, under the names the scene data uses.
+    static void describe(engine::TypeBuilder<Cubelight>& type);
 
     std::vector<engine::SceneObject*> cube;  // the lights, in switching order
 

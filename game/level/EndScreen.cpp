@@ -2,6 +2,7 @@
 #include "game/level/EndScreen.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/reflection.h"
 #include "game/state/sound.h"
 
 namespace game {
@@ -23,6 +24,12 @@ engine::Sequence EndScreen::returnLater() {
     if (leaving_) co_return;
     leaving_ = true;
     scenes().loadScene(kMainMenuBuildIndex);
+}
+
+void EndScreen::describe(engine::TypeBuilder<EndScreen>& type) {
+    type.field("returnAfterSeconds", &EndScreen::returnAfterSeconds)
+        .field("button", &EndScreen::button)
+        .op("MainMenu", &EndScreen::MainMenu);
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/behaviour.h"
+#include "engine/core/reflection_fwd.h"
 
 namespace game {
 
@@ -18,6 +19,9 @@ public:
 
     // Leaves for the main menu at once (bound to the screen's button).
     void MainMenu();
+
+    // Reflected fields and operations, under the names the scene data uses.
+    static void describe(engine::TypeBuilder<EndScreen>& type);
 
     float returnAfterSeconds = 8.0f;        // real seconds before the menu comes by itself
     engine::AudioSource* button = nullptr;  // click sound

@@ -8,6 +8,7 @@
 // Depends on: vehicle::ChaseCamera, ChangeCar, the physics ray cast.
 #pragma once
 
+#include "engine/core/reflection_fwd.h"
 #include "engine/core/sequence.h"
 #include "vehicle/chase_camera.h"
 
@@ -21,6 +22,9 @@ public:
 
     void targetHook() override;
     void viewHook() override;
+
+    // Reflected fields and operations, under the names the scene data uses.
+    static void describe(engine::TypeBuilder<LevelChaseCamera>& type);
 
     bool show = false;  // a pull-in runs
 

@@ -1,7 +1,8 @@
 // NosHere — boost flames; see the header.
 #include "game/level/NosHere.h"
 
-#include "game/level/scene_switches.h"
+#include "engine/core/reflection.h"
+#include "game/object_switch.h"
 
 namespace game {
 
@@ -13,6 +14,13 @@ void NosHere::NosOn() {
 void NosHere::NosOff() {
     setActive(nos1, false);
     setActive(nos2, false);
+}
+
+void NosHere::describe(engine::TypeBuilder<NosHere>& type) {
+    type.field("nos1", &NosHere::nos1)
+        .field("nos2", &NosHere::nos2)
+        .op("NosOn", &NosHere::NosOn)
+        .op("NosOff", &NosHere::NosOff);
 }
 
 }  // namespace game

@@ -2,7 +2,8 @@
 #include "game/level/PauseSetting.h"
 
 #include "engine/core/engine.h"
-#include "game/level/scene_switches.h"
+#include "engine/core/reflection.h"
+#include "game/object_switch.h"
 #include "game/state/settings_keys.h"
 #include "game/state/sound.h"
 #include "game/state/store_addresses.h"
@@ -99,6 +100,22 @@ void PauseSetting::reloadLevel() {
 engine::Sequence PauseSetting::loadAfterRealWait(int buildIndex) {
     co_await engine::WaitForRealSeconds{kLoadingWaitSeconds};
     scenes().loadScene(buildIndex);
+}
+
+void PauseSetting::describe(engine::TypeBuilder<PauseSetting>& type) {
+    type.field("ControlsCanvas", &PauseSetting::ControlsCanvas)
+        .field("pauseCanvas", &PauseSetting::pauseCanvas)
+        .field("QuitCanvas", &PauseSetting::QuitCanvas)
+        .field("loadingCanvas", &PauseSetting::loadingCanvas)
+        .field("button", &PauseSetting::button)
+        .op("pause", &PauseSetting::pause)
+        .op("Resume", &PauseSetting::Resume)
+        .op("Restart", &PauseSetting::Restart)
+        .op("MainMenu", &PauseSetting::MainMenu)
+        .op("YesBtn", &PauseSetting::YesBtn)
+        .op("NoBtn", &PauseSetting::NoBtn)
+        .op("NextLevel", &PauseSetting::NextLevel)
+        .op("Rate", &PauseSetting::Rate);
 }
 
 }  // namespace game

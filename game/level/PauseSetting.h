@@ -9,6 +9,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/behaviour.h"
+#include "engine/core/reflection_fwd.h"
 #include "engine/ui/canvas.h"
 
 namespace game {
@@ -33,6 +34,9 @@ public:
     void NoBtn();
     void NextLevel();
     void Rate();
+
+    // Reflected fields and operations, under the names the scene data uses.
+    static void describe(engine::TypeBuilder<PauseSetting>& type);
 
     engine::Canvas* ControlsCanvas = nullptr;  // on-screen driving controls
     engine::Canvas* pauseCanvas = nullptr;     // the pause menu

@@ -5,11 +5,13 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/engine.h"
+#include "engine/core/reflection.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "game/level/SoundScript.h"
 #include "game/level/level_starts.h"
-#include "game/level/scene_switches.h"
+#include "game/object_switch.h"
+#include "game/scene_tags.h"
 #include "game/state/settings_keys.h"
 #include "game/state/sound.h"
 #include "vehicle/vehicle_controller.h"
@@ -29,10 +31,10 @@ void setRun(engine::SceneObject* passenger) {
 }  // namespace
 
 void Player::start() {
-    showCheckpointsLeft(world().countWithTag("Cubes"));
+    showCheckpointsLeft(world().countWithTag(tags::kCheckpoint));
     time().timeScale = 1.0;
     setActive(WinLose, false);
-    girl = world().findWithTag("girl");
+    girl = world().findWithTag(tags::kGirl);
     lockHorizontalMovement();
     // The very first game opens with an intro flight; the vehicle waits for it to end.
     if (settings().getInt(keys::kGameFirstTime) != 0)
@@ -56,9 +58,9 @@ void Player::update() {
 
 void Player::onTriggerEnter(engine::Collider& other) {
     engine::SceneObject& zone = other.object();
-    if (zone.compareTag("Cubes")) {
+    if (zone.compareTag(tags::kCheckpoint)) {
         collectCheckpoint(zone);
-    } else if (zone.compareTag("water") && !AdsBtn) {
+    } else if (zone.compareTag(tags::kWater) && !AdsBtn) {
         LoseLevl();
         play(lose);
     }
@@ -68,7 +70,7 @@ void Player::onTriggerStay(engine::Collider& other) {
     engine::SceneObject& zone = other.object();
     const float speed = speedKmh();
     const bool stopped = speed < kStoppedBelowKmh;
-    if (zone.compareTag("cubeget")) {
+    if (zone.compareTag(tags::kPickUp)) {
         if (stopped) {
             pickUp(zone);
         } else {
@@ -77,12 +79,12 @@ void Player::onTriggerStay(engine::Collider& other) {
             // or loses the level.
             if (!AdsBtn) invoke("NotGirl", 10.0);
         }
-    } else if (zone.compareTag("cubegive")) {
+    } else if (zone.compareTag(tags::kDropOff)) {
         if (stopped)
             dropOff(zone);
         else
             refuse(kSlowDown);
-    } else if (zone.compareTag("watereffect")) {
+    } else if (zone.compareTag(tags::kWaterEffect)) {
         const float now = speedKmh();
         if (now > kSplashAboveKmh) effectEnt = true;
         if (now < kSplashAboveKmh) effectEnt = false;
@@ -91,7 +93,7 @@ void Player::onTriggerStay(engine::Collider& other) {
 
 void Player::onTriggerExit(engine::Collider& other) {
     effectEnt = false;
-    if (other.object().compareTag("watereffect")) play(CoolWater);
+    if (other.object().compareTag(tags::kWaterEffect)) play(CoolWater);
 }
 
 void Player::WinLevl() {
@@ -112,11 +114,11 @@ void Player::AfterAnim() {
 }
 
 void Player::YesGirl() {
-    if (!world().findWithTag("girl")) setActive(WinLose, false);
+    if (!world().findWithTag(tags::kGirl)) setActive(WinLose, false);
 }
 
 void Player::NotGirl() {
-    if (world().findWithTag("girl")) {
+    if (world().findWithTag(tags::kGirl)) {
         play(loseGirl);
         LoseLevl();
     }
@@ -187,7 +189,7 @@ float Player::speedKmh() const {
 }
 
 void Player::collectCheckpoint(engine::SceneObject& checkpoint) {
-    const size_t left = world().countWithTag("Cubes");  // the one entered included
+    const size_t left = world().countWithTag(tags::kCheckpoint);  // the one entered included
     showCheckpointsLeft(left > 0 ? left - 1 : 0);
     play(i % 3 == 0 ? Enjoying : good);
     ++i;
@@ -245,8 +247,8 @@ void Player::dropOff(engine::SceneObject& zone) {
 }
 
 bool Player::somethingMissing() const {
-    return AdsBtn || world().findWithTag("Cubes") || world().findWithTag("cubeget") ||
-           world().findWithTag("girl");
+    return AdsBtn || world().findWithTag(tags::kCheckpoint) || world().findWithTag(tags::kPickUp) ||
+           world().findWithTag(tags::kGirl);
 }
 
 void Player::refuse(const char* message) {
@@ -275,6 +277,49 @@ void Player::play(engine::AudioSource* source) {
 engine::Sequence Player::reloadAfterRealWait() {
     co_await engine::WaitForRealSeconds{kReloadWaitRealSeconds};
     scenes().loadScene(scenes().activeBuildIndex());
+}
+
+void Player::describe(engine::TypeBuilder<Player>& type) {
+    type.field("i", &Player::i)
+        .field("EndingCanvas", &Player::EndingCanvas)
+        .field("loadingCanvas", &Player::loadingCanvas)
+        .field("Cmpltpanel", &Player::Cmpltpanel)
+        .field("Lospanel", &Player::Lospanel)
+        .field("nextbtn", &Player::nextbtn)
+        .field("trybtn", &Player::trybtn)
+        .field("Checkpoints", &Player::Checkpoints)
+        .field("live", &Player::live)
+        .field("particleWave", &Player::particleWave)
+        .field("AdsBtn", &Player::AdsBtn)
+        .field("WinLose", &Player::WinLose)
+        .field("win", &Player::win)
+        .field("lose", &Player::lose)
+        .field("good", &Player::good)
+        .field("girl", &Player::girl)
+        .field("girlrun", &Player::girlrun)
+        .field("girl2", &Player::girl2)
+        .field("effectEnt", &Player::effectEnt)
+        .field("CoolWater", &Player::CoolWater)
+        .field("Enjoying", &Player::Enjoying)
+        .field("LetsGo", &Player::LetsGo)
+        .field("loseGirl", &Player::loseGirl)
+        .field("loseGirlDrop", &Player::loseGirlDrop)
+        .field("GirlBack", &Player::GirlBack)
+        .field("GirlSide", &Player::GirlSide)
+        .field("GirlBackNew", &Player::GirlBackNew)
+        .field("GirlSideNew", &Player::GirlSideNew)
+        .field("ExtraWala", &Player::ExtraWala)
+        .field("Game1", &Player::Game1)
+        .op("WinLevl", &Player::WinLevl)
+        .op("LoseLevl", &Player::LoseLevl)
+        .op("Restart", &Player::Restart)
+        .op("AfterAnim", &Player::AfterAnim)
+        .op("YesGirl", &Player::YesGirl)
+        .op("NotGirl", &Player::NotGirl)
+        .op("NotGirlEnding", &Player::NotGirlEnding)
+        .op("hideTxt", &Player::hideTxt)
+        .op("LevelUpd", &Player::LevelUpd)
+        .op("OtherGirl", &Player::OtherGirl);
 }
 
 }  // namespace game

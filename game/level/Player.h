@@ -14,6 +14,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/behaviour.h"
+#include "engine/core/reflection_fwd.h"
 #include "engine/physics/physics_types.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_widgets.h"
@@ -50,6 +51,9 @@ public:
     void hideTxt();
     void LevelUpd();
     void OtherGirl();
+
+    // Reflected fields and operations, under the names the scene data uses.
+    static void describe(engine::TypeBuilder<Player>& type);
 
     int32_t i = 0;                                // checkpoints collected; picks their sound
     engine::Canvas* EndingCanvas = nullptr;       // end-of-level canvas

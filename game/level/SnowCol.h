@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/core/behaviour.h"
+#include "engine/core/reflection_fwd.h"
 
 namespace game {
 
@@ -9,6 +10,9 @@ class SnowCol : public engine::Behaviour {
 public:
     void onTriggerEnter(engine::Collider& other) override;
     void onTriggerExit(engine::Collider& other) override;
+
+    // Reflected fields and operations, under the names the scene data uses.
+    static void describe(engine::TypeBuilder<SnowCol>& type);
 
     engine::SceneObject* Snow = nullptr;  // the falling-snow effect
 };

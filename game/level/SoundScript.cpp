@@ -4,9 +4,10 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/core/reflection.h"
 #include "engine/platform/settings_store.h"
 #include "game/level/level_starts.h"
-#include "game/level/scene_switches.h"
+#include "game/object_switch.h"
 #include "game/state/settings_keys.h"
 
 namespace game {
@@ -71,6 +72,19 @@ void SoundScript::switchOnChosenVehicle() {
         return;
     }
     setActive(all[static_cast<size_t>(chosen)], true);
+}
+
+void SoundScript::describe(engine::TypeBuilder<SoundScript>& type) {
+    type.field("Jeep", &SoundScript::Jeep)
+        .field("Suv", &SoundScript::Suv)
+        .field("Prado", &SoundScript::Prado)
+        .field("RangeRover", &SoundScript::RangeRover)
+        .field("level", &SoundScript::level)
+        .field("levelSecond", &SoundScript::levelSecond)
+        .field("Girl", &SoundScript::Girl)
+        .field("Girl2", &SoundScript::Girl2)
+        .op("ExtraLevelStart", &SoundScript::ExtraLevelStart)
+        .op("ExtraLevl", &SoundScript::ExtraLevl);
 }
 
 }  // namespace game

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/reflection_fwd.h"
 
 namespace game {
 
@@ -22,6 +23,9 @@ public:
     void ExtraLevelStart();
     // Switches on the second stage of the current two-passenger level.
     void ExtraLevl();
+
+    // Reflected fields and operations, under the names the scene data uses.
+    static void describe(engine::TypeBuilder<SoundScript>& type);
 
     engine::SceneObject* Jeep = nullptr;            // vehicle for "player" 0
     engine::SceneObject* Suv = nullptr;             // vehicle for "player" 1

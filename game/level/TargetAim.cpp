@@ -3,15 +3,17 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/engine.h"
+#include "engine/core/reflection.h"
 #include "engine/physics/collider.h"
 #include "game/level/Player.h"
-#include "game/level/scene_switches.h"
+#include "game/object_switch.h"
+#include "game/scene_tags.h"
 
 namespace game {
 
 void TargetAim::start() {
     showSeated(false);
-    player = world().findWithTag("Player");
+    player = world().findWithTag(tags::kPlayer);
     if (!player) log().warning("TargetAim: no active object tagged \"Player\"");
 }
 
@@ -20,7 +22,7 @@ void TargetAim::update() {
 }
 
 void TargetAim::onTriggerEnter(engine::Collider& other) {
-    if (!other.object().compareTag("Player")) return;
+    if (!other.object().compareTag(tags::kPlayer)) return;
     const auto* animator = object().getComponent<engine::Animator>();
     if (animator && animator->getBool("Run")) {
         object().setActive(false);
@@ -39,6 +41,13 @@ void TargetAim::showSeated(bool shown) {
     setActive(CargirlArmy, shown);
     setActive(CargirlBlue, shown);
     setActive(CargirlArmy2, shown);
+}
+
+void TargetAim::describe(engine::TypeBuilder<TargetAim>& type) {
+    type.field("CargirlGreen", &TargetAim::CargirlGreen)
+        .field("CargirlArmy", &TargetAim::CargirlArmy)
+        .field("CargirlBlue", &TargetAim::CargirlBlue)
+        .field("CargirlArmy2", &TargetAim::CargirlArmy2);
 }
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "engine/core/behaviour.h"
+#include "engine/core/reflection_fwd.h"
 
 namespace game {
 
@@ -16,6 +17,9 @@ public:
     void start() override;
     void update() override;
     void onTriggerEnter(engine::Collider& other) override;
+
+    // Reflected fields and operations, under the names the scene data uses.
+    static void describe(engine::TypeBuilder<TargetAim>& type);
 
     engine::SceneObject* CargirlGreen = nullptr;  // seated in the first vehicle model
     engine::SceneObject* CargirlArmy = nullptr;   // seated in the second

@@ -7,10 +7,7 @@
 namespace game {
 
 void registerLoadingTypes(engine::Registry& registry) {
-    registry.component<EndScreen>("EndScreen")
-        .field("returnAfterSeconds", &EndScreen::returnAfterSeconds)
-        .field("button", &EndScreen::button)
-        .op("MainMenu", &EndScreen::MainMenu);
+    registry.component<EndScreen>("EndScreen");
 }
 
 }  // namespace game

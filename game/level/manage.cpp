@@ -5,7 +5,8 @@
 #include <initializer_list>
 
 #include "engine/core/engine.h"
-#include "game/level/scene_switches.h"
+#include "engine/core/reflection.h"
+#include "game/object_switch.h"
 #include "game/state/settings_keys.h"
 
 namespace game {
@@ -100,6 +101,24 @@ void manage::switchOnCheckpoints(int32_t env) {
         }
         setActive((*checkpoints)[index], true);
     }
+}
+
+void manage::describe(engine::TypeBuilder<manage>& type) {
+    type.field("city", &manage::city)
+        .field("Forest", &manage::Forest)
+        .field("Desert", &manage::Desert)
+        .field("car", &manage::car)
+        .field("desert", &manage::desert)
+        .field("forest", &manage::forest)
+        .field("Snow", &manage::Snow)
+        .field("cube", &manage::cube)
+        .field("DesertCube", &manage::DesertCube)
+        .field("ForestCube", &manage::ForestCube)
+        .field("DL", &manage::DL)
+        .field("ForestA", &manage::ForestA)
+        .field("DesertA", &manage::DesertA)
+        .field("CityA", &manage::CityA)
+        .field("Snowing", &manage::Snowing);
 }
 
 }  // namespace game

@@ -11,12 +11,16 @@
 
 #include "engine/core/asset.h"
 #include "engine/core/behaviour.h"
+#include "engine/core/reflection_fwd.h"
 
 namespace game {
 
 class manage : public engine::Behaviour {
 public:
     void awake() override;
+
+    // Reflected fields and operations, under the names the scene data uses.
+    static void describe(engine::TypeBuilder<manage>& type);
 
     engine::SceneObject* city = nullptr;           // the city environment
     engine::SceneObject* Forest = nullptr;         // the forest environment

@@ -2,6 +2,7 @@
 #include "game/menu/back_audio.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/reflection.h"
 #include "game/state/settings_keys.h"
 
 namespace game {
@@ -20,6 +21,10 @@ void BackAudio::update() {
         au->playOnAwake = false;
         au->stop();
     }
+}
+
+void BackAudio::describe(engine::TypeBuilder<BackAudio>& type) {
+    type.field("au", &BackAudio::au);
 }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/behaviour.h"
+#include "engine/core/reflection_fwd.h"
 
 namespace game {
 
@@ -13,6 +14,9 @@ class BackAudio : public engine::Behaviour {
 public:
     void start() override;
     void update() override;
+
+    // Reflected fields and operations, under the names the scene data uses.
+    static void describe(engine::TypeBuilder<BackAudio>& type);
 
     engine::AudioSource* au = nullptr;  // the music source on this object, taken at start
 };

@@ -3,6 +3,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/engine.h"
+#include "engine/core/reflection.h"
 
 namespace game {
 
@@ -21,6 +22,10 @@ engine::Sequence BlackAnim::showBlacky() {
     setShow(blacky, true);
     co_await engine::WaitForSeconds{kShowGameSeconds};
     setShow(blacky, false);
+}
+
+void BlackAnim::describe(engine::TypeBuilder<BlackAnim>& type) {
+    type.field("blacky", &BlackAnim::blacky);
 }
 
 }  // namespace game

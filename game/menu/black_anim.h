@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/core/behaviour.h"
+#include "engine/core/reflection_fwd.h"
 
 namespace game {
 
@@ -16,6 +17,9 @@ public:
     engine::Sequence showBlacky();
 
     static constexpr double kShowGameSeconds = 3.0;  // how long "show" stays set
+
+    // Reflected fields and operations, under the names the scene data uses.
+    static void describe(engine::TypeBuilder<BlackAnim>& type);
 
     engine::SceneObject* blacky = nullptr;  // the overlay; carries the animator
 };

@@ -2,7 +2,8 @@
 #include "game/menu/bus_selection.h"
 
 #include "engine/core/engine.h"
-#include "game/menu/object_switch.h"
+#include "engine/core/reflection.h"
+#include "game/object_switch.h"
 #include "game/state/settings_keys.h"
 #include "game/state/sound.h"
 
@@ -35,7 +36,7 @@ void Bus_Selection::start() {
 void Bus_Selection::left() {
     playIfSoundOn(settings(), button);
     for (size_t k = 0; k < kLastBus; ++k) {
-        if (!activeInTree(busAt(k))) continue;
+        if (!activeInScene(busAt(k))) continue;
         showBus(k + 1);
         setInteractable(leftbtn, k + 1 != kLastBus);
         setInteractable(rightbtn, true);
@@ -46,7 +47,7 @@ void Bus_Selection::left() {
 void Bus_Selection::Right() {
     playIfSoundOn(settings(), button);
     for (size_t k = 1; k < kBusCount; ++k) {
-        if (!activeInTree(busAt(k))) continue;
+        if (!activeInScene(busAt(k))) continue;
         showBus(k - 1);
         setInteractable(rightbtn, k - 1 != 0);
         setInteractable(leftbtn, true);
@@ -57,11 +58,23 @@ void Bus_Selection::Right() {
 void Bus_Selection::BusSelect() {
     playIfSoundOn(settings(), button);
     for (size_t i = 0; i < kBusCount; ++i) {
-        if (!activeInTree(busAt(i))) continue;
+        if (!activeInScene(busAt(i))) continue;
         settings().setInt(keys::kBusNumber, static_cast<int>(i));
         enableCanvas(TruckCanvas, false);
         enableCanvas(LevelCanvas, true);
     }
+}
+
+void Bus_Selection::describe(engine::TypeBuilder<Bus_Selection>& type) {
+    type.field("bus", &Bus_Selection::bus)
+        .field("button", &Bus_Selection::button)
+        .field("LevelCanvas", &Bus_Selection::LevelCanvas)
+        .field("TruckCanvas", &Bus_Selection::TruckCanvas)
+        .field("leftbtn", &Bus_Selection::leftbtn)
+        .field("rightbtn", &Bus_Selection::rightbtn)
+        .op("left", &Bus_Selection::left)
+        .op("Right", &Bus_Selection::Right)
+        .op("BusSelect", &Bus_Selection::BusSelect);
 }
 
 }  // namespace game

@@ -9,6 +9,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/behaviour.h"
+#include "engine/core/reflection_fwd.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_widgets.h"
 
@@ -21,6 +22,9 @@ public:
     void left();
     void Right();
     void BusSelect();
+
+    // Reflected fields and operations, under the names the scene data uses.
+    static void describe(engine::TypeBuilder<Bus_Selection>& type);
 
     std::vector<engine::SceneObject*> bus;  // the five bus models, page 0 first
     engine::AudioSource* button = nullptr;  // click sound

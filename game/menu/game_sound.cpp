@@ -3,6 +3,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
+#include "engine/core/reflection.h"
 
 namespace game {
 
@@ -27,6 +28,13 @@ void GameSound::SoundBtn() {
     // The playing voice takes the new clip from its start: the track changes on the button.
     engine().audio().setParams(source->handle(), source->mute ? 0.0f : source->volume,
                                source->pitch, source->loop, source->clip);
+}
+
+void GameSound::describe(engine::TypeBuilder<GameSound>& type) {
+    type.field("otherClip1", &GameSound::otherClip1)
+        .field("otherClip2", &GameSound::otherClip2)
+        .field("otherClip3", &GameSound::otherClip3)
+        .op("SoundBtn", &GameSound::SoundBtn);
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 
 #include "engine/core/asset.h"
 #include "engine/core/behaviour.h"
+#include "engine/core/reflection_fwd.h"
 
 namespace game {
 
@@ -15,6 +16,9 @@ public:
     void start() override;
 
     void SoundBtn();
+
+    // Reflected fields and operations, under the names the scene data uses.
+    static void describe(engine::TypeBuilder<GameSound>& type);
 
     engine::AudioClip* otherClip1 = nullptr;  // first track, played at start
     engine::AudioClip* otherClip2 = nullptr;  // second track

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/reflection_fwd.h"
 
 namespace game {
 
@@ -23,6 +24,9 @@ public:
     static constexpr int kLevelCount = 35;  // numbered levels in the list
 
     void chooseLevel(int level);  // stores `level` in "LevelNumber"
+
+    // Reflected fields and operations, under the names the scene data uses.
+    static void describe(engine::TypeBuilder<LevelSelection>& type);
 
     std::vector<engine::SceneObject*> levelbtn;  // buttons of levels 2..35, in level order
     std::vector<engine::SceneObject*> lockbtn;   // covers over those buttons, index-aligned

@@ -5,6 +5,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/engine.h"
+#include "engine/core/reflection.h"
 #include "engine/ui/ui_widgets.h"
 
 namespace game {
@@ -22,6 +23,10 @@ void OverlayFade::update() {
         alpha = static_cast<float>(std::clamp(1.0 - t, 0.0, 1.0));
     }
     image->color.w = alpha;
+}
+
+void OverlayFade::describe(engine::TypeBuilder<OverlayFade>& type) {
+    type.field("fadeSeconds", &OverlayFade::fadeSeconds);
 }
 
 }  // namespace game

@@ -6,12 +6,16 @@
 #pragma once
 
 #include "engine/core/behaviour.h"
+#include "engine/core/reflection_fwd.h"
 
 namespace game {
 
 class OverlayFade : public engine::Behaviour {
 public:
     void update() override;
+
+    // Reflected fields and operations, under the names the scene data uses.
+    static void describe(engine::TypeBuilder<OverlayFade>& type);
 
     float fadeSeconds = 1.5f;  // game seconds from black to clear
 

@@ -1,7 +1,8 @@
 // page_switch — opens some pages and closes others.
 #include "game/menu/page_switch.h"
 
-#include "game/menu/object_switch.h"
+#include "engine/core/reflection.h"
+#include "game/object_switch.h"
 
 namespace game {
 
@@ -10,6 +11,12 @@ void PageSwitch::Switch() {
         setActive(o, true);
     for (engine::SceneObject* o : close)
         setActive(o, false);
+}
+
+void PageSwitch::describe(engine::TypeBuilder<PageSwitch>& type) {
+    type.field("open", &PageSwitch::open)
+        .field("close", &PageSwitch::close)
+        .op("Switch", &PageSwitch::Switch);
 }
 
 }  // namespace game

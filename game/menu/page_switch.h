@@ -7,12 +7,16 @@
 #include <vector>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/reflection_fwd.h"
 
 namespace game {
 
 class PageSwitch : public engine::Behaviour {
 public:
     void Switch();
+
+    // Reflected fields and operations, under the names the scene data uses.
+    static void describe(engine::TypeBuilder<PageSwitch>& type);
 
     std::vector<engine::SceneObject*> open;   // switched on
     std::vector<engine::SceneObject*> close;  // switched off

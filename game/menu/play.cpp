@@ -4,8 +4,9 @@
 #include <array>
 
 #include "engine/core/engine.h"
+#include "engine/core/reflection.h"
 #include "game/menu/level_locks.h"
-#include "game/menu/object_switch.h"
+#include "game/object_switch.h"
 #include "game/state/settings_keys.h"
 #include "game/state/sound.h"
 
@@ -223,7 +224,7 @@ void play::left() {
     const std::array<engine::SceneObject*, 5> order{Cblackpic, cwhitepic, credpic, csilverpic,
                                                     cbluepic};
     for (size_t i = 0; i + 1 < order.size(); ++i)
-        if (activeInTree(order[i])) {
+        if (activeInScene(order[i])) {
             showPage(order[i + 1]);
             return;
         }
@@ -236,10 +237,65 @@ void play::Right() {
     const std::array<engine::SceneObject*, 5> order{Cblackpic, cwhitepic, credpic, csilverpic,
                                                     cbluepic};
     for (size_t i = 1; i < order.size(); ++i)
-        if (activeInTree(order[i])) {
+        if (activeInScene(order[i])) {
             showPage(order[i - 1]);
             return;
         }
+}
+
+void play::describe(engine::TypeBuilder<play>& type) {
+    type.field("button", &play::button)
+        .field("loadingCanvas", &play::loadingCanvas)
+        .field("Cblack", &play::Cblack)
+        .field("cblue", &play::cblue)
+        .field("cwhite", &play::cwhite)
+        .field("csilver", &play::csilver)
+        .field("cred", &play::cred)
+        .field("Citylevelbtn", &play::Citylevelbtn)
+        .field("Desertlevelbtn", &play::Desertlevelbtn)
+        .field("Forestlevelbtn", &play::Forestlevelbtn)
+        .field("Citylockbtn", &play::Citylockbtn)
+        .field("Desertlockbtn", &play::Desertlockbtn)
+        .field("Forestlockbtn", &play::Forestlockbtn)
+        .field("select", &play::select)
+        .field("Cblackpic", &play::Cblackpic)
+        .field("cwhitepic", &play::cwhitepic)
+        .field("credpic", &play::credpic)
+        .field("csilverpic", &play::csilverpic)
+        .field("cbluepic", &play::cbluepic)
+        .op("level1", &play::level1)
+        .op("level2", &play::level2)
+        .op("level3", &play::level3)
+        .op("level4", &play::level4)
+        .op("level5", &play::level5)
+        .op("level6", &play::level6)
+        .op("level7", &play::level7)
+        .op("level8", &play::level8)
+        .op("level9", &play::level9)
+        .op("level10", &play::level10)
+        .op("level11", &play::level11)
+        .op("level12", &play::level12)
+        .op("level13", &play::level13)
+        .op("level14", &play::level14)
+        .op("level15", &play::level15)
+        .op("FreeMode", &play::FreeMode)
+        .op("Blue", &play::Blue)
+        .op("black", &play::black)
+        .op("red", &play::red)
+        .op("Silver", &play::Silver)
+        .op("Brown", &play::Brown)
+        .op("BlueExtra", &play::BlueExtra)
+        .op("redExtra", &play::redExtra)
+        .op("SilverExtra", &play::SilverExtra)
+        .op("BrownExtra", &play::BrownExtra)
+        .op("left", &play::left)
+        .op("Right", &play::Right)
+        .op("ColorFunction", &play::ColorFunction)
+        .op("AnClrFunc", &play::AnClrFunc)
+        // The environment tabs.
+        .op("CityTab", &play::CityTab)
+        .op("DesertTab", &play::DesertTab)
+        .op("ForestTab", &play::ForestTab);
 }
 
 }  // namespace game

@@ -11,6 +11,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/behaviour.h"
+#include "engine/core/reflection_fwd.h"
 #include "engine/ui/canvas.h"
 
 namespace game {
@@ -59,6 +60,9 @@ public:
     void CityTab();
     void DesertTab();
     void ForestTab();
+
+    // Reflected fields and operations, under the names the scene data uses.
+    static void describe(engine::TypeBuilder<play>& type);
 
     engine::AudioSource* button = nullptr;             // click sound
     engine::Canvas* loadingCanvas = nullptr;           // enabled once a level is chosen

@@ -2,7 +2,8 @@
 #include "game/menu/play_screen.h"
 
 #include "engine/core/engine.h"
-#include "game/menu/object_switch.h"
+#include "engine/core/reflection.h"
+#include "game/object_switch.h"
 #include "game/state/settings_keys.h"
 #include "game/state/sound.h"
 #include "game/state/store_addresses.h"
@@ -139,6 +140,31 @@ void PlayScreen::soud() {
         engine().audio().setPaused(false);
         settings().setInt(keys::kSoundOnOff, 0);
     }
+}
+
+void PlayScreen::describe(engine::TypeBuilder<PlayScreen>& type) {
+    type.field("StartCanvas", &PlayScreen::StartCanvas)
+        .field("LevelCanvas", &PlayScreen::LevelCanvas)
+        .field("QuitCanvas", &PlayScreen::QuitCanvas)
+        .field("LoadingCanvas", &PlayScreen::LoadingCanvas)
+        .field("TruckCanvas", &PlayScreen::TruckCanvas)
+        .field("ShopCanvas", &PlayScreen::ShopCanvas)
+        .field("button", &PlayScreen::button)
+        .field("soundon", &PlayScreen::soundon)
+        .field("soundoff", &PlayScreen::soundoff)
+        .op("YesBtn", &PlayScreen::YesBtn)
+        .op("NoBtn", &PlayScreen::NoBtn)
+        .op("play", &PlayScreen::play)
+        .op("TruckbackBtn", &PlayScreen::TruckbackBtn)
+        .op("Select", &PlayScreen::Select)
+        .op("LevelbackBtn", &PlayScreen::LevelbackBtn)
+        .op("Shop", &PlayScreen::Shop)
+        .op("ShopBack", &PlayScreen::ShopBack)
+        .op("Game", &PlayScreen::Game)
+        .op("Rate", &PlayScreen::Rate)
+        .op("MoreGames", &PlayScreen::MoreGames)
+        .op("soud", &PlayScreen::soud)
+        .sequence("loading", &PlayScreen::loading);
 }
 
 }  // namespace game

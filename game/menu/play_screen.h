@@ -8,6 +8,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/behaviour.h"
+#include "engine/core/reflection_fwd.h"
 #include "engine/ui/canvas.h"
 
 namespace game {
@@ -34,6 +35,9 @@ public:
     engine::Sequence loading();  // started by name from `Game`
 
     static constexpr double kLoadingGameSeconds = 6.0;  // loading page before "Game" loads
+
+    // Reflected fields and operations, under the names the scene data uses.
+    static void describe(engine::TypeBuilder<PlayScreen>& type);
 
     engine::Canvas* StartCanvas = nullptr;    // start page: play, shop, sound, rate, more games
     engine::Canvas* LevelCanvas = nullptr;    // level list

@@ -1,6 +1,7 @@
 // question_mark — help-text toggles.
 #include "game/menu/question_mark.h"
 
+#include "engine/core/reflection.h"
 #include "engine/core/scene_object.h"
 
 namespace game {
@@ -21,6 +22,17 @@ void QuestionMark::EnvText() {
 }
 void QuestionMark::Modetext() {
     toggle(Modetxt);
+}
+
+void QuestionMark::describe(engine::TypeBuilder<QuestionMark>& type) {
+    type.field("Playtxt", &QuestionMark::Playtxt)
+        .field("Cartxt", &QuestionMark::Cartxt)
+        .field("Envtxt", &QuestionMark::Envtxt)
+        .field("Modetxt", &QuestionMark::Modetxt)
+        .op("PlayText", &QuestionMark::PlayText)
+        .op("CarText", &QuestionMark::CarText)
+        .op("EnvText", &QuestionMark::EnvText)
+        .op("Modetext", &QuestionMark::Modetext);
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/reflection_fwd.h"
 
 namespace game {
 
@@ -16,6 +17,9 @@ public:
     void CarText();
     void EnvText();
     void Modetext();
+
+    // Reflected fields and operations, under the names the scene data uses.
+    static void describe(engine::TypeBuilder<QuestionMark>& type);
 
     std::vector<engine::SceneObject*> Playtxt;  // help texts of the start page
     std::vector<engine::SceneObject*> Cartxt;   // help texts of the vehicle page

@@ -2,7 +2,8 @@
 #include "game/menu/truck_selection.h"
 
 #include "engine/core/engine.h"
-#include "game/menu/object_switch.h"
+#include "engine/core/reflection.h"
+#include "game/object_switch.h"
 #include "game/state/settings_keys.h"
 #include "game/state/sound.h"
 
@@ -45,19 +46,19 @@ void TruckSelection::pageStart() {
 
 void TruckSelection::left() {
     pageStart();
-    if (activeInTree(Jeep)) {
+    if (activeInScene(Jeep)) {
         setInteractable(leftbtn, true);
         setInteractable(rightbtn, true);
         showLockFor(keys::kSuv);
         showCar(SUV);
         settings().setInt(keys::kBuyCar, 1);
-    } else if (activeInTree(SUV)) {
+    } else if (activeInScene(SUV)) {
         setInteractable(leftbtn, true);
         setInteractable(rightbtn, true);
         showLockFor(keys::kPrado);
         showCar(Prado);
         settings().setInt(keys::kBuyCar, 2);
-    } else if (activeInTree(Prado)) {
+    } else if (activeInScene(Prado)) {
         setInteractable(leftbtn, false);
         setInteractable(rightbtn, true);
         showLockFor(keys::kRangeRover);
@@ -68,20 +69,20 @@ void TruckSelection::left() {
 
 void TruckSelection::Right() {
     pageStart();
-    if (activeInTree(SUV)) {
+    if (activeInScene(SUV)) {
         setInteractable(rightbtn, false);
         setInteractable(leftbtn, true);
         setActive(AdPan, false);
         setActive(SelectBtn, true);
         showCar(Jeep);
         settings().setInt(keys::kBuyCar, 0);
-    } else if (activeInTree(Prado)) {
+    } else if (activeInScene(Prado)) {
         setInteractable(leftbtn, true);
         setInteractable(rightbtn, true);
         showLockFor(keys::kSuv);
         showCar(SUV);
         settings().setInt(keys::kBuyCar, 1);
-    } else if (activeInTree(RangeRover)) {
+    } else if (activeInScene(RangeRover)) {
         setInteractable(leftbtn, true);
         setInteractable(rightbtn, true);
         showLockFor(keys::kPrado);
@@ -91,15 +92,32 @@ void TruckSelection::Right() {
 }
 
 void TruckSelection::BusSelect() {
-    if (activeInTree(Jeep)) settings().setInt(keys::kPlayer, 0);
-    if (activeInTree(SUV)) settings().setInt(keys::kPlayer, 1);
-    if (activeInTree(Prado)) settings().setInt(keys::kPlayer, 2);
-    if (activeInTree(RangeRover)) settings().setInt(keys::kPlayer, 3);
+    if (activeInScene(Jeep)) settings().setInt(keys::kPlayer, 0);
+    if (activeInScene(SUV)) settings().setInt(keys::kPlayer, 1);
+    if (activeInScene(Prado)) settings().setInt(keys::kPlayer, 2);
+    if (activeInScene(RangeRover)) settings().setInt(keys::kPlayer, 3);
 }
 
 void TruckSelection::OfferUnlockVideo() {
     playIfSoundOn(settings(), button);
     log().info("unlock video: rewarded videos are not available yet; the car stays locked");
+}
+
+void TruckSelection::describe(engine::TypeBuilder<TruckSelection>& type) {
+    type.field("Jeep", &TruckSelection::Jeep)
+        .field("SUV", &TruckSelection::SUV)
+        .field("Prado", &TruckSelection::Prado)
+        .field("RangeRover", &TruckSelection::RangeRover)
+        .field("button", &TruckSelection::button)
+        .field("leftbtn", &TruckSelection::leftbtn)
+        .field("rightbtn", &TruckSelection::rightbtn)
+        .field("SelectBtn", &TruckSelection::SelectBtn)
+        .field("AdPan", &TruckSelection::AdPan)
+        .field("Watchtext", &TruckSelection::Watchtext)
+        .op("left", &TruckSelection::left)
+        .op("Right", &TruckSelection::Right)
+        .op("BusSelect", &TruckSelection::BusSelect)
+        .op("OfferUnlockVideo", &TruckSelection::OfferUnlockVideo);
 }
 
 }  // namespace game

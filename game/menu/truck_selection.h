@@ -8,6 +8,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/behaviour.h"
+#include "engine/core/reflection_fwd.h"
 #include "engine/ui/ui_widgets.h"
 
 namespace game {
@@ -24,6 +25,9 @@ public:
     void OfferUnlockVideo();
 
     static constexpr const char* kWatchText = "Watch Video To Unloack";  // unlock panel label
+
+    // Reflected fields and operations, under the names the scene data uses.
+    static void describe(engine::TypeBuilder<TruckSelection>& type);
 
     engine::SceneObject* Jeep = nullptr;        // car 0, always available
     engine::SceneObject* SUV = nullptr;         // car 1

@@ -2,6 +2,7 @@
 #include "game/state/gdpr_compliance.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/reflection.h"
 #include "engine/ui/event_system.h"
 #include "game/state/settings_keys.h"
 
@@ -63,6 +64,16 @@ engine::Sequence GDPRCompliance::loadMenu() {
     app().setSleepTimeout(engine::Application::kNeverSleep);
     co_await engine::WaitForRealSeconds{kMenuDelayRealSeconds};
     scenes().loadScene(scenes().activeBuildIndex() + 1);
+}
+
+void GDPRCompliance::describe(engine::TypeBuilder<GDPRCompliance>& type) {
+    type.field("gdprPanel", &GDPRCompliance::gdprPanel)
+        .field("mainPanel", &GDPRCompliance::mainPanel)
+        .field("consentOkay", &GDPRCompliance::consentOkay)
+        .op("StartGame", &GDPRCompliance::StartGame)
+        .op("ConsentGiven", &GDPRCompliance::ConsentGiven)
+        .op("ConsentWithDrawn", &GDPRCompliance::ConsentWithDrawn)
+        .op("OpenURL", &GDPRCompliance::OpenURL);
 }
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/reflection_fwd.h"
 #include "engine/ui/ui_widgets.h"
 
 namespace game {
@@ -30,9 +31,12 @@ public:
     static constexpr double kMenuDelayRealSeconds = 8.0;  // start panel before the menu loads
 
     static inline GDPRCompliance* Instance = nullptr;  // the gate of the current start-up scene
-    engine::SceneObject* gdprPanel = nullptr;          // consent panel: text, link, agree button
-    engine::SceneObject* mainPanel = nullptr;          // start panel shown while loading
-    engine::Button* consentOkay = nullptr;             // the agree button
+    // Reflected fields and operations, under the names the scene data uses.
+    static void describe(engine::TypeBuilder<GDPRCompliance>& type);
+
+    engine::SceneObject* gdprPanel = nullptr;  // consent panel: text, link, agree button
+    engine::SceneObject* mainPanel = nullptr;  // start panel shown while loading
+    engine::Button* consentOkay = nullptr;     // the agree button
 
 private:
     void ensureEventSystem();

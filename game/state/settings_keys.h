@@ -44,8 +44,9 @@ inline constexpr const char* kGameStarted = "GameStarted";      // 1 once first 
 inline constexpr const char* kMode = "Mode";                    // analytics game mode
 inline constexpr const char* kLevel = "level";                  // analytics level index
 inline constexpr const char* kWatchedVideos = "WatchedVideos";  // rewarded-video ladder position
+inline constexpr const char* kFullScreen = "FullScreen";        // 1 full screen, else a window
 
-// All thirty-one, for tools and tests that check the store holds nothing else.
+// All thirty-two, for tools and tests that check the store holds nothing else.
 inline constexpr const char* kAll[] = {kLevelNumber,   kLockCity,
                                        kLockDesert,    kLockForest,
                                        kLevelCity,     kLevelDesert,
@@ -61,7 +62,7 @@ inline constexpr const char* kAll[] = {kLevelNumber,   kLockCity,
                                        kGameFirstTime, kDestroyBackground,
                                        kAds,           kGameStarted,
                                        kMode,          kLevel,
-                                       kWatchedVideos};
-static_assert(sizeof(kAll) / sizeof(kAll[0]) == 31);
+                                       kWatchedVideos, kFullScreen};
+static_assert(sizeof(kAll) / sizeof(kAll[0]) == 32);
 
 }  // namespace game::keys

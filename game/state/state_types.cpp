@@ -6,14 +6,7 @@
 namespace game {
 
 void registerStateTypes(engine::Registry& registry) {
-    registry.component<GDPRCompliance>("GDPRCompliance")
-        .field("gdprPanel", &GDPRCompliance::gdprPanel)
-        .field("mainPanel", &GDPRCompliance::mainPanel)
-        .field("consentOkay", &GDPRCompliance::consentOkay)
-        .op("StartGame", &GDPRCompliance::StartGame)
-        .op("ConsentGiven", &GDPRCompliance::ConsentGiven)
-        .op("ConsentWithDrawn", &GDPRCompliance::ConsentWithDrawn)
-        .op("OpenURL", &GDPRCompliance::OpenURL);
+    registry.component<GDPRCompliance>("GDPRCompliance");
 }
 
 }  // namespace game

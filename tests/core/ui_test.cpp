@@ -1,6 +1,7 @@
 // Layout of rectangle transforms and delivery of presses to buttons.
 #include <gtest/gtest.h>
 
+#include "engine/input/scripted_input.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
@@ -114,4 +115,83 @@ TEST_F(UiTest, ReleasingAwayFromTheButtonDoesNotClick) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(UiTest, EveryPressAndReleaseOfAFrameCountsInOrder) {
+    // Play opens a page whose button sits where Privacy was: a second click in the same
+    // frame must reach what the first one opened, as it would on a slow frame in play.
+    int play = 0, privacy = 0, back = 0;
+    SceneObject& playObject = panel("Play", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50});
+    SceneObject& privacyObject =
+        panel("Privacy", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 200}, {100, 50});
+    SceneObject& backObject =
+        panel("Back", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 200}, {100, 50});
+    backObject.setActive(false);
+    button(playObject, &play).addListener([&] {
+        privacyObject.setActive(false);
+        backObject.setActive(true);
+    });
+    button(privacyObject, &privacy);
+    button(backObject, &back);
+    eng().runFrame();
+
+    keys().click({640, 360});
+    eng().runFrame();
+    EXPECT_EQ(play, 1) << "a press and release inside one frame clicks";
+
+    playObject.setActive(true);
+    privacyObject.setActive(true);
+    backObject.setActive(false);
+    keys().click({640, 560});  // Privacy
+    keys().click({640, 360});  // Play, which swaps Privacy for Back
+    keys().click({640, 560});  // now Back
+    eng().runFrame();
+    EXPECT_EQ(privacy, 1);
+    EXPECT_EQ(play, 2);
+    EXPECT_EQ(back, 1);
+    EXPECT_FALSE(backObject.getComponent<Button>()->pressed);
+}
+
+TEST_F(UiTest, EachFingerPressesItsOwnButtonAndACanceledTouchDoesNotClick) {
+    int left = 0, right = 0;
+    button(panel("L", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {-200, 0}, {100, 100}), &left);
+    button(panel("R", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 0}, {100, 100}), &right);
+    keys().setTouches({Touch{1, {440, 360}, {0, 0}, TouchPhase::Began},
+                       Touch{2, {840, 360}, {0, 0}, TouchPhase::Began}});
+    eng().runFrame();
+    keys().setTouches({Touch{2, {840, 360}, {0, 0}, TouchPhase::Ended},
+                       Touch{1, {440, 360}, {0, 0}, TouchPhase::Canceled}});
+    eng().runFrame();
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(right, 1);
+}
+
 }  // namespace
+
+TEST_F(UiTest, APressGrabsASliderWhoseValueFollowsThePointerUntilTheRelease) {
+    // 400 px wide, from x 440 to 840, values 0 to 10.
+    SceneObject& o = panel("Volume", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 40});
+    auto& slider = o.addComponent<Slider>();
+    slider.maxValue = 10.0f;
+    struct Step {
+        Vec2 pointer;
+        bool held;
+        float value;  // expected after the frame
+    };
+    const Step steps[] = {
+        {{540, 360}, true, 2.5f},    // the press sets the value where it lands
+        {{800, 500}, true, 9.0f},    // dragging off the slider's height keeps the grab
+        {{1200, 360}, true, 10.0f},  // past the end: the maximum
+        {{300, 360}, true, 0.0f},    // past the start: the minimum
+        {{640, 360}, false, 5.0f},   // the release frame still counts where it happened
+        {{800, 360}, false, 5.0f},   // after the release the pointer no longer moves it
+    };
+    for (const Step& s : steps) {
+        keys().setMouse(s.pointer, s.held);
+        eng().runFrame();
+        EXPECT_FLOAT_EQ(slider.value, s.value) << s.pointer.x;
+    }
+    // A press beside the slider grabs nothing.
+    tap({200, 200});
+    keys().setMouse({600, 360}, false);
+    eng().runFrame();
+    EXPECT_FLOAT_EQ(slider.value, 5.0f);
+}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/input/scripted_input.h"
 
 namespace testing_support {
 

@@ -1,6 +1,8 @@
 // game_fixture — an EngineTest with the whole game set up: game types, physics, the vehicle
 // package and the build's scene list, exactly as the `curbside` program has them. For test
 // programs that link the game (every folder except core, platform, physics and vehicle).
+// The remote texts are fetched from a local port nobody serves, so the suite never reaches
+// for the network; tests/remote runs real servers for them.
 #pragma once
 
 #include "app/game_setup.h"
@@ -17,7 +19,7 @@ protected:
     }
 
 private:
-    void setUp() { ASSERT_TRUE(curbside::setUpGame(eng())); }
+    void setUp() { ASSERT_TRUE(curbside::setUpGame(eng(), "http://127.0.0.1:9/")); }
 };
 
 }  // namespace testing_support

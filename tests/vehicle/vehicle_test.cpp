@@ -326,7 +326,7 @@ namespace {
 
 // The physics test scene in the assets loads and its car drives on it.
 TEST_F(VehicleTest, PhysicsTestSceneIsDrivable) {
-    std::ifstream in(std::string(CURBSIDE_ASSET_DIR) + "/scenes/physics_test.json");
+    std::ifstream in(engine::findAssetDir() + "/scenes/physics_test.json");
     std::stringstream text;
     text << in.rdbuf();
     ASSERT_TRUE(loadSceneJson(text.str()));

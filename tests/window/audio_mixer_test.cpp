@@ -94,6 +94,21 @@ TEST(AudioMixer, PauseHoldsThePlayHeadAndARestartIsHeard) {
     EXPECT_NEAR(mixFor(mixer, audio, kRate).audibleFrames, kRate / 2, 2);
 }
 
+TEST(AudioMixer, ThePlayersMusicAndSoundVolumesScaleTheirOwnVoicesAtOnce) {
+    const AudioClip clip = squareClip(0.5);
+    AudioSystem audio;
+    audio.start(Handle{1, 1}, &clip, 1.0f, 1.0f, true, "music", 0.0, AudioChannel::Music);
+    AudioMixer mixer(kRate, 2);
+    audio.setChannelVolume(AudioChannel::Sound, 0.0f);
+    EXPECT_NEAR(mixFor(mixer, audio, 100).peak, 0.5f, 0.01f) << "sound volume leaked to music";
+    audio.setChannelVolume(AudioChannel::Music, 0.5f);
+    EXPECT_NEAR(mixFor(mixer, audio, 100).peak, 0.25f, 0.01f) << "the next buffer hears it";
+    audio.start(Handle{2, 1}, &clip, 1.0f, 1.0f, true, "horn", 0.0);
+    audio.stop(Handle{1, 1});
+    audio.setChannelVolume(AudioChannel::Sound, 2.0f);  // clamped to full
+    EXPECT_NEAR(mixFor(mixer, audio, 100).peak, 0.5f, 0.01f);
+}
+
 TEST(AudioMixer, SumsVoicesAndClipsTheOutput) {
     const AudioClip clip = squareClip(0.5);
     AudioSystem audio;

@@ -3,59 +3,14 @@
 #include <cmath>
 #include <set>
 
-#include "engine/core/engine.h"
-#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_widgets.h"
 #include "game/level/Player.h"
-#include "game/state/settings_keys.h"
-#include "window_fixture.h"
+#include "game_window_fixture.h"
 
 namespace engine {
 namespace {
 
-class GameInWindowTest : public testing_support::GameWindowTest {
-protected:
-    static constexpr int kFadeInFrames = 150;  // screens come up out of black first
-
-    SceneObject& named(const std::string& name) {
-        SceneObject* o = world().findIncludingInactive(name);
-        if (!o) throw std::runtime_error("no object named " + name);
-        return *o;
-    }
-    Rect rectOf(const std::string& name) {
-        return named(name).getComponent<RectTransform>()->screenRect();
-    }
-    void clickOn(const std::string& name) { click(rectOf(name).center()); }
-    // Steps until `done` or `frames` frames passed; true if it held.
-    bool stepUntil(const std::function<bool()>& done, int frames) {
-        for (int i = 0; i < frames; ++i) {
-            if (done()) return true;
-            step();
-        }
-        return done();
-    }
-    // From the menu, as a returning player: Play, Select, level 1; true once "Game" is active.
-    bool playLevelOneFromTheMenu() {
-        eng().settings().setInt(game::keys::kGameFirstTime, 1);  // no first-game intro hold
-        if (!eng().scenes().loadNow("Menu")) return false;
-        step(kFadeInFrames);
-        clickOn("PlayBtn");
-        clickOn("CarSelectBtn");
-        clickOn("Level1Btn");
-        return stepUntil([&] { return eng().scenes().activeName() == "Game"; }, 900);
-    }
-    static Vec3 meanColour(const Texture& t, const Rect& r) {
-        Vec3 sum(0.0f);
-        int n = 0;
-        for (int y = static_cast<int>(r.min.y); y < static_cast<int>(r.min.y + r.size.y); ++y)
-            for (int x = static_cast<int>(r.min.x); x < static_cast<int>(r.min.x + r.size.x); ++x) {
-                if (x < 0 || y < 0 || x >= t.width || y >= t.height) continue;
-                sum += Vec3(pixel(t, x, y));
-                ++n;
-            }
-        return n ? sum / static_cast<float>(n) : sum;
-    }
-};
+using testing_support::GameInWindowTest;
 
 TEST_F(GameInWindowTest, ThroughTheGateToTheMenuAndAClickOpensTheChooser) {
     ASSERT_TRUE(eng().scenes().loadNow(0));

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <set>
 
+#include "engine/platform/asset_locator.h"
 #include "engine/render/mesh_data.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/model_catalog.h"
@@ -81,7 +82,7 @@ protected:
         static const ModelDef none;
         return m ? *m : none;
     }
-    ModelCatalog catalog_{std::string(CURBSIDE_ASSET_DIR) + "/models"};
+    ModelCatalog catalog_{findAssetDir() + "/models"};
 };
 
 TEST_F(ModelFiles, HoldEveryGameModelAndTheChoosersDiffer) {
@@ -168,7 +169,7 @@ TEST(ModelFileFormat, TheCheckedInModelsAreWhatTheGeneratorWrites) {
         std::ifstream in(p);
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
-    const std::filesystem::path checkedIn = std::filesystem::path(CURBSIDE_ASSET_DIR) / "models";
+    const std::filesystem::path checkedIn = std::filesystem::path(findAssetDir()) / "models";
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(out)) {
         ++files;

@@ -147,6 +147,21 @@ TEST_F(WindowPlayTest, ASynthesisedClickOnTheButtonChangesThePage) {
     EXPECT_EQ(renderer().glErrorCount(), 0);
 }
 
+TEST_F(WindowPlayTest, AQuickClickInsideOneFrameStillClicks) {
+    loadMenu();
+    int clicks = 0;
+    world().find("Start")->getComponent<Button>()->addListener([&] { ++clicks; });
+    step(2);
+    const Vec2 b = startButtonCentre();
+    pushMouseMove(b);
+    pushMouseButton(b, true);
+    pushMouseButton(b, false);
+    pushMouseButton(b, true);
+    pushMouseButton(b, false);
+    step(1);
+    EXPECT_EQ(clicks, 2) << "a touchpad double tap inside one frame is two clicks";
+}
+
 // Drives forward on the "Vertical" axis, steers on "Horizontal", and counts checkpoints
 // passed in a label, as a level's player and mission would.
 class TestDriver : public Component {

@@ -22,6 +22,9 @@ sys.path.insert(0, HERE)
 import fixed_starts  # noqa: E402
 import world  # noqa: E402
 
+sys.path.insert(0, os.path.join(os.path.dirname(HERE), "menugen"))
+from options_page import options_canvas  # noqa: E402
+
 REPO = os.path.normpath(os.path.join(HERE, "..", ".."))
 SCENES = os.path.join(REPO, "assets", "scenes")
 
@@ -405,6 +408,16 @@ def panel(oid, name, children, active=True, size=(640, 420)):
     return o
 
 
+def options_button():
+    """Opens the options page over the pause menu; its Back button returns to the panel."""
+    o = button(None, "OptionsButton", "Options", (0.5, 0.5), (0, -220), [
+        {"target": "pauseOptionsBtn", "type": "PageSwitch", "op": "Switch"}])
+    o["id"] = "pauseOptionsBtn"
+    o["components"].append({"type": "PageSwitch", "open": ["pauseOptionsCanvas"],
+                            "close": ["pauseCanvas"]})
+    return o
+
+
 def pause_op(op):
     return [{"target": "pauseSetting", "type": "PauseSetting", "op": op}]
 
@@ -433,7 +446,8 @@ def user_interface():
         button(None, "ResumeButton", "Resume", mid, (0, 40), pause_op("Resume")),
         button(None, "RestartButton", "Restart", mid, (0, -50), pause_op("Restart")),
         button(None, "MenuButton", "Main Menu", mid, (0, -140), pause_op("MainMenu")),
-    ])], active=False)
+        options_button(),
+    ], size=(640, 500))], active=False)
     quit_ = canvas("quitCanvas", "QuitCanvas", 6, [panel(None, "QuitPanel", [
         label(None, "Title", "Leave the level?", mid, (0, 100), (560, 70), 44),
         button(None, "YesButton", "Yes", mid, (-150, -60), pause_op("YesBtn"), (220, 70)),
@@ -457,7 +471,8 @@ def user_interface():
                                             {"type": "Image", "color": [0.03, 0.04, 0.08, 1]}]},
         label(None, "Text", "Loading...", mid, (0, 0), (600, 80), 48),
     ], active=False)
-    return [hud, controls, pause, quit_, ending, loading]
+    options = options_canvas("pause", 8, ["pauseCanvas"])
+    return [hud, controls, pause, quit_, ending, loading, options]
 
 
 SOUND_OBJECTS = [

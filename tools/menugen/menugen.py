@@ -16,6 +16,8 @@ import json
 import os
 import sys
 
+from options_page import options_canvas
+
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 # Keep equal to game/state/store_addresses.h (a test checks the scene against the header).
@@ -171,9 +173,38 @@ def startup_scene():
             camera(DARK),
             event_system(),
             gate,
+            remote_config(),
             canvas("GateCanvas", [background("GateBackground"), consent, start]),
         ]
     }
+
+
+# Remote texts: base address (a build setting) + project + "/raw/" + file name. The tuning
+# record makes the object survive scene loads, so a slow fetch outlives the privacy gate.
+REMOTE_PROJECT = "curbside-config"
+
+
+def remote_config():
+    texts = [
+        {"remoteData": 0, "gist_File_Name": "CrossPromotion.json", "data": ""},
+        {"remoteData": 1, "gist_File_Name": "AdsData.json", "data": ""},
+        {"remoteData": 2, "gist_File_Name": "GameTunner.json", "data": ""},
+    ]
+    tuner = {"type": "GameTunner",
+             "modeData": [
+                 {"isModeUnlocked": True, "isModeUnlockedWithRewarded": False,
+                  "modeUnlockLevels": 0},
+                 {"isModeUnlocked": False, "isModeUnlockedWithRewarded": True,
+                  "modeUnlockLevels": 5},
+             ],
+             "PassengerLevelTime": [120] * LEVEL_COUNT,
+             "MultiplayerLevelTime": [], "ParkLevelTime": [], "multiplayerOppoSpeed": [],
+             "tries": 3}
+    # The privacy gate loads the menu; the ad service's loading sequence must not load again.
+    setup = {"type": "RemoteSetup", "isControllingLoading": False,
+             "testString": "https://texts.curbside.example.com/",
+             "gist_Project_ID": REMOTE_PROJECT, "stringsRetirvialData": texts}
+    return obj("remoteConfig", "RemoteConfig", components=[setup, tuner])
 
 
 # ---- main menu --------------------------------------------------------------------------------
@@ -201,6 +232,9 @@ def start_page():
                extra=[{"type": "PageSwitch", "open": ["EnvCanvas", "CityRow"],
                        "close": ["StartCanvas", "DesertRow", "ForestRow"]}]),
         button("ShopBtn", "Shop", (0, -100), (340, 80), events=[menu_event("Shop")], font=32),
+        button("OptionsBtn", "Options", (0, -190), (340, 70), font=30,
+               events=[event("OptionsBtn", "PageSwitch", "Switch")],
+               extra=[{"type": "PageSwitch", "open": ["OptionsCanvas"], "close": ["StartCanvas"]}]),
         button("SoundBtn", None, (-420, -280), (260, 70), events=[menu_event("soud")],
                color=GREY_BTN, children=sound_icons),
         button("MusicBtn", "Next track", (-140, -280), (260, 70), color=GREY_BTN,
@@ -452,7 +486,8 @@ def menu_scene():
          "Playtxt": ["PlayHelp1", "PlayHelp2"], "Cartxt": ["CarHelp1", "CarHelp2"],
          "Envtxt": ["EnvHelp1"], "Modetxt": ["ModeHelp1"]}])
     music = obj("Music", components=[
-        {"type": "AudioSource", "clip": "sounds/music_menu.wav", "loop": True, "volume": 0.6},
+        {"type": "AudioSource", "clip": "sounds/music_menu.wav", "loop": True, "volume": 0.6,
+         "music": True},
         {"type": "BackAudio"},
         {"type": "GameSound", "otherClip1": "sounds/music_menu.wav",
          "otherClip2": "sounds/music_calm.wav", "otherClip3": "sounds/music_drive.wav"}])
@@ -483,6 +518,7 @@ def menu_scene():
             level_page(),
             shop_page(),
             environment_page(),
+            options_canvas("", 6, ["StartCanvas"]),
             # Created when first shown, so its start sound marks the level starting to load.
             loading_page("LoadingCanvas", 5, sound=True, active=False),
             quit_page(),

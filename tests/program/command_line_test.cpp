@@ -1,0 +1,78 @@
+// The command line as a player or a script writes it: numbers out of range, texts that are not
+// numbers and empty paths are refused with a message and exit code 2, before anything runs or
+// touches a store; --version and --help answer and exit 0.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+struct ProgramRun {
+    std::string output;  // stdout and stderr
+    int exitStatus = -1;
+};
+
+ProgramRun runCurbside(const std::string& arguments) {
+    const char* bin = std::getenv("CURBSIDE_BIN");
+    ProgramRun run;
+    if (!bin) return run;
+    FILE* pipe = popen(("'" + std::string(bin) + "' " + arguments + " 2>&1").c_str(), "r");
+    if (!pipe) return run;
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, pipe))
+        run.output += buffer;
+    const int status = pclose(pipe);
+    run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+TEST(CommandLine, OutOfRangeAndMalformedValuesAreRefusedWithExitCode2) {
+    ASSERT_NE(std::getenv("CURBSIDE_BIN"), nullptr) << "CURBSIDE_BIN is not set";
+    struct Case {
+        const char* arguments;
+        const char* message;  // part of what it says
+    };
+    const Case cases[] = {
+        {"--scene 99999999999999", "out of range"},
+        {"--scene 2147483648", "out of range"},
+        {"--frames 2147483648", "not in range"},
+        {"--frames 4294967796", "not in range"},
+        {"--frames 0", "not in range"},
+        {"--frames 12x", "--frames"},
+        {"--seconds nan", "expects seconds"},
+        {"--seconds inf", "expects seconds"},
+        {"--seconds -1", "expects seconds"},
+        {"--seconds 1e300", "expects seconds"},
+        {"--data-dir ''", "empty path"},
+        {"--autoplay 1 --data-dir ''", "empty path"},
+        {"--assets ''", "empty path"},
+        {"--vehicle 4 --autoplay 1", "--vehicle"},
+        {"--set Privacy=99999999999", "32-bit"},
+        {"--no-such-flag", "no-such-flag"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun run = runCurbside(std::string("--headless ") + c.arguments);
+        EXPECT_EQ(run.exitStatus, 2) << c.arguments << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << c.arguments << "\n"
+                                                                 << run.output;
+        EXPECT_EQ(run.output.find("scene loaded"), std::string::npos)
+            << c.arguments << " ran before refusing";
+    }
+}
+
+TEST(CommandLine, VersionAndGroupedHelpAnswerAndExitZero) {
+    ASSERT_NE(std::getenv("CURBSIDE_BIN"), nullptr) << "CURBSIDE_BIN is not set";
+    const ProgramRun version = runCurbside("--version");
+    EXPECT_EQ(version.exitStatus, 0);
+    EXPECT_EQ(version.output.rfind("curbside ", 0), 0u) << version.output;
+    const ProgramRun help = runCurbside("--help");
+    EXPECT_EQ(help.exitStatus, 0);
+    for (const char* part : {"Play:", "Test:", "Diagnostics:", "--assets", "Exit codes"})
+        EXPECT_NE(help.output.find(part), std::string::npos) << part;
+}
+
+}  // namespace
