@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -49,7 +50,9 @@ public:
 
     void fail(int number, const std::string& what) {
         ++result_.failures;
-        out_ << printable(source_) << ":" << number << ": " << printable(what) << "\n";
+        out_ << printable(source_);
+        if (number > 0) out_ << ":" << number;  // 0: the whole script
+        out_ << ": " << printable(what) << "\n";
     }
 
     const FlowScriptResult& result() const { return result_; }

@@ -85,10 +85,10 @@ private:
     mutable std::mutex mutex_;        // voices are shared with the device thread
     std::vector<Voice> voices_;       // playing or paused
     std::vector<PlayEvent> playLog_;  // every start, oldest first (bounded)
+    uint64_t playsStarted_ = 0;       // every start ever, so log entries can be counted
     std::array<std::atomic<float>, 2> channelVolumes_{1.0f, 1.0f};  // Sound, Music
-    uint64_t playsStarted_ = 0;  // every start ever, so log entries can be counted
-    bool paused_ = false;        // the global audio pause
-    bool outputOpen_ = false;    // a device is mixing the voices
+    bool paused_ = false;                                           // the global audio pause
+    bool outputOpen_ = false;                                       // a device is mixing the voices
 };
 
 }  // namespace engine

@@ -11,6 +11,10 @@ SceneObject::SceneObject(World& world, std::string name) : world_(&world), name_
 
 SceneObject::~SceneObject() = default;
 
+Registry& SceneObject::registry() const {
+    return world_->registry();
+}
+
 void SceneObject::setTag(const std::string& tag) {
     if (tag == tag_) return;
     const std::string old = tag_;

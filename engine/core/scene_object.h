@@ -13,16 +13,12 @@
 
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
+#include "engine/core/reflection.h"
 
 namespace engine {
 
 class Component;
 class World;
-class TypeInfo;
-
-// Registers T with the world's registry when nobody did; defined in reflection.h.
-template <typename T, typename WorldT>
-const TypeInfo& ensureRegistered(WorldT& world);
 
 class SceneObject {
 public:
@@ -105,6 +101,7 @@ private:
     friend class World;
 
     void markPoseChanged();
+    Registry& registry() const;  // the world's, for registering a type on first use
 
     World* world_;                                        // owning world
     Handle handle_;                                       // weak reference slot
@@ -155,15 +152,10 @@ void SceneObject::getComponents(std::vector<T*>& out) const {
         if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
 }
 
-}  // namespace engine
-
-#include "engine/core/reflection.h"
-#include "engine/core/world.h"
-
-namespace engine {
 template <typename T, typename... Args>
 T& SceneObject::addComponent(Args&&... args) {
-    ensureRegistered<T>(*world_);
+    registry().ensure<T>();
     return static_cast<T&>(addComponent(std::make_unique<T>(std::forward<Args>(args)...)));
 }
+
 }  // namespace engine

@@ -20,6 +20,7 @@
 #include "engine/core/callbacks.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
+#include "engine/core/scene_object.h"
 
 namespace engine {
 
@@ -138,11 +139,6 @@ private:
     bool bulkRelease_ = false;                        // unloading: tag lists rebuilt after
 };
 
-}  // namespace engine
-
-#include "engine/core/scene_object.h"
-
-namespace engine {
 template <typename T>
 T* World::findComponent() const {
     for (SceneObject* o : ordered_) {

@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/input/axis_table.h"
+#include "engine/platform/asset_locator.h"
 
 using namespace engine;
 
@@ -19,8 +20,7 @@ AxisTable parsed(const char* text) {
 TEST(AxisTable, TheShippedTableDrivesTheGamesAxesAsBefore) {
     AxisTable t;
     std::string error;
-    ASSERT_TRUE(
-        AxisTable::load(engine::findAssetDir() + "/" + Engine::kInputAxesFile, t, error))
+    ASSERT_TRUE(AxisTable::load(engine::findAssetDir() + "/" + Engine::kInputAxesFile, t, error))
         << error;
     for (const char* name : {"Horizontal", "Vertical", "Brake", "Mouse X", "Mouse Y"})
         EXPECT_NE(t.find(name), nullptr) << name;

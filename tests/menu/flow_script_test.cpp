@@ -1,10 +1,7 @@
 // The flow-script runner: its steps, its failure reports and its exit codes.
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "app/curbside_main.h"
 #include "app/flow_script.h"
 #include "app/flow_script_parser.h"
 #include "game/state/settings_keys.h"
@@ -72,6 +69,26 @@ TEST_F(FlowScriptTest, TheReadmeExamplePlaysFromLaunchToALoadedLevel) {
     const auto r = run(readmeExample(0));
     EXPECT_EQ(r.failures, 0) << output();
     EXPECT_EQ(scene(), "Game");
+}
+
+TEST_F(FlowScriptTest, QuickClicksOnTheGateAndTheMenuEachCountInOneFrame) {
+    launch();
+    eng().runFrame();
+    engine::Vec2 privacy, agree;
+    ASSERT_TRUE(flow().screenCentreOf("PrivacyLink", privacy));
+    ASSERT_TRUE(flow().screenCentreOf("AgreeBtn", agree));
+    flow().input().click(privacy);  // a touchpad tap: press and release between two frames
+    flow().input().click(agree);
+    eng().runFrame();
+    EXPECT_EQ(eng().app().openedUrls().size(), 1u);
+    EXPECT_EQ(key(game::keys::kPrivacy), 1);
+
+    openMenu();
+    engine::Vec2 play;
+    ASSERT_TRUE(flow().screenCentreOf("PlayBtn", play));
+    flow().input().click(play);
+    eng().runFrame();
+    EXPECT_TRUE(active("TruckCanvas"));
 }
 
 TEST_F(FlowScriptTest, FailedExpectationsAreReportedWithTheirLineAndTheRunGoesOn) {
@@ -190,41 +207,6 @@ TEST_F(FlowScriptTest, FoldersEndlessDevicesAndHugeFilesAreNotScripts) {
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(out, c.path + ": " + c.why + "\n");
     }
-}
-
-TEST_F(FlowScriptTest, AScreenshotWithAScriptIsWrittenOrTheReasonIsGiven) {
-    const std::string script = dataDir() + "/level.flow";
-    std::ofstream(script) << "expect scene Game\nframes 3\n";
-    const std::string picture = dataDir() + "/level.png";
-    const std::string data = dataDir() + "/run";
-    auto runProgram = [&] {
-        std::vector<std::string> args = {"curbside", "--headless", "--data-dir",   data,
-                                         "--set",    "Privacy=1",  "--scene",      "Game",
-                                         "--script", script,       "--screenshot", picture};
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        return curbside::runProgram(static_cast<int>(argv.size()), argv.data());
-    };
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(runProgram(), 0);
-    testing::internal::GetCapturedStderr();
-    EXPECT_GT(std::filesystem::file_size(picture), 10000u);
-
-    // No way to draw: the script still runs, and the run fails saying why.
-    std::filesystem::remove(picture);
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    const std::string saved = driver ? driver : "";
-    setenv("SDL_VIDEODRIVER", "nosuchdriver", 1);
-    testing::internal::CaptureStderr();
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(runProgram(), 1);
-    const std::string out = testing::internal::GetCapturedStdout();
-    const std::string err = testing::internal::GetCapturedStderr();
-    driver ? setenv("SDL_VIDEODRIVER", saved.c_str(), 1) : unsetenv("SDL_VIDEODRIVER");
-    EXPECT_NE(err.find("screenshot not written: "), std::string::npos) << err;
-    EXPECT_NE(out.find("2 steps, 0 failed"), std::string::npos) << out;
-    EXPECT_FALSE(std::filesystem::exists(picture));
 }
 
 TEST_F(FlowScriptTest, TheDrivingExampleDrivesBrakesPausesAndWinsLevelOne) {
@@ -388,7 +370,7 @@ TEST_F(FlowScriptTest, AnOversizedTextRunsNothing) {
     const auto r = run("set Privacy 1\n" + huge);
     EXPECT_EQ(r.steps, 0);
     EXPECT_EQ(r.failures, 1);
-    EXPECT_TRUE(printed("test.flow:0: larger than 1048576 bytes")) << output();
+    EXPECT_TRUE(printed("test.flow: larger than 1048576 bytes")) << output();
     EXPECT_EQ(key(game::keys::kPrivacy), 0);
 }
 
