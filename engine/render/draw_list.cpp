@@ -16,20 +16,6 @@ namespace {
 // Projected heights (pixels) below which a round mesh switches to its coarser levels.
 constexpr float kLodPixels[kMeshLodCount - 1] = {200.0f, 60.0f};
 
-uint64_t terrainSignature(int resolution, Vec3 size, const std::vector<float>& heights) {
-    uint64_t h = std::hash<int>()(resolution);
-    auto mix = [&h](float v) { h = h * 1099511628211ULL ^ std::hash<float>()(v); };
-    mix(size.x);
-    mix(size.y);
-    mix(size.z);
-    h ^= heights.size() * 2654435761ULL;
-    // A sparse sample is enough: height data is replaced whole, not edited in place.
-    const size_t step = std::max<size_t>(1, heights.size() / 256);
-    for (size_t i = 0; i < heights.size(); i += step)
-        mix(heights[i]);
-    return h;
-}
-
 float largestScale(const Mat4& m) {
     return std::sqrt(std::max({glm::dot(Vec3(m[0]), Vec3(m[0])), glm::dot(Vec3(m[1]), Vec3(m[1])),
                                glm::dot(Vec3(m[2]), Vec3(m[2]))}));
@@ -52,19 +38,11 @@ void DrawList::clear() {
 const MeshRecipe* DrawListBuilder::resolve(MeshRenderer& r) {
     MeshRendererCache& c = r.cache;
     if (r.mesh == "terrain") {
-        const Component* source = nullptr;
-        const MeshRecipe* recipe = nullptr;
-        if (const auto* collider = r.getComponent<TerrainCollider>()) {
-            source = collider;
-            recipe = &library_.terrain(
-                collider->handle(), collider->resolution, collider->size, collider->heights,
-                terrainSignature(collider->resolution, collider->size, collider->heights));
-        } else if (const auto* t = r.getComponent<TerrainMesh>()) {
-            source = t;
-            recipe = &library_.terrain(t->handle(), t->resolution, t->size, t->heights,
-                                       terrainSignature(t->resolution, t->size, t->heights));
-        }
-        if (source) return recipe;
+        // The driving ground's collider holds the heights; scenery may carry a TerrainMesh.
+        if (const auto* collider = r.getComponent<TerrainCollider>())
+            return &library_.terrain(collider->handle(), *collider);
+        if (const auto* t = r.getComponent<TerrainMesh>())
+            return &library_.terrain(t->handle(), *t);
         const std::string key = "terrain without height field";
         if (std::find(warned_.begin(), warned_.end(), key) == warned_.end()) {
             warned_.push_back(key);

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/render/terrain_mesh.h"
+#include "engine/core/height_field.h"
 
 namespace engine {
 
@@ -171,21 +171,15 @@ MeshData makePlane() {
     return m;
 }
 
-MeshData makeTerrain(int resolution, Vec3 size, const std::vector<float>& heights) {
-    const int n = std::max(2, resolution);
-    return makeTerrainTile(resolution, size, heights, 0, 0, n - 1);
+MeshData makeTerrain(const HeightField& field) {
+    return makeTerrainTile(field, 0, 0, field.samples() - 1);
 }
 
-MeshData makeTerrainTile(int resolution, Vec3 size, const std::vector<float>& heights, int firstX,
-                         int firstZ, int cells) {
+MeshData makeTerrainTile(const HeightField& field, int firstX, int firstZ, int cells) {
     MeshData m;
-    const int n = std::max(2, resolution);
-    auto heightAt = [&](int ix, int iz) {
-        ix = std::clamp(ix, 0, n - 1);
-        iz = std::clamp(iz, 0, n - 1);
-        const size_t i = static_cast<size_t>(iz) * static_cast<size_t>(n) + static_cast<size_t>(ix);
-        return i < heights.size() ? heights[i] * size.y : 0.0f;
-    };
+    const int n = field.samples();
+    const Vec3 size = field.size;
+    auto heightAt = [&field](int ix, int iz) { return field.sampleHeight(ix, iz); };
     const float cellX = size.x / static_cast<float>(n - 1);
     const float cellZ = size.z / static_cast<float>(n - 1);
     const int lastX = std::min(n - 1, firstX + cells);
@@ -210,10 +204,6 @@ MeshData makeTerrainTile(int resolution, Vec3 size, const std::vector<float>& he
         }
     m.computeBounds();
     return m;
-}
-
-MeshData makeTerrain(const TerrainMesh& terrain) {
-    return makeTerrain(terrain.resolution, terrain.size, terrain.heights);
 }
 
 bool makePrimitive(std::string_view name, MeshData& out, int lod) {

@@ -14,7 +14,7 @@
 
 namespace engine {
 
-class TerrainMesh;
+struct HeightField;
 
 struct MeshVertex {
     Vec3 position;     // object units
@@ -38,14 +38,11 @@ MeshData makeCylinder(int segments = 24);
 MeshData makeCapsule(int segments = 24, int rings = 8);
 MeshData makePlane();
 MeshData makeCone(int segments = 24);  // 1 high, base of diameter 1 at y = −0.5, tip up
-// A height field in its object's own units, origin at a corner: `resolution`² samples in rows
-// along +z, each a fraction of `size.y`, spread over `size.x` × `size.z`. Missing samples are 0.
-MeshData makeTerrain(int resolution, Vec3 size, const std::vector<float>& heights);
-MeshData makeTerrain(const TerrainMesh& terrain);
+// A height field in its object's own units, origin at a corner (layout in height_field.h).
+MeshData makeTerrain(const HeightField& field);
 // The part of that height field from sample (firstX, firstZ) across `cells` cells each way
 // (fewer at the far edges), in the same object units, so tiles meet without seams.
-MeshData makeTerrainTile(int resolution, Vec3 size, const std::vector<float>& heights, int firstX,
-                         int firstZ, int cells);
+MeshData makeTerrainTile(const HeightField& field, int firstX, int firstZ, int cells);
 
 // Levels of detail of the round primitives: 0 is the full mesh, each further level has about
 // a quarter of the triangles. Boxes and planes look the same at every level.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/height_field.h"
 #include "engine/render/model_catalog.h"
 
 namespace engine {
@@ -93,12 +94,11 @@ bool MeshLibrary::buildModel(std::string_view name, MeshRecipe& out) {
     return true;
 }
 
-const MeshRecipe& MeshLibrary::terrain(Handle source, int resolution, Vec3 size,
-                                       const std::vector<float>& heights, uint64_t signature) {
+const MeshRecipe& MeshLibrary::terrain(Handle source, const HeightField& field) {
     const uint64_t key = (static_cast<uint64_t>(source.index) << 32) | source.generation;
     TerrainEntry& e = terrains_[key];
-    if (!e.recipe.pieces.empty() && e.signature == signature) return e.recipe;
-    const int cells = std::max(2, resolution) - 1;
+    if (!e.recipe.pieces.empty() && e.version == field.version()) return e.recipe;
+    const int cells = field.samples() - 1;
     const int tilesPerSide = (cells + kTerrainTileCells - 1) / kTerrainTileCells;
     const size_t tiles = static_cast<size_t>(tilesPerSide) * static_cast<size_t>(tilesPerSide);
     // A changed field of the same size rebuilds its tiles in place, under their ids.
@@ -112,8 +112,8 @@ const MeshRecipe& MeshLibrary::terrain(Handle source, int resolution, Vec3 size,
     for (int tz = 0; tz < tilesPerSide; ++tz)
         for (int tx = 0; tx < tilesPerSide; ++tx) {
             auto mesh = std::make_unique<LibraryMesh>();
-            mesh->lods[0] = makeTerrainTile(resolution, size, heights, tx * kTerrainTileCells,
-                                            tz * kTerrainTileCells, kTerrainTileCells);
+            mesh->lods[0] = makeTerrainTile(field, tx * kTerrainTileCells, tz * kTerrainTileCells,
+                                            kTerrainTileCells);
             all.vertices.insert(all.vertices.end(), mesh->lods[0].vertices.begin(),
                                 mesh->lods[0].vertices.end());
             const size_t index = static_cast<size_t>(tz * tilesPerSide + tx);
@@ -129,7 +129,7 @@ const MeshRecipe& MeshLibrary::terrain(Handle source, int resolution, Vec3 size,
         }
     all.computeBounds();
     fitSphere(all, e.recipe.centre, e.recipe.radius);
-    e.signature = signature;
+    e.version = field.version();
     return e.recipe;
 }
 

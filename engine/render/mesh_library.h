@@ -23,6 +23,7 @@
 namespace engine {
 
 class ModelCatalog;
+struct HeightField;
 
 using MeshId = uint32_t;
 inline constexpr MeshId kNoMesh = 0xffffffffu;
@@ -60,11 +61,10 @@ public:
 
     // The recipe of a primitive or model name; null for an unknown name. Built on first use.
     const MeshRecipe* recipe(std::string_view name);
-    // The terrain of a height-field component, in square tiles of `kTerrainTileCells` cells
-    // that are culled one by one: rebuilt when `signature` differs from the one it was built
-    // with.
-    const MeshRecipe& terrain(Handle source, int resolution, Vec3 size,
-                              const std::vector<float>& heights, uint64_t signature);
+    // The terrain of a height-field component `source`, in square tiles of
+    // `kTerrainTileCells` cells that are culled one by one; rebuilt when the field's version
+    // moves.
+    const MeshRecipe& terrain(Handle source, const HeightField& field);
     // Drops the terrain meshes (their components end with the scene); their ids stay unused.
     void dropTerrains();
 
@@ -81,8 +81,8 @@ private:
     std::vector<std::unique_ptr<LibraryMesh>> meshes_;  // by id; dropped terrains stay empty
     std::map<std::string, std::unique_ptr<MeshRecipe>, std::less<>> named_;  // null: unknown
     struct TerrainEntry {
-        MeshRecipe recipe;       // one piece
-        uint64_t signature = 0;  // of the heights it was built from
+        MeshRecipe recipe;     // one piece
+        uint64_t version = 0;  // of the height field it was built from
     };
     std::map<uint64_t, TerrainEntry> terrains_;  // by source handle
 };

@@ -189,6 +189,9 @@ TEST_F(DrawListTest, TerrainsDrawOnlyTheTilesInViewAndRebuildWhenTheFieldChanges
     EXPECT_EQ(library_.mesh(tile).version, version);
     field.heights.assign(97 * 97, 0.5f);
     build();
+    EXPECT_EQ(library_.mesh(tile).version, version);  // nobody said the field changed
+    field.markChanged();
+    build();
     EXPECT_GT(library_.mesh(tile).version, version);
     EXPECT_NEAR(library_.mesh(tile).centre.y, 5.0f, 0.01f);
 }
