@@ -239,6 +239,7 @@ void benchScene(benchmark::State& state, const char* scene, int level, const cha
     state.counters["culled"] = list.stats.culled;
     state.counters["faded"] = list.stats.faded;
     state.counters["triangles"] = list.stats.triangles;
+    state.counters["shadow_triangles"] = list.stats.shadowTriangles;
     state.counters["gl_errors"] = renderer.glErrorCount();
     if (!screenshotDir().empty() && shotName) {
         const std::string path = screenshotDir() + "/" + shotName;

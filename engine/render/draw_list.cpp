@@ -14,7 +14,7 @@ namespace engine {
 namespace {
 
 // Projected heights (pixels) below which a round mesh switches to its coarser levels.
-constexpr float kLodPixels[kMeshLodCount - 1] = {200.0f, 60.0f};
+constexpr float kLodPixels[kMeshLodCount - 1] = {240.0f, 90.0f};
 
 float largestScale(const Mat4& m) {
     return std::sqrt(std::max({glm::dot(Vec3(m[0]), Vec3(m[0])), glm::dot(Vec3(m[1]), Vec3(m[1])),
@@ -175,13 +175,13 @@ void DrawListBuilder::build(const World& world, const DrawView& view, DrawList& 
         }
         if (drawn) ++out.stats.drawn;
     }
-    emit(opaque_, out.opaque, false, false, out);
-    emit(translucent_, out.translucent, true, false, out);
-    emit(shadow_, out.shadowCasters, false, true, out);
+    emit(opaque_, out.opaque, false, false, out.stats.triangles, out);
+    emit(translucent_, out.translucent, true, false, out.stats.triangles, out);
+    emit(shadow_, out.shadowCasters, false, true, out.stats.shadowTriangles, out);
 }
 
 void DrawListBuilder::emit(std::vector<Item>& items, std::vector<DrawBatch>& batches, bool farFirst,
-                           bool ignoreMaterial, DrawList& out) {
+                           bool ignoreMaterial, int& triangles, DrawList& out) {
     if (farFirst) {
         // Blending needs strict order, so only neighbours in that order share a batch.
         std::stable_sort(items.begin(), items.end(),
@@ -207,7 +207,7 @@ void DrawListBuilder::emit(std::vector<Item>& items, std::vector<DrawBatch>& bat
         }
         out.instances.push_back(instances_[it.instance]);
         ++batches.back().count;
-        out.stats.triangles += static_cast<int>(
+        triangles += static_cast<int>(
             library_.mesh(it.mesh).lods[static_cast<size_t>(it.lod)].indices.size() / 3);
     }
     if (!farFirst) {

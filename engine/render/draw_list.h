@@ -51,11 +51,12 @@ struct DrawBatch {
 };
 
 struct DrawListStats {
-    int renderers = 0;  // enabled renderers looked at
-    int culled = 0;     // outside the camera's frustum
-    int faded = 0;      // too small on screen to draw
-    int drawn = 0;      // renderers with at least one piece drawn
-    int triangles = 0;  // in every batch, shadow casters included
+    int renderers = 0;        // enabled renderers looked at
+    int culled = 0;           // outside the camera's frustum
+    int faded = 0;            // too small on screen to draw
+    int drawn = 0;            // renderers with at least one piece drawn
+    int triangles = 0;        // in the camera's batches
+    int shadowTriangles = 0;  // in the shadow casters' batches
 };
 
 struct DrawList {
@@ -87,7 +88,7 @@ private:
     const MeshRecipe* resolve(MeshRenderer& renderer);
     void place(MeshRenderer& renderer, const MeshRecipe& recipe);
     void emit(std::vector<Item>& items, std::vector<DrawBatch>& batches, bool farFirst,
-              bool ignoreMaterial, DrawList& out);
+              bool ignoreMaterial, int& triangles, DrawList& out);
 
     MeshLibrary& library_;
     std::vector<MeshRenderer*> renderers_;             // scratch

@@ -208,7 +208,7 @@ MeshData makeTerrainTile(const HeightField& field, int firstX, int firstZ, int c
 
 bool makePrimitive(std::string_view name, MeshData& out, int lod) {
     lod = std::clamp(lod, 0, kMeshLodCount - 1);
-    static constexpr int kSegments[kMeshLodCount] = {20, 10, 6};
+    static constexpr int kSegments[kMeshLodCount] = {20, 10, 5};
     static constexpr int kRings[kMeshLodCount] = {12, 6, 4};
     static constexpr int kCapsuleRings[kMeshLodCount] = {8, 4, 2};
     if (name == "box")

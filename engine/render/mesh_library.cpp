@@ -61,11 +61,17 @@ bool MeshLibrary::buildModel(std::string_view name, MeshRecipe& out) {
     std::vector<Group> groups;
     auto whole = std::make_unique<LibraryMesh>();
     bool anyTranslucent = false;
-    bool hasLods = false;
+    // The coarsest level leaves out parts too small to read at the size it is drawn (lights,
+    // handles): a part under this share of the model's size.
+    constexpr float kSmallPartShare = 0.12f;
+    auto partRadius = [](const ModelPart& p) { return 0.5f * glm::length(p.scale); };
+    float modelRadius = 0.0f;
+    for (const ModelPart& part : def->parts)
+        modelRadius = std::max(modelRadius, glm::length(part.position) + partRadius(part));
     for (const ModelPart& part : def->parts) {
         const bool translucent = part.color.a < 0.999f;
         anyTranslucent = anyTranslucent || translucent;
-        hasLods = hasLods || primitiveHasLods(part.primitive);
+        const bool small = partRadius(part) < kSmallPartShare * modelRadius;
         auto g = std::find_if(groups.begin(), groups.end(), [&](const Group& x) {
             return x.slot == part.slot && x.translucent == translucent;
         });
@@ -76,18 +82,18 @@ bool MeshLibrary::buildModel(std::string_view name, MeshRecipe& out) {
         const Mat4 placement = partMatrix(part);
         for (int lod = 0; lod < kMeshLodCount; ++lod) {
             MeshData primitive;
+            if (small && lod == kMeshLodCount - 1) continue;
             if (!makePrimitive(part.primitive, primitive, lod)) continue;
             appendMesh(g->mesh->lods[static_cast<size_t>(lod)], primitive, placement, part.color);
             appendMesh(whole->lods[static_cast<size_t>(lod)], primitive, placement, part.color);
         }
     }
-    const int lodCount = hasLods ? kMeshLodCount : 1;
     for (Group& g : groups) {
-        g.mesh->lodCount = lodCount;
+        g.mesh->lodCount = kMeshLodCount;
         const MeshId id = add(std::move(g.mesh));
         out.pieces.push_back({id, g.slot, Vec4(1.0f), g.translucent});
     }
-    whole->lodCount = lodCount;
+    whole->lodCount = kMeshLodCount;
     out.whole = {add(std::move(whole)), -1, Vec4(1.0f), anyTranslucent};
     out.centre = meshes_[out.whole.mesh]->centre;
     out.radius = meshes_[out.whole.mesh]->radius;
