@@ -6,13 +6,14 @@
 // under Xvfb with Mesa for the figures in the README. The crowded levels add 300 cars and
 // 1,000 props in front of the camera, or the cars and 3,000 props over the whole terrain; the
 // ad level changes four ad-sized images every frame. `--screenshots DIR` also writes
-// DIR/menu.png and DIR/level.png from the benchmarked scenes (and DIR/crowd.png when asked).
+// DIR/menu.png, DIR/level.png and DIR/crowd.png (the level with cars and props in view).
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -138,10 +139,12 @@ void addCrowd(engine::Engine& engine, bool spread) {
     ahead = glm::normalize(ahead);
     const engine::Vec3 side = glm::cross(engine::kUp, ahead);
     Scatter rng;
-    // Somewhere in a wedge in front of the camera, between `near` and `far` metres.
+    // Somewhere in a wedge in front of the camera, between `near` and `far` metres, off a
+    // clear lane ahead as a road would leave it, so the view is not one wall up close.
     auto inView = [&](float near, float far) {
         const float d = near + (far - near) * rng.next();
-        const float across = (rng.next() * 2.0f - 1.0f) * d * 0.5f;
+        float across = (rng.next() * 2.0f - 1.0f) * d * 0.5f;
+        if (std::abs(across) < 8.0f) across = across < 0.0f ? across - 8.0f : across + 8.0f;
         engine::Vec3 p = eye.position() + ahead * d + side * across;
         p.y = groundAt(terrain, p.x, p.z);
         return p;
@@ -162,7 +165,7 @@ void addCrowd(engine::Engine& engine, bool spread) {
                  origin.z + terrain.size.z * rng.next()};
             p.y = groundAt(terrain, p.x, p.z);
         } else {
-            p = inView(10.0f, 200.0f);
+            p = inView(std::string_view(props[i % 5]) == "house" ? 50.0f : 20.0f, 200.0f);
         }
         const char* mesh = props[i % 5];
         const float scale = 0.85f + 0.3f * rng.next();
@@ -256,7 +259,7 @@ void BM_LevelFrame(benchmark::State& state) {
     benchScene(state, "Game", 1, "level.png");
 }
 void BM_LevelCrowdInViewFrame(benchmark::State& state) {
-    benchScene(state, "Game", 1, nullptr, Extra::CrowdInView);
+    benchScene(state, "Game", 1, "crowd.png", Extra::CrowdInView);
 }
 void BM_LevelCrowdSpreadFrame(benchmark::State& state) {
     benchScene(state, "Game", 1, nullptr, Extra::CrowdSpread);
