@@ -325,8 +325,10 @@ def level_page():
         x = (col - (columns - 1) / 2) * (width + gap)
         y = 200 - row * (height + gap)
         cover = [] if n == 1 else [
-            obj(f"Level{n}Lock", components=[stretch(), image(LOCK)],
-                children=[label(f"Level{n}LockLabel", "Locked", size=(width, height), font=20)])]
+            obj(f"Level{n}Lock", components=[stretch(), image(LOCK[:3] + [0.6])],
+                # "Locked" sits below the number, so both read.
+                children=[label(f"Level{n}LockLabel", "Locked", pos=(0, -28), size=(width, 22),
+                                font=16)])]
         buttons.append(button(
             f"Level{n}Btn", str(n), (x, y), (width, height), font=34, interactable=(n == 1),
             events=[event("LevelCanvas", "LevelSelection", f"Level{n}"), menu_event("Game")],
@@ -406,7 +408,8 @@ def environment_rows():
         for k in range(1, ENV_LEVELS + 1):
             cover = [] if k == 1 else [
                 obj(f"{env}{k}Lock", components=[stretch(), image(LOCK)],
-                    children=[label(f"{env}{k}LockLabel", "Locked", size=(130, 80), font=20)])]
+                    children=[label(f"{env}{k}LockLabel", "Locked", pos=(0, -28), size=(130, 22),
+                                    font=16)])]
             levels.append(button(f"{env}{k}Btn", f"{env} {k}", (-520 + 145 * (k - 1), 0),
                                  (130, 80), font=22, interactable=(k == 1), children=cover,
                                  events=[event("EnvCanvas", "play", f"level{first + k}")]))
