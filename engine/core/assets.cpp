@@ -6,9 +6,11 @@
 
 #include <cstring>
 #include <fstream>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/platform/file_io.h"
 
 namespace engine {
 
@@ -119,43 +121,50 @@ uint16_t le16(const unsigned char* p) {
 }  // namespace
 
 bool readWav(const std::string& path, AudioClip& clip, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "file not found: " + path;
+    const FileRead file = readWholeFile(FileSystem::os(), path, kMaxWavBytes);
+    if (file.status != FileRead::Status::Ok) {
+        error = file.status == FileRead::Status::Missing ? "file not found: " + path
+                                                         : path + " cannot be read: " + file.error;
         return false;
     }
-    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
+    const std::string_view data(file.bytes);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
     if (data.size() < 12 || std::memcmp(data.data(), "RIFF", 4) != 0 ||
         std::memcmp(data.data() + 8, "WAVE", 4) != 0) {
         error = "not a WAV file: " + path;
         return false;
     }
-    int channels = 0, rate = 0, bits = 0;
+    int channels = 0, bits = 0;
+    uint32_t rate = 0;
     size_t pos = 12;
     while (pos + 8 <= data.size()) {
-        const uint32_t size = le32(&data[pos + 4]);
+        const uint32_t size = le32(&bytes[pos + 4]);
         const size_t body = pos + 8;
         if (body + size > data.size()) break;
         if (std::memcmp(&data[pos], "fmt ", 4) == 0 && size >= 16) {
-            if (le16(&data[body]) != 1) {
+            if (le16(&bytes[body]) != 1) {
                 error = "only PCM WAV files are supported: " + path;
                 return false;
             }
-            channels = le16(&data[body + 2]);
-            rate = static_cast<int>(le32(&data[body + 4]));
-            bits = le16(&data[body + 14]);
+            channels = le16(&bytes[body + 2]);
+            rate = le32(&bytes[body + 4]);
+            bits = le16(&bytes[body + 14]);
         } else if (std::memcmp(&data[pos], "data", 4) == 0) {
-            if (bits != 16 || channels < 1 || channels > 2 || rate <= 0) {
+            if (bits != 16 || channels < 1 || channels > 2 || rate == 0) {
                 error = "only 16-bit mono or stereo WAV files are supported: " + path;
                 return false;
             }
+            if (rate > kMaxWavSampleRate) {
+                error = "sample rate " + std::to_string(rate) + " Hz is above " +
+                        std::to_string(kMaxWavSampleRate) + " Hz: " + path;
+                return false;
+            }
             clip.channels = channels;
-            clip.sampleRate = rate;
+            clip.sampleRate = static_cast<int>(rate);
             clip.samples.resize(size / 2);
-            std::memcpy(clip.samples.data(), &data[body], clip.samples.size() * 2);
-            clip.lengthSeconds =
-                static_cast<float>(clip.samples.size()) / static_cast<float>(channels * rate);
+            std::memcpy(clip.samples.data(), &bytes[body], clip.samples.size() * 2);
+            clip.lengthSeconds = static_cast<float>(clip.samples.size()) /
+                                 static_cast<float>(channels * clip.sampleRate);
             return true;
         }
         pos = body + size + (size & 1);

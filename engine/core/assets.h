@@ -7,6 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -45,6 +46,9 @@ private:
     std::unordered_map<std::string, std::unique_ptr<Texture>> textures_;
     std::unordered_map<std::string, std::unique_ptr<Material>> materials_;
 };
+
+inline constexpr size_t kMaxWavBytes = 64u << 20;      // one WAV file
+inline constexpr uint32_t kMaxWavSampleRate = 384000;  // Hz
 
 // Reads a 16-bit PCM WAV file; false (and `error` set) when the file is missing or malformed.
 bool readWav(const std::string& path, AudioClip& clip, std::string& error);

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -85,6 +86,13 @@ template <>
 struct FieldCodec<int32_t> {
     static constexpr bool kHoldsRefs = false;
     static void read(int32_t& out, const nlohmann::json& v, ReadContext&) {
+        if (v.is_number_unsigned()) {
+            // Read as signed, a value above INT64_MAX would wrap into range.
+            if (v.get<uint64_t>() > static_cast<uint64_t>(INT32_MAX))
+                throwFieldError("a 32-bit integer", v);
+            out = static_cast<int32_t>(v.get<uint64_t>());
+            return;
+        }
         if (v.is_number_integer()) {
             const auto n = v.get<int64_t>();
             if (n < INT32_MIN || n > INT32_MAX) throwFieldError("a 32-bit integer", v);
@@ -108,7 +116,11 @@ struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
     static constexpr bool kHoldsRefs = false;
     static void read(F& out, const nlohmann::json& v, ReadContext&) {
         if (!v.is_number()) throwFieldError("a number", v);
-        out = v.get<F>();
+        // Out of the type's range a value would turn into infinity.
+        const double d = v.get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<F>::max()))
+            throwFieldError("a number within range", v);
+        out = static_cast<F>(d);
     }
     static nlohmann::json write(const F& f, const Registry&) { return f; }
 };
@@ -138,12 +150,12 @@ template <int N>
 struct VecCodec {
     static constexpr bool kHoldsRefs = false;
     using V = glm::vec<N, float, glm::defaultp>;
-    static void read(V& out, const nlohmann::json& v, ReadContext&) {
+    static void read(V& out, const nlohmann::json& v, ReadContext& ctx) {
         if (!v.is_array() || v.size() != N) throwFieldError(std::to_string(N) + " numbers", v);
         V tmp;
         for (int i = 0; i < N; ++i) {
             if (!v[i].is_number()) throwFieldError(std::to_string(N) + " numbers", v);
-            tmp[i] = v[i].get<float>();
+            FieldCodec<float>::read(tmp[i], v[i], ctx);
         }
         out = tmp;
     }

@@ -128,6 +128,9 @@ void FieldCodec<EventList>::read(EventList& out, const nlohmann::json& v, ReadCo
     for (const auto& e : v) {
         if (!e.is_object() || !e.contains("target") || !e.contains("type") || !e.contains("op"))
             throwFieldError("an event {target, type, op}", e);
+        for (const char* key : {"type", "op", "arg"})
+            if (e.contains(key) && !e[key].is_string())
+                throw FieldError(std::string("event ") + key + " must be a text");
         SceneObject* target = ctx.object(e["target"]);
         const std::string typeName = e["type"].get<std::string>();
         const std::string opName = e["op"].get<std::string>();

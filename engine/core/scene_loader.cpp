@@ -1,14 +1,17 @@
 #include "engine/core/scene_loader.h"
 
-#include <fstream>
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "engine/core/engine.h"
+#include "engine/platform/file_io.h"
 
 namespace engine {
 
 namespace {
 
-constexpr int kMaxDepth = 64;  // nesting of children and templates
+constexpr int kMaxDepth = SceneLoader::kMaxObjectDepth;
 
 class LoadError : public std::runtime_error {
 public:
@@ -43,17 +46,35 @@ private:
     std::string scope_;
 };
 
-std::string idOf(const nlohmann::json& desc) {
+std::string idOf(const nlohmann::json& desc, const std::string& source) {
     if (!desc.contains("id")) return {};
     const auto& id = desc["id"];
-    return id.is_string() ? id.get<std::string>() : id.dump();
+    if (id.is_string()) return id.get<std::string>();
+    if (id.is_number_integer()) return id.dump();
+    throw LoadError(source + ": object id must be a text or an integer, not " +
+                    std::string(id.type_name()));
+}
+
+// Where a parse went too deep: the keys leading to the value, e.g. objects/components/speed.
+std::string keyPath(const std::vector<std::string>& keys) {
+    std::string path;
+    for (const std::string& k : keys)
+        if (!k.empty()) path += (path.empty() ? "" : "/") + k;  // lists have no key
+    return path.empty() ? "the top level" : path;
 }
 
 Vec3 vec3Of(const nlohmann::json& v, const char* what, const std::string& where) {
     if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() ||
         !v[2].is_number())
         throw LoadError(where + ": " + what + " must be three numbers");
-    return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+    Vec3 out;
+    for (int i = 0; i < 3; ++i) {
+        const double d = v[static_cast<size_t>(i)].get<double>();
+        if (!(std::fabs(d) <= std::numeric_limits<float>::max()))
+            throw LoadError(where + ": " + what + " must be three numbers within range");
+        out[i] = static_cast<float>(d);
+    }
+    return out;
 }
 
 }  // namespace
@@ -62,16 +83,51 @@ SceneLoader::~SceneLoader() {
     if (batchOpen_) fail();
 }
 
+nlohmann::json SceneLoader::parse(std::string_view text, const std::string& source,
+                                  std::string& error) {
+    std::vector<std::string> keys;  // key at each depth of the value being read
+    std::string tooDeep;            // where the first over-deep value sits
+    auto guard = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+        using Event = nlohmann::json::parse_event_t;
+        if (event == Event::key) {
+            keys.resize(static_cast<size_t>(std::max(depth - 1, 0)));
+            keys.push_back(parsed.get<std::string>());
+        } else if ((event == Event::object_start || event == Event::array_start) &&
+                   depth >= kMaxJsonDepth) {
+            // Dropped unread: the parser itself keeps no recursion, only this value would.
+            if (tooDeep.empty()) {
+                keys.resize(std::min(keys.size(), static_cast<size_t>(depth)));
+                tooDeep = keyPath(keys);
+            }
+            return false;
+        }
+        return true;
+    };
+    nlohmann::json j = nlohmann::json::parse(text, guard, false);
+    if (j.is_discarded()) {
+        error = source + ": not valid JSON";
+    } else if (!tooDeep.empty()) {
+        error = source + ": value nested deeper than " + std::to_string(kMaxJsonDepth) +
+                " levels at " + tooDeep;
+        j = nlohmann::json(nlohmann::json::value_t::discarded);
+    }
+    return j;
+}
+
 bool SceneLoader::read(const std::string& relativePath) {
     const std::string path = engine_.assets().path(relativePath);
-    std::ifstream in(path);
-    if (!in) {
-        engine_.log().error("scene file not found: {0}", path);
+    const FileRead file = readWholeFile(FileSystem::os(), path, kMaxFileBytes);
+    if (file.status != FileRead::Status::Ok) {
+        if (file.status == FileRead::Status::Missing)
+            engine_.log().error("scene file not found: {0}", path);
+        else
+            engine_.log().error("scene file {0} cannot be read: {1}", path, file.error);
         return false;
     }
-    nlohmann::json scene = nlohmann::json::parse(in, nullptr, false);
+    std::string error;
+    nlohmann::json scene = parse(file.bytes, relativePath, error);
     if (scene.is_discarded()) {
-        engine_.log().error("{0}: not valid JSON", relativePath);
+        engine_.log().error("{0}", error);
         return false;
     }
     // The JSON must outlive the pending list, which points into it.
@@ -93,6 +149,8 @@ bool SceneLoader::readJson(const nlohmann::json& scene, const std::string& sourc
         batchOpen_ = true;
         for (Pending& p : pending_) {
             const nlohmann::json& desc = *p.desc;
+            if (desc.contains("name") && !desc["name"].is_string())
+                throw LoadError(source + ": object '" + p.id + "': name must be a text");
             const std::string name = desc.value("name", p.id.empty() ? "Object" : p.id);
             const std::string where = source + ": object '" + name + "'";
             SceneObject* parent = p.parent >= 0 ? created_[static_cast<size_t>(p.parent)] : nullptr;
@@ -113,6 +171,8 @@ bool SceneLoader::readJson(const nlohmann::json& scene, const std::string& sourc
                     throw LoadError(where + ": active must be true or false");
                 o.setActive(desc["active"].get<bool>());
             }
+            if (desc.contains("components") && !desc["components"].is_array())
+                throw LoadError(where + ": components must be a list");
             for (const auto& cs : desc.value("components", nlohmann::json::array())) {
                 if (!cs.is_object() || !cs.contains("type") || !cs["type"].is_string())
                     throw LoadError(where + ": component without a \"type\"");
@@ -164,8 +224,11 @@ void SceneLoader::flatten(const nlohmann::json& descIn, int parent, const std::s
                           const std::string& source, int depth) {
     if (depth > kMaxDepth) throw LoadError(source + ": objects nested too deeply");
     if (!descIn.is_object()) throw LoadError(source + ": an object entry is not a JSON object");
+    if (pending_.size() >= SceneLoader::kMaxObjects)
+        throw LoadError(source + ": more than " + std::to_string(SceneLoader::kMaxObjects) +
+                        " objects" + templateChain());
     const nlohmann::json* desc = &descIn;
-    std::string localId = idOf(descIn);
+    std::string localId = idOf(descIn, source);
     std::string id = localId.empty() ? std::string() : (scope.empty() ? "" : scope + "/") + localId;
     std::string childScope = scope;
 
@@ -179,6 +242,8 @@ void SceneLoader::flatten(const nlohmann::json& descIn, int parent, const std::s
         while (!next.empty()) {
             if (!templates_.contains(next))
                 throw LoadError(source + ": unknown template '" + next + "'");
+            if (!templates_[next].is_object())
+                throw LoadError(source + ": template '" + next + "' is not a JSON object");
             chain.push_back(&templates_[next]);
             if (chain.size() > kMaxDepth) throw LoadError(source + ": templates nest too deeply");
             const auto& t = templates_[next];
@@ -191,14 +256,24 @@ void SceneLoader::flatten(const nlohmann::json& descIn, int parent, const std::s
             const nlohmann::json& over = *chain[static_cast<size_t>(i)];
             for (auto it = over.begin(); it != over.end(); ++it) {
                 const std::string& k = it.key();
+                const std::string where =
+                    source + ": template '" + name + "'" + (i == 0 ? " instance" : "") + ", " + k;
                 if (k == "components" || k == "children") {
+                    if (!it.value().is_array() || (merged.contains(k) && !merged[k].is_array()))
+                        throw LoadError(where + " must be a list");
                     for (const auto& x : it.value())
                         merged[k].push_back(x);
                 } else if (k == "fields") {
+                    if (!it.value().is_object())
+                        throw LoadError(where + " must be an object of component types");
                     for (auto f = it.value().begin(); f != it.value().end(); ++f) {
+                        if (!f.value().is_object())
+                            throw LoadError(where + "." + f.key() + " must be an object of fields");
                         bool found = false;
+                        if (merged.contains("components") && !merged["components"].is_array())
+                            throw LoadError(where + ": components must be a list");
                         for (auto& c : merged["components"])
-                            if (c.value("type", "") == f.key()) {
+                            if (c.is_object() && c.contains("type") && c["type"] == f.key()) {
                                 for (auto v = f.value().begin(); v != f.value().end(); ++v)
                                     c[v.key()] = v.value();
                                 found = true;
@@ -220,7 +295,9 @@ void SceneLoader::flatten(const nlohmann::json& descIn, int parent, const std::s
         childScope = id;  // the copy's own ids live under the instance id
         merged_.push_back(std::move(merged));
         desc = &merged_.back();
+        expanding_.push_back(name);
     }
+    const bool expanded = desc != &descIn;
 
     if (!id.empty() && !seenIds_.insert(id).second)
         throw LoadError(source + ": duplicate object id '" + id + "'");
@@ -231,6 +308,15 @@ void SceneLoader::flatten(const nlohmann::json& descIn, int parent, const std::s
         for (const auto& child : (*desc)["children"])
             flatten(child, self, childScope, source, depth + 1);
     }
+    if (expanded) expanding_.pop_back();
+}
+
+std::string SceneLoader::templateChain() const {
+    if (expanding_.empty()) return {};
+    std::string chain;
+    for (const std::string& t : expanding_)
+        chain += (chain.empty() ? "" : " > ") + t;
+    return " (while copying templates " + chain + ")";
 }
 
 void SceneLoader::fail() {
@@ -248,6 +334,7 @@ void SceneLoader::fail() {
     created_.clear();
     ids_.clear();
     pending_.clear();
+    expanding_.clear();
 }
 
 void SceneLoader::commit() {

@@ -1,34 +1,43 @@
 #include "engine/core/scene_manager.h"
 
 #include <filesystem>
-#include <fstream>
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_loader.h"
+#include "engine/platform/file_io.h"
 
 namespace engine {
 
 bool SceneManager::loadBuildSettings(const std::string& relativePath) {
     const std::string path = engine_.assets().path(relativePath);
-    std::ifstream in(path);
-    if (!in) {
-        engine_.log().error("build settings not found: {0}", path);
+    const FileRead file = readWholeFile(FileSystem::os(), path, kMaxBuildFileBytes);
+    if (file.status != FileRead::Status::Ok) {
+        if (file.status == FileRead::Status::Missing)
+            engine_.log().error("build settings not found: {0}", path);
+        else
+            engine_.log().error("build settings {0} cannot be read: {1}", path, file.error);
         return false;
     }
-    const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    if (j.is_discarded() || !j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
+    std::string error;
+    const nlohmann::json j = SceneLoader::parse(file.bytes, path, error);
+    if (j.is_discarded()) {
+        engine_.log().error("{0}", error);
+        return false;
+    }
+    if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
         engine_.log().error("{0}: expected {{\"scenes\": [{{\"name\", \"file\"}}, ...]}}", path);
         return false;
     }
-    scenes_.clear();
+    std::vector<SceneEntry> scenes;
     for (const auto& s : j["scenes"]) {
         if (!s.is_object() || !s.value("name", nlohmann::json()).is_string() ||
             !s.value("file", nlohmann::json()).is_string()) {
             engine_.log().error("{0}: scene entry without name or file: {1}", path, s.dump());
             return false;
         }
-        addScene(s["name"].get<std::string>(), s["file"].get<std::string>());
+        scenes.push_back({s["name"].get<std::string>(), s["file"].get<std::string>()});
     }
+    scenes_ = std::move(scenes);
     return true;
 }
 
@@ -91,20 +100,26 @@ bool SceneManager::loadNow(std::string_view name) {
 std::shared_ptr<const nlohmann::json> SceneManager::parsed(const std::string& file) {
     const std::string path = engine_.assets().path(file);
     std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec) {
-        engine_.log().error("scene file not found: {0}", path);
+    const bool regular = std::filesystem::is_regular_file(path, ec);
+    const auto size = regular ? std::filesystem::file_size(path, ec) : 0;
+    const auto time = std::filesystem::last_write_time(path, ec).time_since_epoch().count();
+    auto it = parsed_.find(file);
+    if (regular && !ec && it != parsed_.end() && it->second.size == size &&
+        it->second.modified == time)
+        return it->second.scene;
+    const FileRead read = readWholeFile(FileSystem::os(), path, SceneLoader::kMaxFileBytes);
+    if (read.status != FileRead::Status::Ok) {
+        if (read.status == FileRead::Status::Missing)
+            engine_.log().error("scene file not found: {0}", path);
+        else
+            engine_.log().error("scene file {0} cannot be read: {1}", path, read.error);
         parsed_.erase(file);
         return nullptr;
     }
-    const auto time = std::filesystem::last_write_time(path, ec).time_since_epoch().count();
-    auto it = parsed_.find(file);
-    if (it != parsed_.end() && it->second.size == size && it->second.modified == time)
-        return it->second.scene;
-    std::ifstream in(path);
-    auto scene = std::make_shared<nlohmann::json>(nlohmann::json::parse(in, nullptr, false));
+    std::string error;
+    auto scene = std::make_shared<nlohmann::json>(SceneLoader::parse(read.bytes, file, error));
     if (scene->is_discarded()) {
-        engine_.log().error("{0}: not valid JSON", file);
+        engine_.log().error("{0}", error);
         parsed_.erase(file);
         return nullptr;
     }

@@ -30,6 +30,8 @@ struct SceneEntry {
 
 class SceneManager {
 public:
+    static constexpr size_t kMaxBuildFileBytes = 1u << 20;  // build.json
+
     using LoadedListener = std::function<void(const SceneEntry&, int buildIndex)>;
 
     explicit SceneManager(Engine& engine) : engine_(engine) {}

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
+#include "engine/platform/file_io.h"
 
 namespace engine {
 
@@ -147,25 +147,14 @@ bool AxisTable::parse(const json& j, AxisTable& out, std::string& error) {
 }
 
 bool AxisTable::load(const std::string& path, AxisTable& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
+    const FileRead file = readWholeFile(FileSystem::os(), path, kMaxFileBytes);
+    if (file.status != FileRead::Status::Ok) {
+        error = path + (file.status == FileRead::Status::TooLarge
+                            ? ": larger than " + std::to_string(kMaxFileBytes) + " bytes"
+                            : ": cannot be read (" + file.error + ")");
         return false;
     }
-    std::string text;
-    char buffer[4096];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        text.append(buffer, static_cast<size_t>(in.gcount()));
-        if (text.size() > kMaxFileBytes) {
-            error = path + ": larger than " + std::to_string(kMaxFileBytes) + " bytes";
-            return false;
-        }
-    }
-    if (in.bad()) {
-        error = path + ": cannot be read";
-        return false;
-    }
-    const json j = json::parse(text, nullptr, false);
+    const json j = json::parse(file.bytes, nullptr, false);
     if (j.is_discarded()) {
         error = path + ": not valid JSON";
         return false;
