@@ -4,26 +4,14 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/core/engine.h"
 #include "engine/core/scene_loader.h"
-
-namespace {
-
-engine::Engine& sharedEngine() {
-    static engine::Engine* engine = [] {
-        engine::EngineConfig config;
-        config.dataDir = "/tmp/curbside-fuzz";
-        config.echoLogToStderr = false;
-        return new engine::Engine(config);
-    }();
-    return *engine;
-}
-
-}  // namespace
+#include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    engine::Engine& eng = sharedEngine();
-    const auto scene = nlohmann::json::parse(data, data + size, nullptr, false);
+    engine::Engine& eng = fuzz_support::sharedEngine();
+    std::string error;
+    const auto scene = engine::SceneLoader::parse(
+        std::string_view(reinterpret_cast<const char*>(data), size), "fuzz", error);
     if (scene.is_discarded()) return 0;
     {
         engine::SceneLoader loader(eng);

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
+#include "engine/core/scene_loader.h"
 
 namespace engine {
 
@@ -44,9 +45,10 @@ OverwriteResult overwriteFromJson(const TypeInfo& type, void* record, std::strin
                                   Registry& registry, Assets& assets, Log& log) {
     OverwriteResult result;
     if (text.empty()) return result;
-    const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    std::string error;
+    const nlohmann::json j = SceneLoader::parse(text, "remote text", error);
     if (j.is_discarded()) {
-        log.warning("{0}: remote text is not valid JSON; nothing changed", type.name());
+        log.warning("{0}: {1}; nothing changed", type.name(), error);
         return result;
     }
     if (j.is_null()) return result;
