@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# run_fuzzers.sh BUILD_DIR SECONDS — runs every fuzz target of BUILD_DIR for SECONDS each, on a
+# run_fuzzers.sh BUILD_DIR SECONDS [TARGET...] — runs every fuzz target (or the named ones) of BUILD_DIR for SECONDS each, on a
 # corpus of its seeds and regression inputs (kept in BUILD_DIR/corpus between runs), with its
 # dictionary, up to inputs of 1 MB. An input that crashes a reader is copied into
 # fuzz/regressions/<reader>/, where the normal test suite replays it; the run then fails.
@@ -7,6 +7,8 @@ set -uo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 dir="$1"
 seconds="$2"
+shift 2
+only=("$@")
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 failed=0
@@ -14,6 +16,7 @@ for bin in "$dir"/fuzz/fuzz_*; do
     [[ -x "$bin" ]] || continue
     name="$(basename "$bin")"
     input="${name#fuzz_}"
+    if ((${#only[@]})) && [[ ! " ${only[*]} " == *" $name "* ]]; then continue; fi
     corpus="$dir/corpus/$input"
     artifacts="$dir/artifacts/$input/"
     mkdir -p "$corpus" "$artifacts"

@@ -162,7 +162,8 @@ bool readWav(const std::string& path, AudioClip& clip, std::string& error) {
             clip.channels = channels;
             clip.sampleRate = static_cast<int>(rate);
             clip.samples.resize(size / 2);
-            std::memcpy(clip.samples.data(), &bytes[body], clip.samples.size() * 2);
+            if (!clip.samples.empty())  // an empty data chunk leaves no buffer to copy into
+                std::memcpy(clip.samples.data(), &bytes[body], clip.samples.size() * 2);
             clip.lengthSeconds = static_cast<float>(clip.samples.size()) /
                                  static_cast<float>(channels * clip.sampleRate);
             return true;
