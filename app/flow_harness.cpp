@@ -8,6 +8,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_widgets.h"
+#include "game/scene_tags.h"
 #include "vehicle/chase_camera.h"
 #include "vehicle/vehicle_controller.h"
 
@@ -107,7 +108,7 @@ std::string FlowHarness::call(std::string_view name, std::string_view type,
 
 vehicle::VehicleController* FlowHarness::drivenVehicle() const {
     std::vector<engine::SceneObject*> players;
-    engine_.world().findAllWithTag("Player", players);
+    engine_.world().findAllWithTag(game::tags::kPlayer, players);
     for (engine::SceneObject* o : players)
         if (auto* controller = o->getComponent<vehicle::VehicleController>()) return controller;
     return nullptr;

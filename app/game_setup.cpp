@@ -5,7 +5,9 @@
 #include "engine/net/curl_http_client.h"
 #include "engine/physics/physics_install.h"
 #include "game/game_types.h"
+#include "game/state/sound.h"
 #include "services/remote/remote_targets.h"
+#include "vehicle/sound_rule.h"
 #include "vehicle/vehicle_types.h"
 
 namespace curbside {
@@ -18,6 +20,8 @@ bool setUpGame(engine::Engine& engine, std::optional<std::string> remoteBase) {
     services::installRemote(engine, std::move(remoteBase));
     services::registerRemoteTypes(engine.registry());
     vehicle::registerTypes(engine.registry());
+    // The vehicles' engine and brake sounds obey the game's sound switch.
+    vehicle::installSoundRule(engine, [&engine] { return game::soundOn(engine.settings()); });
     game::registerTypes(engine.registry());
     return engine.scenes().loadBuildSettings();
 }

@@ -1,13 +1,22 @@
 #include "engine/backend/gl_mesh.h"
 
-#include <cstddef>
+#include "engine/render/draw_list.h"
 
 namespace engine {
 
-GlMesh::GlMesh(const MeshData& data)
-    : count_(static_cast<GLsizei>(data.indices.size())),
-      boundsMin_(data.boundsMin),
-      boundsMax_(data.boundsMax) {
+namespace {
+
+constexpr GLuint kInstanceModel = 4;  // four columns: 4 to 7
+constexpr GLuint kInstanceColor = 8;
+constexpr GLuint kInstanceFade = 9;
+
+void* byteOffset(size_t bytes) {
+    return reinterpret_cast<void*>(bytes);
+}
+
+}  // namespace
+
+GlMesh::GlMesh(const MeshData& data) : count_(static_cast<GLsizei>(data.indices.size())) {
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
     glGenBuffers(1, &vertices_);
@@ -23,13 +32,19 @@ GlMesh::GlMesh(const MeshData& data)
     const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+                          byteOffset(offsetof(MeshVertex, position)));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+                          byteOffset(offsetof(MeshVertex, normal)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, byteOffset(offsetof(MeshVertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
+                          byteOffset(offsetof(MeshVertex, color)));
+    for (GLuint a = kInstanceModel; a <= kInstanceFade; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
     glBindVertexArray(0);
 }
 
@@ -39,9 +54,21 @@ GlMesh::~GlMesh() {
     glDeleteVertexArrays(1, &vao_);
 }
 
-void GlMesh::draw() const {
+void GlMesh::drawInstanced(GLuint instances, size_t offset, GLsizei count) const {
+    if (count_ == 0 || count <= 0) return;
     glBindVertexArray(vao_);
-    glDrawElements(GL_TRIANGLES, count_, GL_UNSIGNED_INT, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, instances);
+    // OpenGL 3.3 has no base instance, so the instance attributes point at this batch.
+    const auto stride = static_cast<GLsizei>(sizeof(DrawInstance));
+    for (GLuint column = 0; column < 4; ++column)
+        glVertexAttribPointer(
+            kInstanceModel + column, 4, GL_FLOAT, GL_FALSE, stride,
+            byteOffset(offset + offsetof(DrawInstance, model) + column * sizeof(Vec4)));
+    glVertexAttribPointer(kInstanceColor, 4, GL_FLOAT, GL_FALSE, stride,
+                          byteOffset(offset + offsetof(DrawInstance, color)));
+    glVertexAttribPointer(kInstanceFade, 1, GL_FLOAT, GL_FALSE, stride,
+                          byteOffset(offset + offsetof(DrawInstance, fade)));
+    glDrawElementsInstanced(GL_TRIANGLES, count_, GL_UNSIGNED_INT, nullptr, count);
 }
 
 }  // namespace engine

@@ -5,17 +5,14 @@
 
 #include "engine/backend/gl_shader_sources.h"
 #include "engine/core/engine.h"
-#include "engine/physics/terrain_collider.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/render/model_catalog.h"
-#include "engine/render/terrain_mesh.h"
 
 namespace engine {
 
 namespace {
 
 constexpr int kLoggedGlErrors = 10;
-const Vec4 kDefaultSurface{0.82f, 0.82f, 0.82f, 1.0f};  // a primitive with no material
+constexpr float kSunBoxDepth = 400.0f;  // metres of casters behind the shadowed square
 
 const char* glErrorName(GLenum e) {
     switch (e) {
@@ -34,23 +31,10 @@ const char* glErrorName(GLenum e) {
     }
 }
 
-size_t terrainSignature(int resolution, Vec3 size, const std::vector<float>& heights) {
-    size_t h = std::hash<int>()(resolution);
-    auto mix = [&h](float v) { h = h * 1099511628211ULL ^ std::hash<float>()(v); };
-    mix(size.x);
-    mix(size.y);
-    mix(size.z);
-    h ^= heights.size() * 2654435761ULL;
-    // A sparse sample is enough: height data is replaced whole, not edited in place.
-    const size_t step = std::max<size_t>(1, heights.size() / 256);
-    for (size_t i = 0; i < heights.size(); i += step)
-        mix(heights[i]);
-    return h;
-}
-
 }  // namespace
 
-GlRenderer::GlRenderer(Engine& engine) : engine_(engine) {}
+GlRenderer::GlRenderer(Engine& engine)
+    : engine_(engine), models_(engine.assets().path("models"), &engine.log()) {}
 
 // The GL objects are gone by now (release, called by the window while its context lived);
 // the members' own destructors then find nothing left to delete.
@@ -63,15 +47,19 @@ void GlRenderer::release() {
     if (particleVbo_) glDeleteBuffers(1, &particleVbo_);
     if (particleVao_) glDeleteVertexArrays(1, &particleVao_);
     if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
+    if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
+    if (shadowFramebuffer_) glDeleteFramebuffers(1, &shadowFramebuffer_);
+    if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
     framebuffer_ = colorBuffer_ = depthBuffer_ = particleVbo_ = particleVao_ = skyVao_ = 0;
-    width_ = height_ = 0;
-    primitives_.clear();
-    terrains_.clear();
+    instanceBuffer_ = shadowFramebuffer_ = shadowTexture_ = 0;
+    width_ = height_ = shadowSize_ = 0;
+    meshes_.clear();
     textures_.clear();
     ui_.release();
     meshProgram_.release();
     skyProgram_.release();
     particleProgram_.release();
+    shadowProgram_.release();
     ready_ = false;
 }
 
@@ -80,15 +68,29 @@ bool GlRenderer::init(std::string& error) {
     if (!meshProgram_.build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, error) ||
         !skyProgram_.build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error) ||
         !particleProgram_.build("particles", shaders::kParticleVertex, shaders::kParticleFragment,
-                                error))
+                                error) ||
+        !shadowProgram_.build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error))
         return false;
     const GlProgram& m = meshProgram_;
-    mesh_ = {m.uniform("uModel"),          m.uniform("uNormalMatrix"), m.uniform("uViewProjection"),
-             m.uniform("uTexOffset"),      m.uniform("uTexScale"),     m.uniform("uColor"),
-             m.uniform("uTexture"),        m.uniform("uHasTexture"),   m.uniform("uUnlit"),
-             m.uniform("uSunDirection"),   m.uniform("uSunColor"),     m.uniform("uAmbient"),
-             m.uniform("uCameraPosition"), m.uniform("uFog"),          m.uniform("uFogColor"),
+    mesh_ = {m.uniform("uViewProjection"),
+             m.uniform("uShadowMatrix"),
+             m.uniform("uShadowNormalOffset"),
+             m.uniform("uTexOffset"),
+             m.uniform("uTexScale"),
+             m.uniform("uVertexColor"),
+             m.uniform("uTexture"),
+             m.uniform("uShadowMap"),
+             m.uniform("uHasTexture"),
+             m.uniform("uUnlit"),
+             m.uniform("uShadows"),
+             m.uniform("uSunDirection"),
+             m.uniform("uSunColor"),
+             m.uniform("uAmbient"),
+             m.uniform("uCameraPosition"),
+             m.uniform("uFog"),
+             m.uniform("uFogColor"),
              m.uniform("uFogRange")};
+    shadowViewProjection_ = shadowProgram_.uniform("uLightViewProjection");
     const GlProgram& s = skyProgram_;
     sky_ = {s.uniform("uInverseViewProjection"),
             s.uniform("uCameraPosition"),
@@ -98,11 +100,7 @@ bool GlRenderer::init(std::string& error) {
             s.uniform("uSunColor")};
     particleViewProjection_ = particleProgram_.uniform("uViewProjection");
 
-    for (const char* name : {"box", "sphere", "cylinder", "capsule", "plane", "cone"}) {
-        MeshData data;
-        makePrimitive(name, data);
-        primitives_.emplace(name, std::make_unique<GlMesh>(data));
-    }
+    glGenBuffers(1, &instanceBuffer_);
     glGenVertexArrays(1, &skyVao_);
     glGenVertexArrays(1, &particleVao_);
     glBindVertexArray(particleVao_);
@@ -147,6 +145,31 @@ void GlRenderer::ensureTarget(int width, int height) {
     height_ = height;
 }
 
+void GlRenderer::ensureShadowMap(int size) {
+    if (shadowTexture_ && size == shadowSize_) return;
+    if (!shadowTexture_) {
+        glGenTextures(1, &shadowTexture_);
+        glGenFramebuffers(1, &shadowFramebuffer_);
+    }
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    // Linear filtering of a comparing sampler gives four-tap soft edges for free.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        engine_.log().error("the {0}² shadow map is incomplete", size);
+    shadowSize_ = size;
+}
+
 Camera* GlRenderer::activeCamera() const {
     std::vector<Camera*> cameras;
     engine_.world().findComponents<Camera>(cameras);
@@ -156,54 +179,92 @@ Camera* GlRenderer::activeCamera() const {
     return best;
 }
 
+Mat4 GlRenderer::sunViewProjection(Vec3 eye, Vec3 forward, const RenderSettings& s) const {
+    const Vec3 sun = glm::length(s.sunDirection) > 0.0f ? glm::normalize(s.sunDirection) : -kUp;
+    const Vec3 up = std::abs(sun.y) > 0.99f ? kForward : kUp;
+    const Mat4 look = glm::lookAtLH(Vec3(0.0f), sun, up);
+    const float half = std::max(s.shadowDistance, 1.0f);
+    // The square sits a little ahead of the camera, where the view spends its pixels, and moves
+    // in whole texels so that shadow edges do not crawl as the camera drives.
+    Vec3 centre = Vec3(look * Vec4(eye + forward * (half * 0.5f), 1.0f));
+    const float texel = 2.0f * half / static_cast<float>(std::max(shadowSize_, 1));
+    centre.x = std::floor(centre.x / texel) * texel;
+    centre.y = std::floor(centre.y / texel) * texel;
+    const Mat4 box =
+        glm::orthoLH_NO(centre.x - half, centre.x + half, centre.y - half, centre.y + half,
+                        centre.z - kSunBoxDepth * 0.5f, centre.z + kSunBoxDepth * 0.5f);
+    return box * look;
+}
+
 void GlRenderer::render() {
     if (!ready_) return;
     const Vec2 screen = engine_.input().screenSize();
     ensureTarget(std::max(1, static_cast<int>(screen.x)), std::max(1, static_cast<int>(screen.y)));
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    glViewport(0, 0, width_, height_);
-    glDepthMask(GL_TRUE);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     drawCalls_ = 0;
 
     const RenderSettings& settings = engine_.renderSettings();
-    if (Camera* camera = activeCamera()) {
+    Camera* camera = activeCamera();
+    list_.clear();
+    if (camera) {
         const SceneObject& eye = camera->object();
         const Vec3 eyePos = eye.position();
         const Mat4 view =
             glm::inverse(glm::translate(Mat4(1.0f), eyePos) * glm::mat4_cast(eye.rotation()));
         const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
+        const float fov = glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f));
         const Mat4 projection =
-            glm::perspectiveLH_NO(glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f)),
-                                  aspect, std::max(camera->nearClip, 0.001f),
+            glm::perspectiveLH_NO(fov, aspect, std::max(camera->nearClip, 0.001f),
                                   std::max(camera->farClip, camera->nearClip + 0.01f));
         const Mat4 viewProjection = projection * view;
+
+        ensureShadowMap(settings.shadows ? std::clamp(settings.shadowMapSize, 64, 8192) : 1);
+        DrawView v;
+        v.viewProjection = viewProjection;
+        v.eye = eyePos;
+        v.viewportHeight = static_cast<float>(height_);
+        v.tanHalfFov = std::tan(fov * 0.5f);
+        v.shadows = settings.shadows;
+        if (v.shadows) v.shadowViewProjection = sunViewProjection(eyePos, eye.forward(), settings);
+        builder_.build(engine_.world(), v, list_);
+        uploadInstances();
+
+        const bool shadowed = v.shadows && !list_.shadowCasters.empty();
+        if (shadowed) drawShadowMap(v.shadowViewProjection);
+        const Mat4 toTexels = glm::translate(Mat4(1.0f), Vec3(0.5f)) *
+                              glm::scale(Mat4(1.0f), Vec3(0.5f)) * v.shadowViewProjection;
+
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+        glViewport(0, 0, width_, height_);
+        glDepthMask(GL_TRUE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         const Vec4 clear = camera->clearToSky ? settings.fogColor : camera->backgroundColor;
         glClearColor(clear.r, clear.g, clear.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        if (camera->clearToSky) drawSky(viewProjection, eyePos, settings.skybox);
-
-        collectPieces(eyePos);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glDisable(GL_BLEND);
-        drawPieces(opaque_, viewProjection, eyePos);
-        std::sort(translucent_.begin(), translucent_.end(),
-                  [](const DrawPiece& a, const DrawPiece& b) { return a.distance > b.distance; });
+        drawBatches(list_.opaque, viewProjection, eyePos, shadowed ? &toTexels : nullptr);
+        // The sky lies on the far plane and fills only what the opaque meshes left uncovered.
+        if (camera->clearToSky) drawSky(viewProjection, eyePos, settings.skybox);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        drawPieces(translucent_, viewProjection, eyePos);
+        drawBatches(list_.translucent, viewProjection, eyePos, shadowed ? &toTexels : nullptr);
         drawParticles(viewProjection, view);
         glDepthMask(GL_TRUE);
     } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+        glViewport(0, 0, width_, height_);
+        glDepthMask(GL_TRUE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         const Vec4 clear = Camera{}.backgroundColor;
         glClearColor(clear.r, clear.g, clear.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
 
+    // The screen-space pass: everything drawn in pixels over the 3D view.
     uiItems_.clear();
     collectUiDrawList(engine_.world(), uiItems_);
     ui_.draw(uiItems_, {static_cast<float>(width_), static_cast<float>(height_)}, textures_);
@@ -219,95 +280,60 @@ void GlRenderer::render() {
     ++frames_;
 }
 
-void GlRenderer::addPiece(const GlMesh* mesh, const Mat4& model, const Material* material,
-                          Vec4 fallback, Vec3 cameraPos) {
-    if (!mesh) return;
-    const Vec4 color = material ? material->color : fallback;
-    if (color.a <= 0.0f) return;
-    const Vec3 centre = Vec3(model * Vec4((mesh->boundsMin() + mesh->boundsMax()) * 0.5f, 1.0f));
-    DrawPiece piece{mesh, model, color, material, glm::length(centre - cameraPos)};
-    (color.a < 0.999f ? translucent_ : opaque_).push_back(piece);
+void GlRenderer::uploadInstances() {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    // A fresh store each frame lets the driver keep drawing from last frame's copy.
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(list_.instances.size() * sizeof(DrawInstance)),
+                 list_.instances.data(), GL_STREAM_DRAW);
 }
 
-void GlRenderer::collectPieces(Vec3 cameraPos) {
-    opaque_.clear();
-    translucent_.clear();
-    renderers_.clear();
-    engine_.world().findComponents<MeshRenderer>(renderers_);
-    for (const MeshRenderer* r : renderers_) {
-        if (!r->enabled()) continue;
-        const Mat4 model = r->object().localToWorld();
-        const Material* first = r->materials.empty() ? nullptr : r->materials.front();
-        if (r->mesh == "terrain") {
-            addPiece(terrainMesh(*r), model, first, kDefaultSurface, cameraPos);
-        } else if (auto it = primitives_.find(r->mesh); it != primitives_.end()) {
-            addPiece(it->second.get(), model, first, kDefaultSurface, cameraPos);
-        } else if (const ModelDef* def = findModel(r->mesh)) {
-            for (const ModelPart& part : def->parts) {
-                const Material* slot =
-                    part.slot >= 0 && static_cast<size_t>(part.slot) < r->materials.size()
-                        ? r->materials[static_cast<size_t>(part.slot)]
-                        : nullptr;
-                auto mesh = primitives_.find(part.primitive);
-                if (mesh != primitives_.end())
-                    addPiece(mesh->second.get(), model * partMatrix(part), slot, part.color,
-                             cameraPos);
-            }
-        } else if (std::find(warnedMeshes_.begin(), warnedMeshes_.end(), r->mesh) ==
-                   warnedMeshes_.end()) {
-            warnedMeshes_.push_back(r->mesh);
-            engine_.log().warning("mesh '{0}' on '{1}' is unknown and is not drawn", r->mesh,
-                                  r->object().name());
+const GlMesh* GlRenderer::uploaded(MeshId id, int lod) {
+    if (id == kNoMesh || id >= library_.meshCount()) return nullptr;
+    if (meshes_.size() < library_.meshCount()) meshes_.resize(library_.meshCount());
+    const LibraryMesh& source = library_.mesh(id);
+    UploadedMesh& u = meshes_[id];
+    if (u.version != source.version) {
+        for (auto& l : u.lods)
+            l.reset();
+        u.version = source.version;
+    }
+    const auto level = static_cast<size_t>(std::clamp(lod, 0, source.lodCount - 1));
+    if (!u.lods[level]) u.lods[level] = std::make_unique<GlMesh>(source.lods[level]);
+    return u.lods[level].get();
+}
+
+void GlRenderer::drawShadowMap(const Mat4& lightViewProjection) {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+    glViewport(0, 0, shadowSize_, shadowSize_);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    // Both faces: thin parts and open models still cast; the offset keeps lit faces from
+    // shadowing themselves.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    shadowProgram_.use();
+    glUniformMatrix4fv(shadowViewProjection_, 1, GL_FALSE, &lightViewProjection[0][0]);
+    for (const DrawBatch& b : list_.shadowCasters) {
+        if (const GlMesh* mesh = uploaded(b.mesh, b.lod)) {
+            mesh->drawInstanced(instanceBuffer_, b.first * sizeof(DrawInstance),
+                                static_cast<GLsizei>(b.count));
+            ++drawCalls_;
         }
     }
-}
-
-const GlMesh* GlRenderer::terrainMesh(const MeshRenderer& renderer) {
-    // The driving ground's collider holds the heights; scenery may carry a TerrainMesh.
-    const Component* source = nullptr;
-    int resolution = 2;
-    Vec3 size{0.0f};
-    const std::vector<float>* heights = nullptr;
-    if (const auto* collider = renderer.getComponent<TerrainCollider>()) {
-        source = collider;
-        resolution = collider->resolution;
-        size = collider->size;
-        heights = &collider->heights;
-    } else if (const auto* terrain = renderer.getComponent<TerrainMesh>()) {
-        source = terrain;
-        resolution = terrain->resolution;
-        size = terrain->size;
-        heights = &terrain->heights;
-    } else {
-        const std::string key = "terrain without height field";
-        if (std::find(warnedMeshes_.begin(), warnedMeshes_.end(), key) == warnedMeshes_.end()) {
-            warnedMeshes_.push_back(key);
-            engine_.log().warning(
-                "'{0}' draws mesh 'terrain' but has no TerrainCollider or TerrainMesh",
-                renderer.object().name());
-        }
-        return nullptr;
-    }
-    const Handle h = source->handle();
-    const uint64_t key = (static_cast<uint64_t>(h.index) << 32) | h.generation;
-    const size_t signature = terrainSignature(resolution, size, *heights);
-    TerrainEntry& entry = terrains_[key];
-    if (!entry.mesh || entry.signature != signature) {
-        entry.mesh = std::make_unique<GlMesh>(makeTerrain(resolution, size, *heights));
-        entry.signature = signature;
-    }
-    return entry.mesh.get();
-}
-
-void GlRenderer::sceneUnloading() {
-    terrains_.clear();
+    glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 void GlRenderer::drawSky(const Mat4& viewProjection, Vec3 cameraPos, const Material* sky) {
     const Material fallback("default sky");
     const Material& m = sky ? *sky : fallback;
     const RenderSettings& s = engine_.renderSettings();
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -324,11 +350,16 @@ void GlRenderer::drawSky(const Mat4& viewProjection, Vec3 cameraPos, const Mater
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++drawCalls_;
     glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
 }
 
-void GlRenderer::drawPieces(const std::vector<DrawPiece>& pieces, const Mat4& viewProjection,
-                            Vec3 cameraPos) {
-    if (pieces.empty()) return;
+void GlRenderer::sceneUnloading() {
+    library_.dropTerrains();
+}
+
+void GlRenderer::drawBatches(const std::vector<DrawBatch>& batches, const Mat4& viewProjection,
+                             Vec3 cameraPos, const Mat4* shadowMatrix) {
+    if (batches.empty()) return;
     const RenderSettings& s = engine_.renderSettings();
     meshProgram_.use();
     glUniformMatrix4fv(mesh_.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
@@ -340,24 +371,39 @@ void GlRenderer::drawPieces(const std::vector<DrawPiece>& pieces, const Mat4& vi
     glUniform1i(mesh_.fog, s.fog ? 1 : 0);
     glUniform3f(mesh_.fogColor, s.fogColor.r, s.fogColor.g, s.fogColor.b);
     glUniform2f(mesh_.fogRange, s.fogStart, s.fogEnd);
+    glUniform1i(mesh_.shadows, shadowMatrix ? 1 : 0);
+    if (shadowMatrix) glUniformMatrix4fv(mesh_.shadowMatrix, 1, GL_FALSE, &(*shadowMatrix)[0][0]);
+    const float texel = 2.0f * s.shadowDistance / static_cast<float>(std::max(shadowSize_, 1));
+    glUniform1f(mesh_.shadowNormalOffset, texel * 1.5f);
     glUniform1i(mesh_.texture, 0);
+    glUniform1i(mesh_.shadowMap, 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glActiveTexture(GL_TEXTURE0);
-    for (const DrawPiece& p : pieces) {
-        const glm::mat3 normal = glm::inverseTranspose(glm::mat3(p.model));
-        glFrontFace(glm::determinant(glm::mat3(p.model)) < 0.0f ? GL_CCW : GL_CW);
-        glUniformMatrix4fv(mesh_.model, 1, GL_FALSE, &p.model[0][0]);
-        glUniformMatrix3fv(mesh_.normal, 1, GL_FALSE, &normal[0][0]);
-        glUniform4fv(mesh_.color, 1, &p.color[0]);
-        const Material* m = p.material;
-        const bool textured = m && m->mainTexture;
-        glUniform1i(mesh_.hasTexture, textured ? 1 : 0);
-        if (textured) glBindTexture(GL_TEXTURE_2D, textures_.get(m->mainTexture));
-        const Vec2 offset = m ? m->mainTextureOffset : Vec2(0.0f);
-        const Vec2 scale = m ? m->mainTextureScale : Vec2(1.0f);
-        glUniform2f(mesh_.texOffset, offset.x, offset.y);
-        glUniform2f(mesh_.texScale, scale.x, scale.y);
-        glUniform1i(mesh_.unlit, m && m->unlit ? 1 : 0);
-        p.mesh->draw();
+    const Material* current = nullptr;
+    bool first = true;
+    for (const DrawBatch& b : batches) {
+        const GlMesh* mesh = uploaded(b.mesh, b.lod);
+        if (!mesh) continue;
+        const Material* m = b.material;
+        if (first || m != current) {
+            const bool textured = m && m->mainTexture;
+            glUniform1i(mesh_.hasTexture, textured ? 1 : 0);
+            if (textured) glBindTexture(GL_TEXTURE_2D, textures_.get(m->mainTexture, true));
+            const Vec2 offset = m ? m->mainTextureOffset : Vec2(0.0f);
+            const Vec2 scale = m ? m->mainTextureScale : Vec2(1.0f);
+            glUniform2f(mesh_.texOffset, offset.x, offset.y);
+            glUniform2f(mesh_.texScale, scale.x, scale.y);
+            glUniform1i(mesh_.unlit, m && m->unlit ? 1 : 0);
+            glUniform1i(mesh_.vertexColor, m ? 0 : 1);
+            current = m;
+            first = false;
+        }
+        // The projection is left-handed, so front faces wind clockwise on screen, unless a
+        // negative scale mirrors the copy.
+        glFrontFace(b.mirrored ? GL_CCW : GL_CW);
+        mesh->drawInstanced(instanceBuffer_, b.first * sizeof(DrawInstance),
+                            static_cast<GLsizei>(b.count));
         ++drawCalls_;
     }
     glFrontFace(GL_CW);

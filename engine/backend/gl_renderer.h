@@ -2,15 +2,17 @@
 //
 // Each frame it draws into its own framebuffer the size of the screen (so the last frame can
 // be captured at any time, and a hidden window can render offscreen), then copies it to the
-// window. Order: sky or clear colour, opaque meshes, translucent meshes far to near, particle
-// billboards, UI canvases. With no enabled camera only the UI is drawn, over the background
-// colour.
+// window. The draw list (engine/render) decides what is seen and how it batches; this class
+// only submits it. Order: the sun's shadow map, sky or clear colour, opaque batches nearest
+// first, translucent ones far to near, particle billboards, then the screen-space UI pass
+// (canvases, and whatever else draws in screen pixels over the game). With no enabled camera
+// only the UI is drawn, over the background colour.
 // Depends on: libepoxy (a current context), engine/render, engine/ui, engine/core.
 #pragma once
 
 #include <epoxy/gl.h>
 
-#include <map>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,8 +21,11 @@
 #include "engine/backend/gl_program.h"
 #include "engine/backend/gl_texture_cache.h"
 #include "engine/backend/gl_ui_pass.h"
-#include "engine/core/handle.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/mesh_library.h"
+#include "engine/render/model_catalog.h"
 #include "engine/render/particle_field.h"
+#include "engine/render/render_settings.h"
 #include "engine/render/renderer.h"
 #include "engine/render/ui_draw_list.h"
 
@@ -29,7 +34,6 @@ namespace engine {
 class Engine;
 class Camera;
 class Material;
-class MeshRenderer;
 
 class GlRenderer : public Renderer {
 public:
@@ -56,46 +60,50 @@ public:
     int glErrorCount() const { return glErrors_; }
     // Draw calls of the last frame, for the benchmark.
     int drawCalls() const { return drawCalls_; }
+    // The draw list of the last frame, for the benchmark.
+    const DrawList& drawList() const { return list_; }
+    GlTextureCache& textures() { return textures_; }
 
 private:
-    struct DrawPiece {
-        const GlMesh* mesh;
-        Mat4 model;
-        Vec4 color;
-        const Material* material;  // texture, offset and lighting; may be null
-        float distance;            // to the camera, for sorting translucent pieces
-    };
-
     void ensureTarget(int width, int height);
+    void ensureShadowMap(int size);
     Camera* activeCamera() const;
-    void collectPieces(Vec3 cameraPos);
-    void addPiece(const GlMesh* mesh, const Mat4& model, const Material* material, Vec4 fallback,
-                  Vec3 cameraPos);
-    const GlMesh* terrainMesh(const MeshRenderer& renderer);
+    const GlMesh* uploaded(MeshId id, int lod);
+    Mat4 sunViewProjection(Vec3 eye, Vec3 forward, const RenderSettings& s) const;
+    void drawShadowMap(const Mat4& lightViewProjection);
     void drawSky(const Mat4& viewProjection, Vec3 cameraPos, const Material* sky);
-    void drawPieces(const std::vector<DrawPiece>& pieces, const Mat4& viewProjection,
-                    Vec3 cameraPos);
+    void drawBatches(const std::vector<DrawBatch>& batches, const Mat4& viewProjection,
+                     Vec3 cameraPos, const Mat4* shadowMatrix);
     void drawParticles(const Mat4& viewProjection, const Mat4& view);
+    void uploadInstances();
     void checkErrors(const char* where);
 
     Engine& engine_;
-    GlProgram meshProgram_, skyProgram_, particleProgram_;
+    GlProgram meshProgram_, skyProgram_, particleProgram_, shadowProgram_;
     struct {
-        GLint model, normal, viewProjection, texOffset, texScale, color, texture, hasTexture, unlit,
-            sunDirection, sunColor, ambient, cameraPos, fog, fogColor, fogRange;
-    } mesh_{};  // uniform locations of the mesh program
+        GLint viewProjection, shadowMatrix, shadowNormalOffset, texOffset, texScale, vertexColor,
+            texture, shadowMap, hasTexture, unlit, shadows, sunDirection, sunColor, ambient,
+            cameraPos, fog, fogColor, fogRange;
+    } mesh_{};                         // uniform locations of the mesh program
+    GLint shadowViewProjection_ = -1;  // uniform of the shadow program
     struct {
         GLint inverseViewProjection, cameraPos, horizon, zenith, sunDirection, sunColor;
     } sky_{};  // uniform locations of the sky program
     GLint particleViewProjection_ = -1;
     GLuint skyVao_ = 0;                         // empty vertex array for the sky
     GLuint particleVao_ = 0, particleVbo_ = 0;  // streaming billboards
-    std::map<std::string, std::unique_ptr<GlMesh>, std::less<>> primitives_;  // by mesh name
-    struct TerrainEntry {
-        std::unique_ptr<GlMesh> mesh;
-        size_t signature;  // of the height data it was built from
+    struct UploadedMesh {
+        uint64_t version = 0;                                     // LibraryMesh::version uploaded
+        std::array<std::unique_ptr<GlMesh>, kMeshLodCount> lods;  // built when first drawn
     };
-    std::map<uint64_t, TerrainEntry> terrains_;  // by terrain component handle
+    ModelCatalog models_;                // model files of the asset folder
+    MeshLibrary library_{&models_};      // CPU meshes
+    DrawListBuilder builder_{library_};  // what to draw
+    DrawList list_;                      // this frame's batches
+    std::vector<UploadedMesh> meshes_;   // GPU meshes by library id
+    GLuint instanceBuffer_ = 0;          // every batch's instances, streamed each frame
+    GLuint shadowFramebuffer_ = 0, shadowTexture_ = 0;  // the sun's depth map
+    int shadowSize_ = 0;                                // texels per side of the depth map
     GlTextureCache textures_;
     GlUiPass ui_;
     GLuint framebuffer_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;  // the offscreen frame
@@ -105,12 +113,9 @@ private:
     uint64_t frames_ = 0;                                         // frames drawn
     int glErrors_ = 0;                                            // errors seen
     int drawCalls_ = 0;                                           // in the last frame
-    std::vector<MeshRenderer*> renderers_;                        // scratch, reused each frame
-    std::vector<DrawPiece> opaque_, translucent_;                 // scratch, reused each frame
     std::vector<Particle> particles_;                             // scratch
     std::vector<float> particleVertices_;                         // scratch
     std::vector<UiDrawItem> uiItems_;                             // scratch
-    std::vector<std::string> warnedMeshes_;                       // unknown mesh names, logged once
 };
 
 }  // namespace engine

@@ -1,9 +1,10 @@
 // gl_shader_sources — the GLSL 3.30 programs of the renderer.
 //
-// Lit meshes (one sun, hemispheric ambient, linear fog, tinted optional texture with offset and
-// tiling), the sky (a gradient from horizon to zenith with a sun disc, drawn as one full-screen
-// triangle), particle billboards (soft round sprites) and the UI (solid, textured and
-// distance-field text quads in pixel coordinates).
+// Lit instanced meshes (one sun with a shadow map, hemispheric ambient, linear fog, tinted
+// optional texture with offset and tiling, screen-door fade), the shadow depth pass, the sky
+// (a gradient from horizon to zenith with a sun disc, drawn as one full-screen triangle), particle
+// billboards (soft round sprites) and the UI (solid, textured and distance-field text quads in
+// pixel coordinates).
 #pragma once
 
 namespace engine::shaders {
@@ -12,19 +13,36 @@ inline constexpr const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in mat4 iModel;
+layout(location = 8) in vec4 iColor;
+layout(location = 9) in float iFade;
 uniform mat4 uViewProjection;
+uniform mat4 uShadowMatrix;
 uniform vec2 uTexOffset;
 uniform vec2 uTexScale;
+uniform bool uVertexColor;
+uniform float uShadowNormalOffset;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
+out vec4 vColor;
+out float vFade;
+out vec3 vShadow;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 world = iModel * vec4(aPosition, 1.0);
+    // The cofactor matrix is the inverse transpose times the determinant: normals keep their
+    // direction under any scale once normalised, and turn back out under a mirroring one.
+    mat3 m = mat3(iModel);
+    mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+    vNormal = cofactor * aNormal * sign(dot(m[0], cofactor[0]));
     vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
     vUv = aUv * uTexScale + uTexOffset;
+    vColor = uVertexColor ? iColor * aColor : iColor;
+    vFade = iFade;
+    // Looking the shadow up a little off the surface keeps lit faces from shadowing themselves.
+    vec3 lookup = world.xyz + normalize(vNormal) * uShadowNormalOffset;
+    vShadow = (uShadowMatrix * vec4(lookup, 1.0)).xyz;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -33,10 +51,14 @@ inline constexpr const char* kMeshFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
-uniform vec4 uColor;
+in vec4 vColor;
+in float vFade;
+in vec3 vShadow;
 uniform sampler2D uTexture;
+uniform sampler2DShadow uShadowMap;
 uniform bool uHasTexture;
 uniform bool uUnlit;
+uniform bool uShadows;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
@@ -45,13 +67,31 @@ uniform bool uFog;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 out vec4 fragColor;
+const float kDither[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0,
+                                    3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0, 5.0);
+float sunVisibility() {
+    if (!uShadows) return 1.0;
+    vec3 s = vShadow;
+    if (any(lessThan(s, vec3(0.0))) || any(greaterThan(s, vec3(1.0)))) return 1.0;
+    // Shadows thin out towards the edge of the sun's box instead of ending in a line.
+    vec2 edge = min(s.xy, 1.0 - s.xy);
+    float reach = clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0);
+    return mix(1.0, texture(uShadowMap, s), reach);
+}
 void main() {
-    vec4 base = uColor;
-    if (uHasTexture) base *= texture(uTexture, vUv);
+    if (vFade < 1.0) {
+        // Screen-door fade: far small copies dissolve without blending or sorting.
+        ivec2 p = ivec2(gl_FragCoord.xy) & 3;
+        if (vFade * 16.0 <= kDither[p.y * 4 + p.x] + 0.5) discard;
+    }
+    vec4 base = vColor;
+    // Textures keep their top row first, as decoded: v runs down the image.
+    if (uHasTexture) base *= texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
     vec3 color = base.rgb;
     if (!uUnlit) {
         vec3 n = normalize(vNormal);
         float sun = max(dot(n, -uSunDirection), 0.0);
+        if (sun > 0.0) sun *= sunVisibility();
         float sky = 0.55 + 0.45 * n.y;
         color = base.rgb * (uSunColor * sun + uAmbient * sky);
     }
@@ -62,6 +102,19 @@ void main() {
     }
     fragColor = vec4(color, base.a);
 }
+)";
+
+inline constexpr const char* kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 4) in mat4 iModel;
+uniform mat4 uLightViewProjection;
+void main() {
+    gl_Position = uLightViewProjection * (iModel * vec4(aPosition, 1.0));
+}
+)";
+
+inline constexpr const char* kShadowFragment = R"(#version 330 core
+void main() {}
 )";
 
 inline constexpr const char* kSkyVertex = R"(#version 330 core

@@ -1,8 +1,5 @@
 #include "engine/backend/gl_texture_cache.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "engine/core/asset.h"
 
 namespace engine {
@@ -31,33 +28,46 @@ GLuint GlTextureCache::white() {
     return white_;
 }
 
-GLuint GlTextureCache::get(const Texture* texture) {
+GLuint GlTextureCache::get(const Texture* texture, bool mipmapped) {
     if (!texture || texture->width <= 0 || texture->height <= 0 ||
         texture->rgba.size() !=
             static_cast<size_t>(texture->width) * static_cast<size_t>(texture->height) * 4u)
         return white();
     Entry& e = entries_[texture];
-    if (e.id && e.version == texture->version) return e.id;
-    if (!e.id) glGenTextures(1, &e.id);
-    glBindTexture(GL_TEXTURE_2D, e.id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    // Rows arrive top first; texture coordinate v = 1 is the top, as the meshes and UI expect,
-    // so upload bottom row first by flipping once here.
-    std::vector<uint8_t> flipped(texture->rgba.size());
-    const size_t row = static_cast<size_t>(texture->width) * 4u;
-    for (int y = 0; y < texture->height; ++y)
-        std::copy_n(
-            texture->rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<size_t>(y)), row,
-            flipped.begin() +
-                static_cast<std::ptrdiff_t>(row * static_cast<size_t>(texture->height - 1 - y)));
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, flipped.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    e.version = texture->version;
+    const bool fresh = e.id && e.version == texture->version;
+    if (fresh && (e.mipmapped || !mipmapped)) return e.id;
+    if (!e.id) {
+        glGenTextures(1, &e.id);
+        glBindTexture(GL_TEXTURE_2D, e.id);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    } else {
+        glBindTexture(GL_TEXTURE_2D, e.id);
+    }
+    if (!fresh) {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        if (e.width == texture->width && e.height == texture->height) {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, texture->width, texture->height, GL_RGBA,
+                            GL_UNSIGNED_BYTE, texture->rgba.data());
+        } else {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, texture->rgba.data());
+            e.width = texture->width;
+            e.height = texture->height;
+        }
+        e.version = texture->version;
+        e.mipmapped = false;
+        ++uploads_;
+    }
+    if (mipmapped) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        e.mipmapped = true;
+    }
+    // Without mipmaps a mipmapping filter would sample an incomplete texture (black).
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    e.mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     return e.id;
 }
 

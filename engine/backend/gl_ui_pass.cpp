@@ -14,6 +14,8 @@ GlUiPass::~GlUiPass() {
 
 void GlUiPass::release() {
     if (fontTexture_) glDeleteTextures(1, &fontTexture_);
+    if (imageSampler_) glDeleteSamplers(1, &imageSampler_);
+    imageSampler_ = 0;
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
     fontTexture_ = vbo_ = vao_ = 0;
@@ -45,6 +47,13 @@ bool GlUiPass::init(const std::string& fontPath, std::string& error, std::string
     glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(offsetof(Vertex, mode)));
     glBindVertexArray(0);
+
+    // Mesh textures repeat; a picture on screen must not bleed its far edge into this one.
+    glGenSamplers(1, &imageSampler_);
+    glSamplerParameteri(imageSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(imageSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(imageSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(imageSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
     glGenTextures(1, &fontTexture_);
     glBindTexture(GL_TEXTURE_2D, fontTexture_);
@@ -99,6 +108,7 @@ void GlUiPass::draw(const std::vector<UiDrawItem>& items, Vec2 screen, GlTexture
     glBindTexture(GL_TEXTURE_2D, fontTexture_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBindSampler(1, imageSampler_);
 
     GLuint image = textures.get(nullptr);
     for (const UiDrawItem& item : items) {
@@ -113,7 +123,8 @@ void GlUiPass::draw(const std::vector<UiDrawItem>& items, Vec2 screen, GlTexture
                     flush(image);
                     image = id;
                 }
-                addQuad(item.rect.min, max, Vec2(0.0f), Vec2(1.0f), item.color, 1.0f);
+                // Images keep their top row first: v = 0 is the top of the picture.
+                addQuad(item.rect.min, max, {0.0f, 1.0f}, {1.0f, 0.0f}, item.color, 1.0f);
                 break;
             }
             case UiDrawItem::Kind::Label:
@@ -126,6 +137,7 @@ void GlUiPass::draw(const std::vector<UiDrawItem>& items, Vec2 screen, GlTexture
         }
     }
     flush(image);
+    glBindSampler(1, 0);
     glActiveTexture(GL_TEXTURE0);
 }
 

@@ -46,6 +46,7 @@ private:
     GlProgram program_;
     GLint screenLoc_ = -1, fontLoc_ = -1, imageLoc_ = -1, edgeLoc_ = -1;  // uniforms
     GLuint vao_ = 0, vbo_ = 0;                                            // streaming quads
+    GLuint imageSampler_ = 0;        // images end at their edges instead of wrapping
     GLuint fontTexture_ = 0;         // the distance-field atlas
     FontAtlas font_;                 // baked font, empty when it failed to load
     std::vector<Vertex> vertices_;   // pending quads, reused between frames

@@ -1,19 +1,17 @@
 // nav_mesh_cache — reading and writing the cache files.
 #include "engine/nav/nav_mesh_cache.h"
 
-#include <fcntl.h>
 #include <fmt/format.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "engine/core/log.h"
 #include "engine/nav/fnv1a.h"
 #include "engine/nav/nav_mesh.h"
+#include "engine/platform/file_io.h"
 
 namespace engine {
 
@@ -37,44 +35,6 @@ uint64_t checksumOf(const unsigned char* bytes, size_t size) {
     Fnv1a h;
     h.bytes(bytes, size);
     return h.result();
-}
-
-// Reads a whole regular file of at most `limit` bytes; false with `why` set otherwise, and
-// false with `why` empty when there is no file.
-bool readBounded(const std::string& path, size_t limit, std::vector<unsigned char>& out,
-                 std::string& why) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        if (errno != ENOENT) why = std::strerror(errno);
-        return false;
-    }
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0;
-    if (!ok) why = std::strerror(errno);
-    if (ok && !S_ISREG(st.st_mode)) {
-        why = "not a regular file";
-        ok = false;
-    }
-    if (ok && static_cast<uint64_t>(st.st_size) > limit) {
-        why = fmt::format("{} bytes, more than a mesh file holds", st.st_size);
-        ok = false;
-    }
-    if (ok) {
-        out.resize(static_cast<size_t>(st.st_size));
-        size_t got = 0;
-        while (got < out.size()) {
-            const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            got += static_cast<size_t>(n);
-        }
-        if (got != out.size()) {
-            why = "read failed";
-            ok = false;
-        }
-    }
-    ::close(fd);
-    return ok;
 }
 
 }  // namespace
@@ -133,13 +93,27 @@ bool NavMeshCache::decode(const unsigned char* bytes, size_t size, uint64_t key,
 
 bool NavMeshCache::load(uint64_t key, NavMesh& mesh) const {
     const std::string path = pathFor(key);
-    std::vector<unsigned char> file;
+    const FileRead file = readWholeFile(FileSystem::os(), path, kMaxMeshBytes + sizeof(Header));
     std::string why;
-    if (readBounded(path, kMaxMeshBytes + sizeof(Header), file, why) &&
-        decode(file.data(), file.size(), key, mesh, why))
-        return true;
-    if (!why.empty())
-        log_.warning("navigation mesh cache '{0}' ignored: {1}; building afresh", path, why);
+    switch (file.status) {
+        case FileRead::Status::Missing:
+            return false;
+        case FileRead::Status::Ok:
+            if (decode(reinterpret_cast<const unsigned char*>(file.bytes.data()), file.bytes.size(),
+                       key, mesh, why))
+                return true;
+            break;
+        case FileRead::Status::NotRegular:
+            why = "not a regular file";
+            break;
+        case FileRead::Status::TooLarge:
+            why = "larger than a mesh file can be";
+            break;
+        case FileRead::Status::Failed:
+            why = file.error;
+            break;
+    }
+    log_.warning("navigation mesh cache '{0}' ignored: {1}; building afresh", path, why);
     return false;
 }
 
@@ -147,29 +121,14 @@ void NavMeshCache::store(uint64_t key, const NavMesh& mesh) const {
     const std::vector<unsigned char> bytes = encode(key, mesh);
     if (bytes.empty()) return;
     const std::string path = pathFor(key);
-    auto fail = [&](const std::string& why) {
-        log_.warning("navigation mesh cache '{0}' not written: {1}", path, why);
-    };
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
-    std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());  // unique, O_EXCL, never follows a link
-    if (fd < 0) return fail(std::strerror(errno));
-    ::fchmod(fd, 0644);  // an ordinary data file, readable like the rest of the assets
-    size_t put = 0;
-    while (put < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + put, bytes.size() - put);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        put += static_cast<size_t>(n);
-    }
-    const bool written = put == bytes.size();
-    const int err = written ? 0 : errno;
-    ::close(fd);
-    if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        fail(std::strerror(written ? errno : (err ? err : EIO)));
-        ::unlink(temporary.c_str());
-    }
+    // A cache needs no fsync: a file lost to a power cut is rebuilt. It is an ordinary data
+    // file, readable like the rest of the assets.
+    const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (std::string why = replaceFile(FileSystem::os(), path, data, Durability::Unsynced, 0644);
+        !why.empty())
+        log_.warning("navigation mesh cache '{0}' not written: {1}", path, why);
 }
 
 }  // namespace engine

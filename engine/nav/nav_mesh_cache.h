@@ -7,9 +7,10 @@
 // all the same and NavMesh::load checks every count and index in them before Detour sees
 // them. A file that is missing is simply a miss; one that is not a regular file, too large,
 // truncated, altered, of another format or for another key is ignored with a log line (and
-// replaced by the next store). Files are written to a unique temporary name and renamed, so a
-// crash never leaves half a mesh under the real name.
-// Depends on: NavMesh, Log, POSIX files.
+// replaced by the next store). Files are written through the platform's file module (bounded
+// whole-file reads of regular files; atomic replace via unguessable O_EXCL|O_NOFOLLOW
+// temporaries), so a crash never leaves half a mesh under the real name.
+// Depends on: NavMesh, Log, the platform file module.
 #pragma once
 
 #include <cstdint>

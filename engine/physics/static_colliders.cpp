@@ -14,14 +14,6 @@ namespace engine {
 
 // ---- terrain --------------------------------------------------------------------------------
 
-float TerrainCollider::sampleHeight(int ix, int iz) const {
-    const int n = samples();
-    ix = std::clamp(ix, 0, n - 1);
-    iz = std::clamp(iz, 0, n - 1);
-    const size_t i = static_cast<size_t>(iz) * static_cast<size_t>(n) + static_cast<size_t>(ix);
-    return i < heights.size() ? heights[i] * size.y : 0.0f;
-}
-
 namespace {
 
 void heightRange(const TerrainCollider& t, float scaleY, float& lo, float& hi) {
@@ -56,6 +48,7 @@ bool TerrainCollider::loadHeightmap() {
     stbi_image_free(pixels);
     resolution = n;
     heights = std::move(read);
+    markChanged();
     return true;
 }
 
@@ -160,9 +153,9 @@ void MeshCollider::describe(TypeBuilder<MeshCollider>& type) {
 
 void TerrainCollider::describe(TypeBuilder<TerrainCollider>& type) {
     type.base<Collider>()
-        .field("resolution", &TerrainCollider::resolution)
-        .field("size", &TerrainCollider::size)
-        .field("heights", &TerrainCollider::heights)
+        .field<int32_t>("resolution", &TerrainCollider::resolution)
+        .field<Vec3>("size", &TerrainCollider::size)
+        .field<std::vector<float>>("heights", &TerrainCollider::heights)
         .field("heightmap", &TerrainCollider::heightmap);
 }
 

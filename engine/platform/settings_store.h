@@ -97,10 +97,10 @@ private:
     bool retryUnreadableMain();           // false while the main file still cannot be read
     void removeStaleTemporaries();
 
-    Log& log_;
-    FileSystem& fs_;
-    std::string path_;
-    Values values_;
+    Log& log_;                       // where every failure is reported
+    FileSystem& fs_;                 // file calls: the operating system's, or a test's
+    std::string path_;               // the main file; empty before open()
+    Values values_;                  // what reads see
     std::string lastWritten_;        // bytes of the main file as last read good or written
     bool mainUnreadable_ = false;    // the main file gave read errors: never overwrite it
     Values writtenWhileUnreadable_;  // writes since then, laid over the file once it reads

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/render/terrain_mesh.h"
+#include "engine/core/height_field.h"
 
 namespace engine {
 
@@ -171,19 +171,23 @@ MeshData makePlane() {
     return m;
 }
 
-MeshData makeTerrain(int resolution, Vec3 size, const std::vector<float>& heights) {
+MeshData makeTerrain(const HeightField& field) {
+    return makeTerrainTile(field, 0, 0, field.samples() - 1);
+}
+
+MeshData makeTerrainTile(const HeightField& field, int firstX, int firstZ, int cells) {
     MeshData m;
-    const int n = std::max(2, resolution);
-    auto heightAt = [&](int ix, int iz) {
-        ix = std::clamp(ix, 0, n - 1);
-        iz = std::clamp(iz, 0, n - 1);
-        const size_t i = static_cast<size_t>(iz) * static_cast<size_t>(n) + static_cast<size_t>(ix);
-        return i < heights.size() ? heights[i] * size.y : 0.0f;
-    };
+    const int n = field.samples();
+    const Vec3 size = field.size;
+    auto heightAt = [&field](int ix, int iz) { return field.sampleHeight(ix, iz); };
     const float cellX = size.x / static_cast<float>(n - 1);
     const float cellZ = size.z / static_cast<float>(n - 1);
-    for (int iz = 0; iz < n; ++iz)
-        for (int ix = 0; ix < n; ++ix) {
+    const int lastX = std::min(n - 1, firstX + cells);
+    const int lastZ = std::min(n - 1, firstZ + cells);
+    const int across = lastX - firstX + 1;
+    if (across < 2 || lastZ <= firstZ) return m;
+    for (int iz = firstZ; iz <= lastZ; ++iz)
+        for (int ix = firstX; ix <= lastX; ++ix) {
             const float dx = heightAt(ix + 1, iz) - heightAt(ix - 1, iz);
             const float dz = heightAt(ix, iz + 1) - heightAt(ix, iz - 1);
             const Vec3 normal{-dx / (2.0f * cellX), 1.0f, -dz / (2.0f * cellZ)};
@@ -192,35 +196,62 @@ MeshData makeTerrain(int resolution, Vec3 size, const std::vector<float>& height
             // Texture tiles every 10 units, like a ground texture on a plane.
             addVertex(m, p, normal, {p.x / 10.0f, p.z / 10.0f});
         }
-    for (int iz = 0; iz + 1 < n; ++iz)
-        for (int ix = 0; ix + 1 < n; ++ix) {
-            const uint32_t a = static_cast<uint32_t>(iz * n + ix);
-            addQuad(m, a, a + 1, a + 1 + static_cast<uint32_t>(n), a + static_cast<uint32_t>(n));
+    const auto row = static_cast<uint32_t>(across);
+    for (int iz = 0; iz < lastZ - firstZ; ++iz)
+        for (int ix = 0; ix + 1 < across; ++ix) {
+            const uint32_t a = static_cast<uint32_t>(iz) * row + static_cast<uint32_t>(ix);
+            addQuad(m, a, a + 1, a + 1 + row, a + row);
         }
     m.computeBounds();
     return m;
 }
 
-MeshData makeTerrain(const TerrainMesh& terrain) {
-    return makeTerrain(terrain.resolution, terrain.size, terrain.heights);
-}
-
-bool makePrimitive(std::string_view name, MeshData& out) {
+bool makePrimitive(std::string_view name, MeshData& out, int lod) {
+    lod = std::clamp(lod, 0, kMeshLodCount - 1);
+    static constexpr int kSegments[kMeshLodCount] = {20, 10, 5};
+    static constexpr int kRings[kMeshLodCount] = {12, 6, 4};
+    static constexpr int kCapsuleRings[kMeshLodCount] = {8, 4, 2};
     if (name == "box")
         out = makeBox();
     else if (name == "sphere")
-        out = makeSphere();
+        out = makeSphere(kSegments[lod], kRings[lod]);
     else if (name == "cylinder")
-        out = makeCylinder();
+        out = makeCylinder(kSegments[lod]);
     else if (name == "capsule")
-        out = makeCapsule();
+        out = makeCapsule(kSegments[lod], kCapsuleRings[lod]);
     else if (name == "plane")
         out = makePlane();
     else if (name == "cone")
-        out = makeCone();
+        out = makeCone(kSegments[lod]);
     else
         return false;
     return true;
+}
+
+bool primitiveHasLods(std::string_view name) {
+    return name == "sphere" || name == "cylinder" || name == "capsule" || name == "cone";
+}
+
+void appendMesh(MeshData& out, const MeshData& part, const Mat4& placement, Vec4 color) {
+    const auto base = static_cast<uint32_t>(out.vertices.size());
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(placement)));
+    for (const MeshVertex& v : part.vertices) {
+        const Vec3 n = normalMatrix * v.normal;
+        out.vertices.push_back({Vec3(placement * Vec4(v.position, 1.0f)),
+                                glm::length(n) > 0.0f ? glm::normalize(n) : kUp, v.uv,
+                                v.color * color});
+    }
+    const bool mirrored = glm::determinant(glm::mat3(placement)) < 0.0f;
+    for (size_t i = 0; i + 2 < part.indices.size(); i += 3) {
+        const uint32_t a = base + part.indices[i];
+        const uint32_t b = base + part.indices[i + 1];
+        const uint32_t c = base + part.indices[i + 2];
+        if (mirrored)
+            out.indices.insert(out.indices.end(), {a, c, b});
+        else
+            out.indices.insert(out.indices.end(), {a, b, c});
+    }
+    out.computeBounds();
 }
 
 }  // namespace engine

@@ -14,12 +14,13 @@
 
 namespace engine {
 
-class TerrainMesh;
+struct HeightField;
 
 struct MeshVertex {
-    Vec3 position;  // object units
-    Vec3 normal;    // unit length, pointing out
-    Vec2 uv;        // texture coordinates
+    Vec3 position;     // object units
+    Vec3 normal;       // unit length, pointing out
+    Vec2 uv;           // texture coordinates
+    Vec4 color{1.0f};  // multiplies the surface colour; models bake their parts' colours here
 };
 
 struct MeshData {
@@ -37,13 +38,23 @@ MeshData makeCylinder(int segments = 24);
 MeshData makeCapsule(int segments = 24, int rings = 8);
 MeshData makePlane();
 MeshData makeCone(int segments = 24);  // 1 high, base of diameter 1 at y = −0.5, tip up
-// A height field in its object's own units, origin at a corner: `resolution`² samples in rows
-// along +z, each a fraction of `size.y`, spread over `size.x` × `size.z`. Missing samples are 0.
-MeshData makeTerrain(int resolution, Vec3 size, const std::vector<float>& heights);
-MeshData makeTerrain(const TerrainMesh& terrain);
+// A height field in its object's own units, origin at a corner (layout in height_field.h).
+MeshData makeTerrain(const HeightField& field);
+// The part of that height field from sample (firstX, firstZ) across `cells` cells each way
+// (fewer at the far edges), in the same object units, so tiles meet without seams.
+MeshData makeTerrainTile(const HeightField& field, int firstX, int firstZ, int cells);
 
-// A primitive by its scene name ("box", "sphere", "cylinder", "capsule", "plane", "cone");
-// false for any other name.
-bool makePrimitive(std::string_view name, MeshData& out);
+// Levels of detail of the round primitives: 0 is the full mesh, each further level has about
+// a quarter of the triangles. Boxes and planes look the same at every level.
+inline constexpr int kMeshLodCount = 3;
+
+// A primitive by its scene name ("box", "sphere", "cylinder", "capsule", "plane", "cone") at a
+// level of detail; false for any other name.
+bool makePrimitive(std::string_view name, MeshData& out, int lod = 0);
+// Whether a primitive's levels of detail differ (round shapes) or are all the same mesh.
+bool primitiveHasLods(std::string_view name);
+// Appends `part` placed by `placement` (normals follow), its vertex colours multiplied by
+// `color`; mirrored placements keep the triangles facing out.
+void appendMesh(MeshData& out, const MeshData& part, const Mat4& placement, Vec4 color);
 
 }  // namespace engine

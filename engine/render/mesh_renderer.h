@@ -3,7 +3,8 @@
 // The mesh is named: a primitive ("box", "sphere", "cylinder", "capsule", "plane"), the
 // terrain of a TerrainCollider on the object ("terrain"), or one of the renderer's assembled
 // models ("car", "bus", "figure", ...). Several materials colour the sub-parts of a model in
-// order. Headless runs keep the data; the OpenGL renderer draws it.
+// order. Many copies of one mesh and material cost one draw call; `tint` varies the colour of
+// each copy. Headless runs keep the data; the OpenGL renderer draws it.
 #pragma once
 
 #include <string>
@@ -12,8 +13,27 @@
 #include "engine/core/asset.h"
 #include "engine/core/component.h"
 #include "engine/core/reflection_fwd.h"
+#include "engine/render/frustum.h"
 
 namespace engine {
+
+struct MeshRecipe;
+
+// What the draw list remembers of a renderer between frames: its resolved mesh and its world
+// placement and bounds, kept until the object's pose changes. A copied renderer starts empty.
+struct MeshRendererCache {
+    MeshRendererCache() = default;
+    MeshRendererCache(const MeshRendererCache&) {}
+    MeshRendererCache& operator=(const MeshRendererCache&) { return *this; }
+
+    std::string meshName;                // the name `recipe` was resolved from
+    const MeshRecipe* recipe = nullptr;  // null: unknown name (logged once)
+    const void* resolvedBy = nullptr;    // the mesh library `recipe` belongs to
+    const void* placedBy = nullptr;      // the parent when the placement was cached
+    uint64_t poseVersion = 0;            // of the object when the placement was cached
+    Mat4 localToWorld{1.0f};             // world placement
+    BoundingSphere bounds;               // around the recipe's meshes, world units
+};
 
 class MeshRenderer : public Component {
 public:
@@ -23,6 +43,9 @@ public:
     std::string mesh = "box";          // mesh name
     std::vector<Material*> materials;  // by sub-part; the first colours a primitive
     bool castShadows = true;           // drawn into the sun's shadow
+    Vec4 tint{1.0f};                   // multiplies every colour of this copy
+
+    MeshRendererCache cache;  // renderer bookkeeping, not scene data
 };
 
 // A camera that the renderer draws the scene from; the enabled one with the highest depth

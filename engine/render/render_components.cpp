@@ -45,7 +45,8 @@ void Camera::describe(TypeBuilder<Camera>& type) {
 void MeshRenderer::describe(TypeBuilder<MeshRenderer>& type) {
     type.field("mesh", &MeshRenderer::mesh)
         .field("materials", &MeshRenderer::materials)
-        .field("castShadows", &MeshRenderer::castShadows);
+        .field("castShadows", &MeshRenderer::castShadows)
+        .field("tint", &MeshRenderer::tint);
 }
 
 }  // namespace engine

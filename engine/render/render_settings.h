@@ -1,4 +1,5 @@
-// render_settings — scene-wide look: the sky box material, the sun, ambient light and fog.
+// render_settings — scene-wide look: the sky box material, the sun and its shadows, ambient
+// light and fog.
 #pragma once
 
 #include "engine/core/math.h"
@@ -11,6 +12,9 @@ struct RenderSettings {
     Material* skybox = nullptr;                   // sky drawn behind everything
     Vec3 sunDirection{-0.4f, -1.0f, 0.3f};        // direction the light travels
     Vec4 sunColor{1.0f, 0.96f, 0.88f, 1.0f};      // direct light
+    bool shadows = true;                          // the sun casts shadows near the camera
+    float shadowDistance = 50.0f;                 // half the side of the shadowed square
+    int shadowMapSize = 2048;                     // texels per side of the shadow map
     Vec4 ambientColor{0.42f, 0.45f, 0.5f, 1.0f};  // light from everywhere
     bool fog = true;                              // distance fog on
     Vec4 fogColor{0.72f, 0.8f, 0.9f, 1.0f};       // colour far things fade to

@@ -10,6 +10,7 @@
 #include "game/level/Bye_Bye_Girl.h"
 #include "game/level/CamScript.h"
 #include "game/level/Camera_Orb.h"
+#include "game/level/CarColorPaint.h"
 #include "game/level/ChangeCar.h"
 #include "game/level/ClrScript.h"
 #include "game/level/ClrScriptRange.h"
@@ -30,6 +31,7 @@
 #include "game/level/WaterRipple.h"
 #include "game/level/WorldLook.h"
 #include "game/level/camColl.h"
+#include "game/level/fall_rescue.h"
 #include "game/level/loading_screen.h"
 #include "game/level/manage.h"
 #include "game/water/BoatController.h"
@@ -49,6 +51,8 @@ void registerLevelTypes(engine::Registry& registry) {
 
     registry.component<PauseSetting>("PauseSetting");
 
+    registry.component<FallRescue>("FallRescue");
+
     registry.component<Aim>("Aim");
     registry.component<Bye_Bye_Girl>("Bye_Bye_Girl");
 
@@ -59,6 +63,8 @@ void registerLevelTypes(engine::Registry& registry) {
     registry.component<ClrScript>("ClrScript");
 
     registry.component<ClrScriptRange>("ClrScriptRange");
+
+    registry.component<CarColorPaint>("CarColorPaint");
 
     registry.component<ExtraLevel>("ExtraLevel");
 

@@ -187,6 +187,13 @@ TEST_F(NavTest, ALaterRunReadsTheMeshFromDiskAndIgnoresADamagedFile) {
         EXPECT_EQ(pathAcross(), firstRun) << d.what;
         EXPECT_EQ(logs().count(read), 1) << d.what;
     }
+
+    // A folder in the file's place is refused at once, and the mesh is built all the same.
+    std::filesystem::remove(file);
+    std::filesystem::create_directory(file);
+    restartGame();
+    EXPECT_EQ(pathAcross(), firstRun);
+    EXPECT_EQ(logs().count("not a regular file"), 1);
 }
 
 // Files built to make Detour write or read out of bounds, each with a correct checksum: every

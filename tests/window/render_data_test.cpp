@@ -1,8 +1,16 @@
-// The renderer's CPU side: primitive and terrain meshes, the model catalog, particle fields.
+// The renderer's CPU side: primitive and terrain meshes, model files, particle fields.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <set>
 
+#include "engine/platform/asset_locator.h"
 #include "engine/render/mesh_data.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/model_catalog.h"
@@ -66,34 +74,39 @@ TEST(TerrainMeshes, FollowTheHeightField) {
     EXPECT_FLOAT_EQ(m.vertices[8].position.y, 0.0f);
 }
 
-TEST(ModelCatalog, HasEveryDocumentedModelAndTheChoosersDiffer) {
+class ModelFiles : public ::testing::Test {
+protected:
+    const ModelDef& model(const char* name) {
+        const ModelDef* m = catalog_.find(name);
+        EXPECT_NE(m, nullptr) << name;
+        static const ModelDef none;
+        return m ? *m : none;
+    }
+    ModelCatalog catalog_{findAssetDir() + "/models"};
+};
+
+TEST_F(ModelFiles, HoldEveryGameModelAndTheChoosersDiffer) {
     const char* names[] = {"car_jeep", "car_suv", "car_prado", "car_rangerover", "bus_0",
                            "bus_1",    "bus_2",   "bus_3",     "bus_4",          "figure",
                            "arrow",    "marker",  "tree",      "house"};
-    for (const char* n : names) {
-        const ModelDef* m = findModel(n);
-        ASSERT_NE(m, nullptr) << n;
-        for (const ModelPart& p : m->parts) {
-            MeshData probe;
-            EXPECT_TRUE(makePrimitive(p.primitive, probe)) << n << " uses " << p.primitive;
-        }
-    }
-    EXPECT_EQ(findModel("car"), nullptr);
+    for (const char* n : names)
+        EXPECT_FALSE(model(n).parts.empty()) << n;
+    EXPECT_EQ(catalog_.find("car"), nullptr);
     // Each chooser page must look different: no two vehicles share paint and size.
     std::set<std::tuple<float, float, float, float>> looks;
     for (const char* n : {"car_jeep", "car_suv", "car_prado", "car_rangerover", "bus_0", "bus_1",
                           "bus_2", "bus_3", "bus_4"}) {
-        const ModelPart& body = findModel(n)->parts.front();
+        const ModelPart& body = model(n).parts.front();
         looks.insert({body.color.r, body.color.g, body.color.b, body.scale.z * body.scale.y});
     }
     EXPECT_EQ(looks.size(), 9u);
 }
 
-TEST(ModelCatalog, VehiclesStandOnTheGroundFacingForward) {
+TEST_F(ModelFiles, VehiclesStandOnTheGroundFacingForward) {
     for (const char* n : {"car_suv", "bus_2"}) {
         float lowest = 1e9f, frontmost = -1e9f, rearmost = 1e9f;
         bool headlightInFront = false;
-        for (const ModelPart& p : findModel(n)->parts) {
+        for (const ModelPart& p : model(n).parts) {
             MeshData m;
             makePrimitive(p.primitive, m);
             for (const MeshVertex& v : m.vertices) {
@@ -109,6 +122,63 @@ TEST(ModelCatalog, VehiclesStandOnTheGroundFacingForward) {
         EXPECT_NEAR(frontmost, -rearmost, 0.1f) << n;  // centred along its length
         EXPECT_TRUE(headlightInFront) << n;
     }
+}
+
+TEST(ModelFileFormat, RefusesWhatDoesNotFitAndNamesThatLeaveTheFolder) {
+    struct Case {
+        const char* what;
+        const char* json;
+        const char* error;  // fragment; null when it loads
+    };
+    const Case cases[] = {
+        {"one part, defaults filled", R"({"format": 1, "parts": [{"primitive": "box"}]})", nullptr},
+        {"another format", R"({"format": 2, "parts": [{"primitive": "box"}]})", "format"},
+        {"no parts", R"({"format": 1, "parts": []})", "parts"},
+        {"unknown primitive", R"({"format": 1, "parts": [{"primitive": "teapot"}]})", "primitive"},
+        {"short vector", R"({"format": 1, "parts": [{"primitive": "box", "scale": [1, 2]}]})",
+         "scale"},
+        {"text for a number",
+         R"({"format": 1, "parts": [{"primitive": "box", "color": [1, "red", 0, 1]}]})", "color"},
+        {"slot below -1", R"({"format": 1, "parts": [{"primitive": "box", "slot": -2}]})", "slot"},
+    };
+    for (const Case& c : cases) {
+        ModelDef def;
+        std::string error;
+        const bool ok = parseModel(nlohmann::json::parse(c.json), def, error);
+        EXPECT_EQ(ok, c.error == nullptr) << c.what << ": " << error;
+        if (c.error) {
+            EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
+        }
+        if (ok) {
+            EXPECT_EQ(def.parts.at(0).scale, Vec3(1.0f));
+            EXPECT_EQ(def.parts.at(0).slot, 0);
+        }
+    }
+    for (const char* name : {"../scenes/game", "a/b", "", "car.json", "x y"})
+        EXPECT_FALSE(isModelName(name)) << name;
+    EXPECT_TRUE(isModelName("car_suv"));
+}
+
+TEST(ModelFileFormat, TheCheckedInModelsAreWhatTheGeneratorWrites) {
+    const std::filesystem::path out =
+        std::filesystem::temp_directory_path() / ("curbside-models-" + std::to_string(::getpid()));
+    const std::string command =
+        "python3 tools/modelgen/modelgen.py --out '" + out.string() + "' > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    auto read = [](const std::filesystem::path& p) {
+        std::ifstream in(p);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::filesystem::path checkedIn = std::filesystem::path(findAssetDir()) / "models";
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(out)) {
+        ++files;
+        EXPECT_EQ(read(entry.path()), read(checkedIn / entry.path().filename()))
+            << entry.path().filename() << ": run python3 tools/modelgen/modelgen.py";
+    }
+    EXPECT_EQ(files, static_cast<int>(std::distance(std::filesystem::directory_iterator(checkedIn),
+                                                    std::filesystem::directory_iterator())));
+    std::filesystem::remove_all(out);
 }
 
 struct ParticleCase {

@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
-"""Generates the level scene (assets/scenes/game.json) and the end scene (loading.json).
+"""Generates the level scene (assets/scenes/game.json), the end scene (loading.json) and the
+start table of the level set-up code (game/level/level_starts.h).
 
-Reads the level table (levels.toml), the fixed start positions (fixed_starts.py) and builds the
-terrain (world.py), checks every level's route against its water and passengers, and writes
-the scenes. The component and field names of the engine, physics and vehicle packages are all
-in the "bindings" section below, so a renamed field is a one-line change.
+Reads the level table (levels.toml, through fixed_starts.py for its start positions) and builds
+the terrain (world.py), checks every level's route against its water and passengers and every
+sound clip the scenes name, and writes the files. The component and field names of the engine,
+physics and vehicle packages are all in the "bindings" section below, so a renamed field is a
+one-line change.
 
-    python3 tools/levelgen/build_scenes.py        # writes the scenes, prints the route report
-    python3 tools/levelgen/build_scenes.py --check  # only validates and reports
+    python3 tools/levelgen/build_scenes.py            # writes the files, prints the route report
+    python3 tools/levelgen/build_scenes.py --check    # only validates and reports
+    python3 tools/levelgen/build_scenes.py --out DIR  # writes under DIR instead of the repo
 """
 
 import json
@@ -18,7 +21,10 @@ import tomllib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "scenecheck"))
 
+import boundary  # noqa: E402
+import clips  # noqa: E402
 import fixed_starts  # noqa: E402
 import palette  # noqa: E402
 import places  # noqa: E402
@@ -32,7 +38,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(HERE), "menugen"))
 from options_page import options_canvas  # noqa: E402
 
 REPO = os.path.normpath(os.path.join(HERE, "..", ".."))
-SCENES = os.path.join(REPO, "assets", "scenes")
+ASSETS = os.path.join(REPO, "assets")
 
 # ---- bindings: engine, physics and vehicle component names and fields ----------------------
 
@@ -63,8 +69,11 @@ def terrain_components(hf, base, height_range):
 
 
 def vehicle_controller():
+    # The sound sources are children of every vehicle (vehicle_sounds below).
     return {"type": "VehicleController", "gasButton": "touchGas", "brakeButton": "touchBrake",
-            "leftButton": "touchLeft", "rightButton": "touchRight"}
+            "leftButton": "touchLeft", "rightButton": "touchRight",
+            "engineStartSound": "sndEngineStart", "engineIdleSound": "sndEngineIdle",
+            "engineRunSound": "sndEngineRun", "brakeSound": "sndBrake"}
 
 
 def chase_camera(target):
@@ -97,8 +106,10 @@ DROPOFF_SIZE = 10.0
 PASSENGER_TRIGGER_RADIUS = 2.5
 
 SOUNDS = {"click": "sounds/click.wav", "win": "sounds/jingle_win.wav",
-          "lose": "sounds/lose.wav", "checkpoint": "sounds/checkpoint.wav",
-          "horn": "sounds/horn.wav", "splash": "sounds/splash.wav"}
+          "lose": "sounds/jingle_lose.wav", "checkpoint": "sounds/checkpoint.wav",
+          "horn": "sounds/horn.wav", "splash": "sounds/splash.wav",
+          "engine_start": "sounds/engine_start.wav", "engine": "sounds/engine_loop.wav",
+          "brake": "sounds/brake.wav", "music": "sounds/music_level.wav"}
 
 MATERIALS = [
     {"name": "game/grass", "color": [0.36, 0.55, 0.28, 1]},
@@ -123,6 +134,7 @@ MATERIALS = [
     {"name": "game/paint_black", "color": [0.08, 0.08, 0.1, 1]},
     {"name": "game/paint_blue", "color": [0.15, 0.3, 0.75, 1]},
     {"name": "game/paint_army", "color": [0.35, 0.4, 0.22, 1]},
+    {"name": "game/paint_silver", "color": [0.72, 0.74, 0.77, 1]},
     {"name": "game/trunk", "color": [0.4, 0.27, 0.15, 1]},
     {"name": "game/leaves", "color": [0.18, 0.42, 0.16, 1]},
     {"name": "game/rock", "color": [0.5, 0.5, 0.48, 1]},
@@ -336,6 +348,54 @@ VEHICLE_MODELS = {
     "armyCar1": ("ArmyCar1", "car_prado", "game/paint_army"),
     "armyCar2": ("ArmyCar2", "car_rangerover", "game/paint_army"),
 }
+DRIVEN_CARS = ["jeep", "suv", "prado", "rangeRover"]  # "player" 0 to 3
+
+# The buses of the bus page, in its order ("player" 4 to 8): model, length, width, height
+# (metres, as the models are built).
+BUSES = [("bus_0", 9.5, 2.5, 2.6), ("bus_1", 10.5, 2.55, 4.2), ("bus_2", 12.0, 2.55, 2.9),
+         ("bus_3", 13.0, 2.55, 3.4), ("bus_4", 7.0, 2.2, 2.4)]
+BUS_IDS = [f"bus{k}" for k in range(len(BUSES))]
+
+# The colours of the colour screen, by "CarColor" code 1 to 5: blue, black, red, silver, brown.
+CAR_COLORS = ["game/paint_blue", "game/paint_black", "game/paint_red", "game/paint_silver",
+              "game/paint_brown"]
+
+# Each model's own handling. The numbers left out keep the controller's car preset (or its
+# bus preset for a bus). Acceleration is engineForce / mass: the light Jeep pulls and grips
+# best off-road, the Range Rover is the fast one, the Prado the heavy estate; the minibus is
+# the nimble bus, the double-decker the slow and heavy one, the coach the fast one on the open
+# road.
+VEHICLE_TUNINGS = {
+    "car_jeep": {"mass": 1600, "maxSpeed": 130, "engineForce": 7600, "brakeForce": 15000,
+                 "frictionSlip": 2.3, "wheelBase": 2.5},
+    "car_suv": {"mass": 1900, "maxSpeed": 155, "engineForce": 8400, "brakeForce": 17500,
+                "frictionSlip": 2.0, "wheelBase": 2.8},
+    "car_prado": {"mass": 2150, "maxSpeed": 145, "engineForce": 8800, "brakeForce": 19500,
+                  "frictionSlip": 1.9, "wheelBase": 2.8},
+    "car_rangerover": {"mass": 2300, "maxSpeed": 175, "engineForce": 11000,
+                       "brakeForce": 21500, "frictionSlip": 2.1, "wheelBase": 2.9},
+    "bus_0": {"mass": 8500, "maxSpeed": 85, "engineForce": 29000, "brakeForce": 76000,
+              "frictionSlip": 1.6, "wheelBase": 5.5},
+    "bus_1": {"mass": 12000, "maxSpeed": 70, "engineForce": 38000, "brakeForce": 108000,
+              "frictionSlip": 1.5, "wheelBase": 6.0, "rollInfluence": 0.02},
+    "bus_2": {"mass": 11500, "maxSpeed": 80, "engineForce": 39000, "brakeForce": 103000,
+              "frictionSlip": 1.6, "wheelBase": 6.0},
+    "bus_3": {"mass": 13000, "maxSpeed": 100, "engineForce": 47000, "brakeForce": 117000,
+              "frictionSlip": 1.7, "wheelBase": 6.5},
+    "bus_4": {"mass": 4500, "maxSpeed": 100, "engineForce": 18000, "brakeForce": 40000,
+              "frictionSlip": 1.8, "wheelBase": 4.2, "trackWidth": 1.9, "wheelRadius": 0.42},
+}
+KIND_BUS = 1  # VehicleController.kind
+
+
+def vehicle_sounds():
+    # Start once, two engine loops the controller pitches and mixes, tyres under hard braking.
+    def source(oid, name, clip, volume, loop):
+        return {"id": oid, "name": name, "components": [audio(SOUNDS[clip], volume, loop=loop)]}
+    return [source("sndEngineStart", "EngineStart", "engine_start", 1.0, False),
+            source("sndEngineIdle", "EngineIdle", "engine", 0.8, True),
+            source("sndEngineRun", "EngineRun", "engine", 0.5, True),
+            source("sndBrake", "Brake", "brake", 0.0, True)]
 
 
 def vehicle_template():
@@ -366,29 +426,47 @@ def vehicle_template():
             figure("seat2", "GirlBackNew", (-SEAT[0], SEAT[1], SEAT[2]), False, "game/paint_blue",
                    scale=SEATED),
             figure("side2", "GirlSideNew", (-2.3, -0.6, 1.0), False, "game/paint_blue"),
-            # The arrow turns to its target; its shape is a child, big, solid and tipped
-            # forward so the chase camera sees its back at any heading.
-            {"id": "arrow", "name": "Arrow", "position": [0, 2.6, 0],
-             "components": [{"type": "Aim"}],
-             "children": [{"name": "Shape", "rotation": [30, 0, 0], "scale": [2.4, 2.6, 2.2],
-                           "components": [renderer("arrow", ["game/arrow"], False)]}]},
             {"id": "nos1", "name": "Nos1", "active": False, "position": [0.5, 0, -2.3],
              "components": [{"type": "ParticleSystem", "looping": True,
                              "startColor": [1, 0.55, 0.1, 1]}]},
             {"id": "nos2", "name": "Nos2", "active": False, "position": [-0.5, 0, -2.3],
              "components": [{"type": "ParticleSystem", "looping": True,
                              "startColor": [1, 0.55, 0.1, 1]}]},
-        ],
+        ] + vehicle_sounds(),
     }
+
+
+def arrow(height):
+    # The guidance arrow rides above the roof and turns to its target; its shape is a child,
+    # big, solid and tipped forward so the chase camera sees its back at any heading.
+    return {"id": "arrow", "name": "Arrow", "position": [0, height, 0],
+            "components": [{"type": "Aim"}],
+            "children": [{"name": "Shape", "rotation": [30, 0, 0], "scale": [2.4, 2.6, 2.2],
+                          "components": [renderer("arrow", ["game/arrow"], False)]}]}
 
 
 def vehicle(oid, start, yaw):
     name, mesh, paint = VEHICLE_MODELS[oid]
-    # Sub-parts: trim, tyres, paint (index 2), glass, second paint (index 4).
+    # The models' material slots: paint, trim, glass, tyres; a fifth entry is paint too.
+    components = [renderer(mesh, [paint, "game/trim", "game/glass", "game/tyre", paint])]
+    if oid in DRIVEN_CARS:
+        components.append({"type": "CarColorPaint", "colors": CAR_COLORS, "paintSlot": 0})
     return {"id": oid, "name": name, "template": "vehicle",
             "position": [start[0], start[1], start[2]], "rotation": [0, yaw, 0],
-            "components": [renderer(mesh, ["game/trim", "game/tyre", paint, "game/glass",
-                                           paint])]}
+            "fields": {"VehicleController": {"tuning": VEHICLE_TUNINGS[mesh]}},
+            "components": components, "children": [arrow(2.6)]}
+
+
+def bus(k, start, yaw):
+    mesh, length, width, height = BUSES[k]
+    # The body box starts above the wheels, as a car's does, and ends at the roof.
+    box = (width, height - 0.15, length)
+    return {"id": BUS_IDS[k], "name": f"Bus{k}", "template": "vehicle",
+            "position": [start[0], start[1], start[2]], "rotation": [0, yaw, 0],
+            "fields": {"VehicleController": {"kind": KIND_BUS, "tuning": VEHICLE_TUNINGS[mesh]},
+                       "BoxCollider": {"size": list(box),
+                                       "center": [0, round(0.5 + box[1] / 2, 3), 0]}},
+            "components": [renderer(mesh, [])], "children": [arrow(height + 1.4)]}
 
 
 # ---- user interface ------------------------------------------------------------------------
@@ -425,9 +503,9 @@ def canvas(oid, name, order, children, active=True):
             "components": [{"type": "Canvas", "sortOrder": order}], "children": children}
 
 
-def panel(oid, name, children, active=True, size=(640, 420)):
+def panel(oid, name, children, active=True, size=(640, 420), pos=(0, 0)):
     o = {"name": name, "active": active,
-         "components": [rect((0.5, 0.5), (0.5, 0.5), (0, 0), size),
+         "components": [rect((0.5, 0.5), (0.5, 0.5), pos, size),
                         {"type": "Image", "color": [0.05, 0.07, 0.12, 0.85]}],
          "children": children}
     if oid:
@@ -504,7 +582,7 @@ def user_interface():
         label("checkpointsLabel", "Checkpoints", "0", (0, 1), (60, -120), (70, 40), 32),
         label(None, "CheckpointsCaption", "checkpoints left", (0, 1), (205, -120), (220, 32),
               22),
-        label("winLoseLabel", "WinLose", "", (0.5, 1), (0, -215), (760, 64), 38),
+        label("winLoseLabel", "WinLose", "", (0.5, 1), (0, -190), (760, 64), 38),
         image(None, "SpeedBox", (1, 0), (-110, 75), (190, 120), dark),
         label("speedLabel", "Speed", "0", (1, 0), (-110, 92), (180, 70), 60),
         label(None, "SpeedUnit", "km/h", (1, 0), (-110, 38), (180, 30), 22),
@@ -530,10 +608,12 @@ def user_interface():
         button(None, "PauseButton", "II", (1, 1), (-280, -50), pause_op("pause"), (80, 80)),
         button(None, "PaintButton", "Paint", (1, 1), (-400, -50), paint_events, (130, 80)),
         button(None, "NosOnButton", "Boost", (1, 0), (-90, 260),
-               [{"target": v, "type": "NosHere", "op": "NosOn"} for v in VEHICLE_MODELS],
+               [{"target": v, "type": "NosHere", "op": "NosOn"}
+                for v in list(VEHICLE_MODELS) + BUS_IDS],
                (150, 70)),
         button(None, "NosOffButton", "Boost off", (1, 0), (-90, 180),
-               [{"target": v, "type": "NosHere", "op": "NosOff"} for v in VEHICLE_MODELS],
+               [{"target": v, "type": "NosHere", "op": "NosOff"}
+                for v in list(VEHICLE_MODELS) + BUS_IDS],
                (150, 70)),
     ] + [touch_button(oid, name, text, anchor, pos, size)
          for oid, name, text, anchor, pos, size in TOUCH_BUTTONS])
@@ -549,23 +629,26 @@ def user_interface():
         button(None, "YesButton", "Yes", mid, (-150, -60), pause_op("YesBtn"), (220, 70)),
         button(None, "NoButton", "No", mid, (150, -60), pause_op("NoBtn"), (220, 70)),
     ])], active=False)
+    # The end panels sit low enough that the mission's message line (which stays up over
+    # them) reads above their top edge; their buttons are the canvas's, placed in between.
+    end_size, end_pos = (640, 360), (0, -50)
     lose_panel = panel("losPanel", "Lospanel", [
         label(None, "Title", "Level Failed", mid, (0, 130), (560, 70), 48),
         label("loseReasonLabel", "Reason", "", mid, (0, 70), (600, 44), 28),
         button(None, "MenuButton", "Main Menu", mid, (0, -130), pause_op("MainMenu")),
         share_button("shareLoseBtn"),
-    ])
+    ], size=end_size, pos=end_pos)
     lose_panel["components"].append({"type": "LoseReason", "reasonLabel": "loseReasonLabel"})
     ending = canvas("endingCanvas", "EndingCanvas", 7, [
         panel("cmpltPanel", "Cmpltpanel", [
             label(None, "Title", "Level Complete", mid, (0, 130), (560, 70), 48),
             button(None, "MenuButton", "Main Menu", mid, (0, -130), pause_op("MainMenu")),
             share_button("shareWinBtn"),
-        ]),
+        ], size=end_size, pos=end_pos),
         lose_panel,
         # The win stores the next level already, so "Next" is a plain reload.
-        button("nextBtn", "nextbtn", "Next Level", mid, (0, -30), pause_op("Restart")),
-        button("tryBtn", "trybtn", "Try Again", mid, (0, -30), pause_op("Restart")),
+        button("nextBtn", "nextbtn", "Next Level", mid, (0, -50), pause_op("Restart")),
+        button("tryBtn", "trybtn", "Try Again", mid, (0, -50), pause_op("Restart")),
         share_overlay(),
     ], active=False)
     ending["components"].append({"type": "ShareImage", "promos": "promos"})
@@ -587,14 +670,21 @@ SOUND_OBJECTS = [
 
 
 def audio_objects():
+    # The level's own music follows the sound switch frame by frame, as the menu's does.
+    music = {"id": "music", "name": "Music",
+             "components": [audio(SOUNDS["music"], volume=0.45, loop=True),
+                            {"type": "BackAudio"}]}
     return {"id": "audio", "name": "Audio",
             "children": [{"id": oid, "name": name,
                           "components": [audio(SOUNDS[clip], pitch=1.25 if name == "Enjoying"
                                                else 1.0)]}
-                         for oid, name, clip in SOUND_OBJECTS]}
+                         for oid, name, clip in SOUND_OBJECTS] + [music]}
 
 
 # ---- environments --------------------------------------------------------------------------
+
+
+FLAT_GROUND_SIZE = 420  # side of the city's and the desert's square ground (places.py)
 
 
 def environments(hf, net):
@@ -607,6 +697,11 @@ def environments(hf, net):
                                "position": [-430, 5.4 + 2, 320],
                                "components": [box_collider((12, 6, 12), trigger=True),
                                               {"type": "SnowCol", "Snow": "snowing"}]})
+    for env, name in ((city, "city"), (desert, "desert")):
+        start = starts[name][0]
+        top = start[1] - world.VEHICLE_CLEARANCE
+        env["children"].append(boundary.flat_ground_edge(f"{name}Edge", (start[0], start[2]),
+                                                         FLAT_GROUND_SIZE / 2, top))
     forest, forest_cps = places.forest(starts["forest"][0], hf,
                                        lambda p, gap: net.distance(p) >= gap, box_collider,
                                        renderer)
@@ -692,20 +787,23 @@ def game_scene(levels, hf, net):
                          "RangeRover": "rangeRover",
                          "level": [lo["id"] for lo in level_objs],
                          "levelSecond": [so["id"] for so in second_objs],
-                         "Girl": "girl", "Girl2": "girl2"}, manage]},
+                         "Girl": "girl", "Girl2": "girl2", "Bus": BUS_IDS}, manage]},
         {"id": "pauseSetting", "name": "PauseSetting",
          "components": [{"type": "PauseSetting", "ControlsCanvas": "controlsCanvas",
                          "pauseCanvas": "pauseCanvas", "QuitCanvas": "quitCanvas",
-                         "loadingCanvas": "loadingCanvas", "button": "sndClick"}]},
+                         "loadingCanvas": "loadingCanvas", "button": "sndClick",
+                         "EndingCanvas": "endingCanvas"}]},
         audio_objects(),
         vehicle("jeep", s, yaw), vehicle("suv", s, yaw), vehicle("prado", s, yaw),
         vehicle("rangeRover", s, yaw),
     ]
     objects[-2]["components"].append({"type": "ClrScript", "red": "game/paint_red",
-                                      "brown": "game/paint_brown", "TrainBody": "prado"})
+                                      "brown": "game/paint_brown", "TrainBody": "prado",
+                                      "paintSlot": 0})
     objects[-1]["components"].append({"type": "ClrScriptRange", "red": "game/paint_red",
                                       "black": "game/paint_black",
-                                      "TrainBody": "rangeRover"})
+                                      "TrainBody": "rangeRover", "paintSlot": 0})
+    objects += [bus(k, s, yaw) for k in range(len(BUSES))]
     spare = (s[0], s[1], s[2] + 30)
     objects += [vehicle(v, spare, yaw) for v in ("greenCar", "blueCar", "armyCar1", "armyCar2")]
     objects += [
@@ -728,10 +826,20 @@ def game_scene(levels, hf, net):
         {"id": "streets", "name": "Streets", "children": roads.road_objects(
             net, hf, renderer, town.in_town)},
         {"id": "town", "name": "Town", "children": dressing(levels, hf, net)},
+        boundary.world_edge(hf)[0],
     ]
     objects += user_interface()
-    return {"materials": MATERIALS, "templates": {"vehicle": vehicle_template()},
+    template = vehicle_template()
+    template["components"].append(boundary.fall_rescue(lowest_ground(hf)))
+    return {"materials": MATERIALS + boundary.MATERIALS, "templates": {"vehicle": template},
             "objects": objects}
+
+
+def lowest_ground(hf):
+    """The lowest ground a vehicle can stand on: the terrain's or a flat environment's."""
+    flat = [fixed_starts.ENVIRONMENT_STARTS[name][0][1] - world.VEHICLE_CLEARANCE
+            for name in ("city", "desert")]
+    return min([min(hf.heights)] + flat)
 
 
 def loading_scene():
@@ -763,8 +871,140 @@ def loading_scene():
             ]}
 
 
+def fenced_points(levels):
+    """Every place of the numbered world a level or the forest visit uses, for the fence."""
+    points = []
+    for lv in levels:
+        points += [(f"level {lv.number} start", lv.start), (f"level {lv.number} pick-up",
+                                                             lv.pickup),
+                   (f"level {lv.number} drop-off", lv.dropoff)]
+        points += [(f"level {lv.number} checkpoint", c) for c in lv.checkpoints]
+        if lv.second:
+            points += [(f"level {lv.number} second stage", tuple(c))
+                       for c in lv.second.get("checkpoints", []) + [lv.second["pickup"],
+                                                                     lv.second["dropoff"]]]
+    forest = fixed_starts.ENVIRONMENT_STARTS["forest"][0]
+    points.append(("forest start", (forest[0], forest[2])))
+    points += [("forest checkpoint", p) for p in places.ring((forest[0], forest[2]), 40, 140, 10, 0.3)]
+    return points
+
+
+# ---- start table of the set-up code ------------------------------------------------------
+
+STARTS_HEADER = os.path.join("game", "level", "level_starts.h")
+
+
+def cpp_float(v):
+    return f"{float(v)!r}f"
+
+
+def cpp_vec(p):
+    return "{" + ", ".join(cpp_float(c) for c in p) + "}"
+
+
+def level_starts_header():
+    starts = fixed_starts.STARTS
+    placed = sorted(starts)
+    if placed != list(range(1, len(placed) + 1)):
+        raise SystemExit(f"levels.toml: starts must cover levels 1 to N in order, has {placed}")
+    second = sorted(fixed_starts.SECOND_PASSENGER)
+    level_rows = "\n".join(f"    {{{cpp_vec(starts[n][0])}, {cpp_float(starts[n][1])}, "
+                           f"{cpp_vec(starts[n][2])}}}," for n in placed)
+    second_rows = "\n".join(f"    {{{cpp_vec(p)}, {cpp_float(yaw)}}},"
+                            for n in second
+                            for p, yaw in [fixed_starts.SECOND_PASSENGER[n]])
+    env_rows = "\n".join(f"    {{Environment::{name.capitalize()}, {cpp_vec(p)}, "
+                         f"{cpp_float(yaw)}}},"
+                         for name, (p, yaw) in fixed_starts.ENVIRONMENT_STARTS.items())
+    return f"""// level_starts — where each numbered level and each environment puts the vehicles and the
+// passengers.
+//
+// Written by tools/levelgen/build_scenes.py from the level table tools/levelgen/levels.toml;
+// edit the table and run the generator, not this file. The set-up behaviours read it when the
+// level scene is created; positions are world coordinates (y up), yaws degrees about the
+// vertical axis.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "engine/core/math.h"
+#include "game/state/environment_codes.h"
+
+namespace game {{
+
+inline constexpr int32_t kNumberedLevelCount = {len(read_levels())};
+// Levels from {len(placed) + 1} on start where the scene put the vehicles and the passenger.
+inline constexpr int32_t kLastPlacedLevel = {len(placed)};
+
+struct LevelStart {{
+    engine::Vec3 vehicle;    // start position of all four vehicles
+    float vehicleYaw;        // their heading
+    engine::Vec3 passenger;  // where the first passenger waits
+}};
+
+// Entry n - 1 is level n, for levels 1 to {len(placed)}.
+inline constexpr std::array<LevelStart, kLastPlacedLevel> kLevelStarts{{{{
+{level_rows}
+}}}};
+
+// The two-passenger levels, in the order of their second stages.
+inline constexpr std::array<int32_t, {len(second)}> kTwoPassengerLevels{{{", ".join(map(str, second))}}};
+
+struct SecondPassengerStart {{
+    engine::Vec3 position;  // where the second passenger waits
+    float yaw;              // her heading
+}};
+
+// Entry k belongs to level kTwoPassengerLevels[k].
+inline constexpr std::array<SecondPassengerStart, {len(second)}> kSecondPassengerStarts{{{{
+{second_rows}
+}}}};
+
+// Index into kTwoPassengerLevels, or -1 for a one-passenger level.
+constexpr int twoPassengerStage(int32_t level) {{
+    for (size_t k = 0; k < kTwoPassengerLevels.size(); ++k)
+        if (kTwoPassengerLevels[k] == level) return static_cast<int>(k);
+    return -1;
+}}
+
+struct EnvironmentStart {{
+    Environment environment;  // which visit
+    engine::Vec3 vehicle;     // where the vehicles start
+    float vehicleYaw;         // their heading
+}};
+
+inline constexpr std::array<EnvironmentStart, {len(fixed_starts.ENVIRONMENT_STARTS)}> kEnvironmentStarts{{{{
+{env_rows}
+}}}};
+
+// The start of environment `e`; null for Environment::None.
+constexpr const EnvironmentStart* environmentStart(Environment e) {{
+    for (const EnvironmentStart& s : kEnvironmentStarts)
+        if (s.environment == e) return &s;
+    return nullptr;
+}}
+
+}}  // namespace game
+"""
+
+
+# ---- output --------------------------------------------------------------------------------
+
+
+def write_file(root, relative, text):
+    path = os.path.join(root, relative)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        f.write(text)
+    print(f"wrote {relative} ({os.path.getsize(path) // 1024} KB)")
+
+
 def main():
     check_only = "--check" in sys.argv
+    root = REPO
+    if "--out" in sys.argv:
+        root = sys.argv[sys.argv.index("--out") + 1]
     levels = read_levels()
     hf, _ = world.build_terrain()
     failed = False
@@ -773,27 +1013,28 @@ def main():
         flag = "FAIL" if problems else "ok"
         print(f"level {lv.number:2d}: {flag:4s} {'; '.join(notes + problems)}")
         failed |= bool(problems)
-    if failed:
-        raise SystemExit("level table has problems; scenes not written")
-    if check_only:
-        return
     net = roads.network_from_legs(street_legs(levels))
     moved = roads.shape_terrain(hf, net, kept_points(levels))
     print(f"streets: {len(net.streets)}, {net.length:.0f} m, {len(net.nodes)} junctions; "
           f"ground moved up to {moved:.1f} m")
-    assets = os.path.join(REPO, "assets")
-    palette.write_textures(assets, net, hf)
-    with open(os.path.join(assets, "world", "streets.json"), "w") as f:
-        json.dump(roads.line_data(net, hf), f, separators=(",", ":"))
-        f.write("\n")
-    for name, scene in (("game.json", game_scene(levels, hf, net)),
-                        ("loading.json", loading_scene())):
-        path = os.path.join(SCENES, name)
-        with open(path, "w") as f:
-            json.dump(scene, f, separators=(",", ":"))
-            f.write("\n")
-        print(f"wrote {os.path.relpath(path, REPO)} ({os.path.getsize(path) // 1024} KB)")
-
+    edge_problems = boundary.check(hf, fenced_points(levels))
+    for problem in edge_problems:
+        print(f"world edge: FAIL {problem}")
+    if failed or edge_problems:
+        raise SystemExit("level table has problems; scenes not written")
+    scenes = (("game.json", game_scene(levels, hf, net)), ("loading.json", loading_scene()))
+    for name, scene in scenes:
+        clips.check_clips(name, scene, ASSETS)
+    header = level_starts_header()
+    if check_only:
+        return
+    palette.write_textures(os.path.join(root, "assets"), net, hf)
+    write_file(root, os.path.join("assets", "world", "streets.json"),
+               json.dumps(roads.line_data(net, hf), separators=(",", ":")) + "\n")
+    for name, scene in scenes:
+        write_file(root, os.path.join("assets", "scenes", name),
+                   json.dumps(scene, separators=(",", ":")) + "\n")
+    write_file(root, STARTS_HEADER, header)
 
 if __name__ == "__main__":
     main()

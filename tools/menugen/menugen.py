@@ -19,6 +19,9 @@ import sys
 from options_page import options_canvas
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(REPO, "tools", "scenecheck"))
+
+import clips  # noqa: E402
 
 # Keep equal to game/state/store_addresses.h (a test checks the scene against the header).
 PRIVACY_PAGE = "https://curbside.example.com/privacy"
@@ -309,7 +312,7 @@ def vehicle_page():
                events=[menu_event("TruckbackBtn")]),
         button("CarHelpBtn", "?", (580, 300), (70, 70), color=GREY_BTN,
                events=[event(MENU, "QuestionMark", "CarText")]),
-    ] + help_texts("CarHelp", ["Locked cars open with a video",
+    ] + help_texts("CarHelp", ["Locked cars cannot be chosen for now",
                                "Buses and cars both drive every level"], -250),
         extra=[{"type": "CanvasOnShow"}])
 
@@ -322,8 +325,10 @@ def level_page():
         x = (col - (columns - 1) / 2) * (width + gap)
         y = 200 - row * (height + gap)
         cover = [] if n == 1 else [
-            obj(f"Level{n}Lock", components=[stretch(), image(LOCK)],
-                children=[label(f"Level{n}LockLabel", "Locked", size=(width, height), font=20)])]
+            obj(f"Level{n}Lock", components=[stretch(), image(LOCK[:3] + [0.6])],
+                # "Locked" sits below the number, so both read.
+                children=[label(f"Level{n}LockLabel", "Locked", pos=(0, -28), size=(width, 22),
+                                font=16)])]
         buttons.append(button(
             f"Level{n}Btn", str(n), (x, y), (width, height), font=34, interactable=(n == 1),
             events=[event("LevelCanvas", "LevelSelection", f"Level{n}"), menu_event("Game")],
@@ -403,7 +408,8 @@ def environment_rows():
         for k in range(1, ENV_LEVELS + 1):
             cover = [] if k == 1 else [
                 obj(f"{env}{k}Lock", components=[stretch(), image(LOCK)],
-                    children=[label(f"{env}{k}LockLabel", "Locked", size=(130, 80), font=20)])]
+                    children=[label(f"{env}{k}LockLabel", "Locked", pos=(0, -28), size=(130, 22),
+                                    font=16)])]
             levels.append(button(f"{env}{k}Btn", f"{env} {k}", (-520 + 145 * (k - 1), 0),
                                  (130, 80), font=22, interactable=(k == 1), children=cover,
                                  events=[event("EnvCanvas", "play", f"level{first + k}")]))
@@ -463,7 +469,8 @@ def environment_page():
         button("ModeHelpBtn", "Modes?", (440, 300), (150, 70), color=GREY_BTN, font=22,
                events=[event(MENU, "QuestionMark", "Modetext")]),
     ] + help_texts("EnvHelp", ["Pick an environment tab, then a level"], -250)
-      + help_texts("ModeHelp", ["Free drive: no checkpoints, just the roads"], -290),
+      + help_texts("ModeHelp", ["Free drive: no checkpoints and no passenger, just drive"],
+                   -290),
         sort=1, active=False, extra=[fields])
 
 
@@ -480,7 +487,8 @@ def menu_scene():
         {"type": "AudioSource", "clip": "sounds/click.wav"},
         {"type": "PlayScreen", "StartCanvas": "StartCanvas", "LevelCanvas": "LevelCanvas",
          "QuitCanvas": "QuitCanvas", "LoadingCanvas": "LoadingCanvas",
-         "TruckCanvas": "TruckCanvas", "ShopCanvas": "ShopCanvas", "button": MENU,
+         "TruckCanvas": "TruckCanvas", "ShopCanvas": "ShopCanvas", "EnvCanvas": "EnvCanvas",
+         "button": MENU,
          "soundon": "SoundOnIcon", "soundoff": "SoundOffIcon"},
         {"type": "QuestionMark",
          "Playtxt": ["PlayHelp1", "PlayHelp2"], "Cartxt": ["CarHelp1", "CarHelp2"],
@@ -529,6 +537,9 @@ def menu_scene():
 
 
 def write(path, scene):
+    # Clips are checked against the repo's own sounds, wherever the scene is written.
+    clips.check_clips(os.path.basename(path), scene, os.path.join(REPO, "assets"))
+    os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8") as f:
         json.dump(scene, f, indent=1, ensure_ascii=False)
         f.write("\n")

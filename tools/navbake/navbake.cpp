@@ -55,6 +55,8 @@ int main(int argc, char** argv) {
                 continue;
             }
             out.store(key, nav.mesh(agent));
+            std::error_code ec;  // an asset, readable like the rest
+            std::filesystem::permissions(path, std::filesystem::perms(0644), ec);
             written.insert(path);
             std::cout << "level " << level << ", " << nav.agentName(agent) << ": "
                       << nav.mesh(agent).polygonCount() << " polygons in "

@@ -1,0 +1,229 @@
+#include "engine/render/draw_list.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/physics/terrain_collider.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/terrain_mesh.h"
+
+namespace engine {
+
+namespace {
+
+// Projected heights (pixels) below which a round mesh switches to its coarser levels.
+constexpr float kLodPixels[kMeshLodCount - 1] = {240.0f, 90.0f};
+
+float largestScale(const Mat4& m) {
+    return std::sqrt(std::max({glm::dot(Vec3(m[0]), Vec3(m[0])), glm::dot(Vec3(m[1]), Vec3(m[1])),
+                               glm::dot(Vec3(m[2]), Vec3(m[2]))}));
+}
+
+bool sameBatch(const DrawBatch& b, MeshId mesh, int lod, const Material* material, bool mirrored) {
+    return b.mesh == mesh && b.lod == lod && b.material == material && b.mirrored == mirrored;
+}
+
+}  // namespace
+
+void DrawList::clear() {
+    instances.clear();
+    opaque.clear();
+    translucent.clear();
+    shadowCasters.clear();
+    stats = {};
+}
+
+const MeshRecipe* DrawListBuilder::resolve(MeshRenderer& r) {
+    MeshRendererCache& c = r.cache;
+    if (r.mesh == "terrain") {
+        // The driving ground's collider holds the heights; scenery may carry a TerrainMesh.
+        if (const auto* collider = r.getComponent<TerrainCollider>())
+            return &library_.terrain(collider->handle(), *collider);
+        if (const auto* t = r.getComponent<TerrainMesh>())
+            return &library_.terrain(t->handle(), *t);
+        const std::string key = "terrain without height field";
+        if (std::find(warned_.begin(), warned_.end(), key) == warned_.end()) {
+            warned_.push_back(key);
+            r.log().warning("'{0}' draws mesh 'terrain' but has no TerrainCollider or TerrainMesh",
+                            r.object().name());
+        }
+        return nullptr;
+    }
+    // Another renderer (a window opened anew) has a library of its own.
+    if (c.resolvedBy != &library_ || c.meshName != r.mesh) {
+        c.meshName = r.mesh;
+        c.recipe = library_.recipe(r.mesh);
+        c.resolvedBy = &library_;
+        c.poseVersion = 0;  // the bounds follow the mesh
+        if (!c.recipe && std::find(warned_.begin(), warned_.end(), r.mesh) == warned_.end()) {
+            warned_.push_back(r.mesh);
+            r.log().warning("mesh '{0}' on '{1}' is unknown and is not drawn", r.mesh,
+                            r.object().name());
+        }
+    }
+    return c.recipe;
+}
+
+void DrawListBuilder::place(MeshRenderer& r, const MeshRecipe& recipe) {
+    MeshRendererCache& c = r.cache;
+    const SceneObject& o = r.object();
+    const uint64_t version = o.poseVersion();
+    if (c.poseVersion == version && c.placedBy == o.parent() && r.mesh != "terrain") return;
+    c.localToWorld = o.localToWorld();
+    c.bounds.centre = Vec3(c.localToWorld * Vec4(recipe.centre, 1.0f));
+    c.bounds.radius = recipe.radius * largestScale(c.localToWorld);
+    c.poseVersion = version;
+    c.placedBy = o.parent();
+}
+
+void DrawListBuilder::build(const World& world, const DrawView& view, DrawList& out) {
+    out.clear();
+    instances_.clear();
+    opaque_.clear();
+    translucent_.clear();
+    shadow_.clear();
+    renderers_.clear();
+    world.findComponents<MeshRenderer>(renderers_);
+    const Frustum camera(view.viewProjection);
+    const Frustum sun(view.shadowViewProjection);
+    const float pixelsPerUnitAtOne = view.viewportHeight / std::max(view.tanHalfFov, 1e-4f);
+
+    for (MeshRenderer* r : renderers_) {
+        if (!r->enabled()) continue;
+        ++out.stats.renderers;
+        const MeshRecipe* recipe = resolve(*r);
+        if (!recipe) continue;
+        place(*r, *recipe);
+        const Mat4& model = r->cache.localToWorld;
+        const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
+        auto material = [&](int slot) -> const Material* {
+            return slot >= 0 && static_cast<size_t>(slot) < r->materials.size()
+                       ? r->materials[static_cast<size_t>(slot)]
+                       : nullptr;
+        };
+        // What the camera and the sun make of a sphere: whether it is seen, whether it casts,
+        // its distance, level of detail and fade. False when it adds nothing.
+        struct Sight {
+            bool seen, casts;
+            float distance, fade;
+            int lod;
+        };
+        auto look = [&](const BoundingSphere& bounds, Sight& sight) {
+            sight.seen = camera.intersects(bounds);
+            sight.casts = view.shadows && r->castShadows && sun.intersects(bounds);
+            if (!sight.seen && !sight.casts) return false;
+            // Size on screen picks the level of detail and fades the smallest copies out.
+            sight.distance = glm::length(bounds.centre - view.eye);
+            const float pixels = sight.distance > bounds.radius
+                                     ? bounds.radius * pixelsPerUnitAtOne / sight.distance
+                                     : view.viewportHeight * 4.0f;
+            sight.fade = std::clamp((pixels - view.fadePixels) / view.fadePixels, 0.0f, 1.0f);
+            sight.lod = pixels > kLodPixels[0] ? 0 : (pixels > kLodPixels[1] ? 1 : 2);
+            return sight.fade > 0.0f;
+        };
+        auto add = [&](const MeshPiece& p, const Sight& sight) {
+            const Material* m = material(p.slot);
+            const Vec4 color = (m ? m->color : p.fallback) * r->tint;
+            if (color.a <= 0.0f) return false;
+            const bool translucent = color.a < 0.999f || (!m && p.translucent);
+            const LibraryMesh& mesh = library_.mesh(p.mesh);
+            const auto index = static_cast<uint32_t>(instances_.size());
+            instances_.push_back({model, color, sight.fade});
+            if (sight.seen)
+                (translucent ? translucent_ : opaque_)
+                    .push_back({p.mesh, std::min(sight.lod, mesh.lodCount - 1), m, mirrored,
+                                sight.distance, index});
+            // Shadows are soft and small on screen: the coarsest level casts them.
+            if (sight.casts && !translucent)
+                shadow_.push_back(
+                    {p.mesh, mesh.lodCount - 1, nullptr, mirrored, sight.distance, index});
+            return sight.seen;
+        };
+
+        Sight sight{};
+        bool drawn = false;
+        if (recipe->tiled) {
+            // Large surfaces are culled tile by tile.
+            const float scale = largestScale(model);
+            bool anySeen = false;
+            for (const MeshPiece& p : recipe->pieces) {
+                const LibraryMesh& tile = library_.mesh(p.mesh);
+                const BoundingSphere bounds{Vec3(model * Vec4(tile.centre, 1.0f)),
+                                            tile.radius * scale};
+                if (look(bounds, sight)) drawn = add(p, sight) || drawn;
+                anySeen = anySeen || sight.seen;
+            }
+            if (!anySeen) ++out.stats.culled;
+        } else {
+            const bool visible = look(r->cache.bounds, sight);
+            if (!sight.seen) ++out.stats.culled;
+            if (!visible) {
+                if (sight.seen) ++out.stats.faded;
+                continue;
+            }
+            // A model nobody repaints, with nothing see-through, is one mesh.
+            bool repainted = recipe->whole.mesh == kNoMesh || recipe->whole.translucent;
+            for (const MeshPiece& p : recipe->pieces)
+                repainted = repainted || material(p.slot) != nullptr;
+            if (repainted) {
+                for (const MeshPiece& p : recipe->pieces)
+                    drawn = add(p, sight) || drawn;
+            } else {
+                drawn = add(recipe->whole, sight);
+            }
+        }
+        if (drawn) ++out.stats.drawn;
+    }
+    emit(opaque_, out.opaque, false, false, out.stats.triangles, out);
+    emit(translucent_, out.translucent, true, false, out.stats.triangles, out);
+    emit(shadow_, out.shadowCasters, false, true, out.stats.shadowTriangles, out);
+}
+
+void DrawListBuilder::emit(std::vector<Item>& items, std::vector<DrawBatch>& batches, bool farFirst,
+                           bool ignoreMaterial, int& triangles, DrawList& out) {
+    if (farFirst) {
+        // Blending needs strict order, so only neighbours in that order share a batch.
+        std::stable_sort(items.begin(), items.end(),
+                         [](const Item& a, const Item& b) { return a.distance > b.distance; });
+    } else {
+        std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+            if (a.mesh != b.mesh) return a.mesh < b.mesh;
+            if (a.lod != b.lod) return a.lod < b.lod;
+            if (a.material != b.material) return std::less<>()(a.material, b.material);
+            if (a.mirrored != b.mirrored) return b.mirrored;
+            return a.distance < b.distance;
+        });
+    }
+    const size_t firstBatch = batches.size();
+    std::vector<float> nearest;  // of each batch, for ordering opaque batches
+    for (const Item& it : items) {
+        const Material* m = ignoreMaterial ? nullptr : it.material;
+        if (batches.size() == firstBatch ||
+            !sameBatch(batches.back(), it.mesh, it.lod, m, it.mirrored)) {
+            batches.push_back(
+                {it.mesh, it.lod, m, it.mirrored, static_cast<uint32_t>(out.instances.size()), 0});
+            nearest.push_back(it.distance);
+        }
+        out.instances.push_back(instances_[it.instance]);
+        ++batches.back().count;
+        triangles += static_cast<int>(
+            library_.mesh(it.mesh).lods[static_cast<size_t>(it.lod)].indices.size() / 3);
+    }
+    if (!farFirst) {
+        // Nearest batches first: what they cover is never shaded by the ones after them.
+        std::vector<size_t> order(batches.size() - firstBatch);
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return nearest[a] < nearest[b]; });
+        std::vector<DrawBatch> sorted;
+        sorted.reserve(order.size());
+        for (size_t i : order)
+            sorted.push_back(batches[firstBatch + i]);
+        std::copy(sorted.begin(), sorted.end(), batches.begin() + static_cast<long>(firstBatch));
+    }
+}
+
+}  // namespace engine

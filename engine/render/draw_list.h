@@ -1,0 +1,100 @@
+// draw_list — what the 3D view draws this frame, as batches of instances, with no OpenGL.
+//
+// The builder walks the enabled MeshRenderers, keeps only those whose bounding sphere meets
+// the camera's frustum, and turns each into the meshes of its recipe. Copies that share a mesh,
+// a level of detail and a material become one batch: one instanced draw call. Opaque batches
+// come nearest first and their copies front to back, so the depth test rejects what hides
+// behind them; translucent ones come far to near. Small copies choose coarser levels of detail
+// as they shrink on screen and fade out (screen-door) before they would be a few pixels big.
+// Shadow casters are gathered from the sun's box around the camera, whether or not the camera
+// sees them. The OpenGL renderer submits the list; tests inspect it headless.
+// Depends on: mesh_library, frustum, engine/core (world, components), engine/physics (terrain).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/render/frustum.h"
+#include "engine/render/mesh_library.h"
+
+namespace engine {
+
+class World;
+class Material;
+class MeshRenderer;
+
+struct DrawView {
+    Mat4 viewProjection{1.0f};        // of the camera
+    Vec3 eye{0.0f};                   // camera position
+    float viewportHeight = 720.0f;    // pixels
+    float tanHalfFov = 0.57735f;      // tan of half the vertical field of view
+    float fadePixels = 3.0f;          // copies this tall on screen vanish; twice as tall: solid
+    bool shadows = false;             // gather shadow casters
+    Mat4 shadowViewProjection{1.0f};  // the sun's box, when `shadows`
+};
+
+struct DrawInstance {
+    Mat4 model;  // object to world
+    Vec4 color;  // material colour × tint
+    float fade;  // 1 drawn whole, towards 0 dissolving
+};
+
+struct DrawBatch {
+    MeshId mesh = kNoMesh;               // in the library
+    int lod = 0;                         // level of detail of `mesh`
+    const Material* material = nullptr;  // texture, offset, lighting; null uses vertex colours
+    bool mirrored = false;               // negative scale: triangles wind the other way
+    uint32_t first = 0;                  // first instance in DrawList::instances
+    uint32_t count = 0;                  // instances
+};
+
+struct DrawListStats {
+    int renderers = 0;        // enabled renderers looked at
+    int culled = 0;           // outside the camera's frustum
+    int faded = 0;            // too small on screen to draw
+    int drawn = 0;            // renderers with at least one piece drawn
+    int triangles = 0;        // in the camera's batches
+    int shadowTriangles = 0;  // in the shadow casters' batches
+};
+
+struct DrawList {
+    std::vector<DrawInstance> instances;   // every batch's copies, batch after batch
+    std::vector<DrawBatch> opaque;         // nearest first
+    std::vector<DrawBatch> translucent;    // farthest first
+    std::vector<DrawBatch> shadowCasters;  // opaque copies with castShadows in the sun's box
+    DrawListStats stats;
+
+    void clear();
+};
+
+class DrawListBuilder {
+public:
+    explicit DrawListBuilder(MeshLibrary& library) : library_(library) {}
+
+    void build(const World& world, const DrawView& view, DrawList& out);
+    MeshLibrary& library() { return library_; }
+
+private:
+    struct Item {
+        MeshId mesh;
+        int lod;
+        const Material* material;
+        bool mirrored;
+        float distance;     // to the eye, for ordering
+        uint32_t instance;  // in `instances_`
+    };
+    const MeshRecipe* resolve(MeshRenderer& renderer);
+    void place(MeshRenderer& renderer, const MeshRecipe& recipe);
+    void emit(std::vector<Item>& items, std::vector<DrawBatch>& batches, bool farFirst,
+              bool ignoreMaterial, int& triangles, DrawList& out);
+
+    MeshLibrary& library_;
+    std::vector<MeshRenderer*> renderers_;             // scratch
+    std::vector<Item> opaque_, translucent_, shadow_;  // scratch
+    std::vector<DrawInstance> instances_;              // scratch, before batching
+    std::vector<std::string> warned_;                  // unknown mesh names, logged once
+};
+
+}  // namespace engine

@@ -1,0 +1,225 @@
+// What the 3D view draws, decided headless: culling, batching, order, shadows, detail, tiles.
+#include "engine/render/draw_list.h"
+
+#include <gmock/gmock.h>
+
+#include "engine/core/asset.h"
+#include "engine/core/world.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/model_catalog.h"
+#include "engine/render/terrain_mesh.h"
+#include "support/engine_fixture.h"
+
+namespace engine {
+namespace {
+
+class DrawListTest : public testing_support::EngineTest {
+protected:
+    DrawListTest() {
+        // A camera at the origin looking along +z, 60° high, 16:9; the sun straight down.
+        const Mat4 projection =
+            glm::perspectiveLH_NO(glm::radians(60.0f), 16.0f / 9.0f, 0.3f, 1000.0f);
+        view_.viewProjection = projection;
+        view_.viewportHeight = 720.0f;
+        view_.tanHalfFov = std::tan(glm::radians(30.0f));
+        view_.shadows = true;
+        view_.shadowViewProjection =
+            glm::orthoLH_NO(-50.0f, 50.0f, -50.0f, 50.0f, -200.0f, 200.0f) *
+            glm::lookAtLH(Vec3(0.0f), Vec3(0.0f, -1.0f, 0.0f), kForward);
+    }
+
+    MeshRenderer& add(const std::string& mesh, Vec3 at, Material* material = nullptr) {
+        SceneObject& o = world().createObject(mesh);
+        o.setLocalPosition(at);
+        auto& r = o.addComponent<MeshRenderer>();
+        r.mesh = mesh;
+        if (material) r.materials.push_back(material);
+        return r;
+    }
+    const DrawList& build() {
+        builder_.build(world(), view_, list_);
+        return list_;
+    }
+    int instancesIn(const std::vector<DrawBatch>& batches) const {
+        int n = 0;
+        for (const DrawBatch& b : batches)
+            n += static_cast<int>(b.count);
+        return n;
+    }
+
+    ModelCatalog models_{eng().assets().path("models"), &eng().log()};
+    MeshLibrary library_{&models_};
+    DrawListBuilder builder_{library_};
+    DrawList list_;
+    DrawView view_;
+};
+
+TEST_F(DrawListTest, CopiesInViewShareOneBatchNearestFirstAndTheRestAreCulled) {
+    Material& paint = eng().assets().createMaterial("paint");
+    for (int i = 0; i < 20; ++i)
+        add("box", {0.0f, 0.0f, 40.0f - static_cast<float>(i)}, &paint);  // far to near
+    for (int i = 0; i < 5; ++i)
+        add("box", {0.0f, 0.0f, -10.0f - static_cast<float>(i)}, &paint);  // behind
+    add("box", {300.0f, 0.0f, 10.0f}, &paint);                             // far off to the side
+
+    const DrawList& l = build();
+    ASSERT_EQ(l.opaque.size(), 1u);
+    EXPECT_EQ(l.opaque[0].count, 20u);
+    EXPECT_EQ(l.opaque[0].material, &paint);
+    EXPECT_EQ(l.stats.culled, 6);
+    EXPECT_EQ(l.stats.drawn, 20);
+    for (uint32_t i = 1; i < l.opaque[0].count; ++i)  // front to back
+        EXPECT_LT(l.instances[l.opaque[0].first + i - 1].model[3].z,
+                  l.instances[l.opaque[0].first + i].model[3].z);
+}
+
+TEST_F(DrawListTest, MaterialsTintsAndModelsChooseTheirBatches) {
+    Material& red = eng().assets().createMaterial("red");
+    red.color = {1.0f, 0.0f, 0.0f, 1.0f};
+    Material& blue = eng().assets().createMaterial("blue");
+    add("box", {-2.0f, 0.0f, 10.0f}, &red).tint = {0.5f, 1.0f, 1.0f, 1.0f};
+    add("box", {2.0f, 0.0f, 10.0f}, &blue);
+    // A car nobody repaints is one mesh; repainting its body splits it by material slot.
+    add("car_suv", {-5.0f, 0.0f, 20.0f});
+    add("car_suv", {5.0f, 0.0f, 20.0f}, &red);
+
+    const DrawList& l = build();
+    const MeshRecipe* car = library_.recipe("car_suv");
+    ASSERT_NE(car, nullptr);
+    ASSERT_GT(car->pieces.size(), 1u);
+    EXPECT_EQ(l.opaque.size(), 2u + 1u + car->pieces.size());
+    int wholeCars = 0, redPieces = 0;
+    for (const DrawBatch& b : l.opaque) {
+        if (b.mesh == car->whole.mesh) ++wholeCars;
+        if (b.material == &red) {
+            ++redPieces;
+            const Vec4 c = l.instances[b.first].color;
+            if (b.mesh == car->pieces[0].mesh)
+                EXPECT_EQ(c, red.color);
+            else
+                EXPECT_EQ(c, Vec4(0.5f, 0.0f, 0.0f, 1.0f));  // the tinted box
+        }
+    }
+    EXPECT_EQ(wholeCars, 1);
+    EXPECT_EQ(redPieces, 2);  // the box and the car's paint slot
+}
+
+TEST_F(DrawListTest, TranslucentCopiesComeFarToNearAndCastNoShadow) {
+    Material& glass = eng().assets().createMaterial("glass");
+    glass.color = {1.0f, 1.0f, 1.0f, 0.5f};
+    for (float z : {10.0f, 30.0f, 20.0f})
+        add("box", {0.0f, 0.0f, z}, &glass);
+    add("box", {0.0f, 0.0f, 15.0f}).castShadows = false;
+    add("box", {0.0f, 0.0f, 25.0f});
+    add("box", {0.0f, 0.0f, -20.0f});  // behind the camera, yet under the sun's box
+
+    const DrawList& l = build();
+    std::vector<float> order;
+    for (const DrawBatch& b : l.translucent)
+        for (uint32_t i = 0; i < b.count; ++i)
+            order.push_back(l.instances[b.first + i].model[3].z);
+    EXPECT_THAT(order, testing::ElementsAre(30.0f, 20.0f, 10.0f));
+    std::vector<float> casters;
+    for (const DrawBatch& b : l.shadowCasters)
+        for (uint32_t i = 0; i < b.count; ++i)
+            casters.push_back(l.instances[b.first + i].model[3].z);
+    EXPECT_THAT(casters, testing::UnorderedElementsAre(25.0f, -20.0f));
+    EXPECT_EQ(instancesIn(l.opaque), 2);
+}
+
+TEST_F(DrawListTest, SmallCopiesCoarsenWithDistanceThenFadeOut) {
+    struct Case {
+        float distance;
+        int lod;       // -1: not drawn
+        bool partial;  // fading
+    };
+    // A sphere of diameter 1 in a view 720 pixels high is 623/distance pixels across.
+    const Case cases[] = {{2.0f, 0, false},
+                          {6.0f, 1, false},
+                          {50.0f, 2, false},
+                          {150.0f, 2, true},
+                          {300.0f, -1, false}};
+    for (const Case& c : cases) {
+        world().unloadScene();
+        add("sphere", {0.0f, 0.0f, c.distance});
+        const DrawList& l = build();
+        if (c.lod < 0) {
+            EXPECT_TRUE(l.opaque.empty()) << c.distance;
+            EXPECT_EQ(l.stats.faded, 1) << c.distance;
+            continue;
+        }
+        ASSERT_EQ(l.opaque.size(), 1u) << c.distance;
+        EXPECT_EQ(l.opaque[0].lod, c.lod) << c.distance;
+        const float fade = l.instances[l.opaque[0].first].fade;
+        EXPECT_EQ(fade < 1.0f, c.partial) << c.distance << " fade " << fade;
+        EXPECT_GT(fade, 0.0f);
+    }
+}
+
+TEST_F(DrawListTest, MovedObjectsAreCulledWhereTheyAreNow) {
+    MeshRenderer& r = add("box", {0.0f, 0.0f, 10.0f});
+    EXPECT_EQ(build().stats.drawn, 1);
+    r.object().setLocalPosition({0.0f, 0.0f, -10.0f});
+    EXPECT_EQ(build().stats.drawn, 0);
+    // A parent's move carries the child with it.
+    SceneObject& parent = world().createObject("parent");
+    r.object().setParent(&parent, false);
+    parent.setLocalPosition({0.0f, 0.0f, 30.0f});
+    EXPECT_EQ(build().stats.drawn, 1);
+}
+
+TEST_F(DrawListTest, TerrainsDrawOnlyTheTilesInViewAndRebuildWhenTheFieldChanges) {
+    SceneObject& ground = world().createObject("ground");
+    ground.setLocalPosition({-200.0f, -1.0f, -200.0f});
+    auto& field = ground.addComponent<TerrainMesh>();
+    field.resolution = 97;  // 96 cells: four tiles a side
+    field.size = {400.0f, 10.0f, 400.0f};
+    field.heights.assign(97 * 97, 0.0f);
+    ground.addComponent<MeshRenderer>().mesh = "terrain";
+    view_.shadows = false;
+
+    const DrawList& l = build();
+    const int tiles = (96 + MeshLibrary::kTerrainTileCells - 1) / MeshLibrary::kTerrainTileCells;
+    const int drawn = instancesIn(l.opaque);
+    EXPECT_GT(drawn, 0);
+    EXPECT_LT(drawn, tiles * tiles);  // the tiles behind the camera stay out
+    const MeshId tile = l.opaque[0].mesh;
+    const uint64_t version = library_.mesh(tile).version;
+    build();
+    EXPECT_EQ(library_.mesh(tile).version, version);
+    field.heights.assign(97 * 97, 0.5f);
+    build();
+    EXPECT_EQ(library_.mesh(tile).version, version);  // nobody said the field changed
+    field.markChanged();
+    build();
+    EXPECT_GT(library_.mesh(tile).version, version);
+    EXPECT_NEAR(library_.mesh(tile).centre.y, 5.0f, 0.01f);
+}
+
+TEST_F(DrawListTest, ASecondLibraryResolvesTheSameRenderersAfresh) {
+    add("car_suv", {0.0f, 0.0f, 10.0f});
+    build();
+    {
+        // A renderer of its own (a window opened again) with the first library gone.
+        MeshLibrary other(&models_);
+        other.recipe("sphere");  // different ids from the first library
+        DrawListBuilder builder(other);
+        DrawList list;
+        builder.build(world(), view_, list);
+        ASSERT_EQ(list.opaque.size(), 1u);
+        EXPECT_EQ(list.opaque[0].mesh, other.recipe("car_suv")->whole.mesh);
+    }
+    EXPECT_EQ(build().opaque[0].mesh, library_.recipe("car_suv")->whole.mesh);
+}
+
+TEST_F(DrawListTest, UnknownMeshesAreSkippedAndLoggedOnce) {
+    add("teapot", {0.0f, 0.0f, 10.0f});
+    add("teapot", {1.0f, 0.0f, 10.0f});
+    add("box", {0.0f, 0.0f, 10.0f});
+    EXPECT_EQ(build().stats.drawn, 1);
+    build();
+    EXPECT_EQ(logs().count("mesh 'teapot'"), 1);
+}
+
+}  // namespace
+}  // namespace engine
