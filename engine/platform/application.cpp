@@ -160,7 +160,7 @@ void Application::openUrl(const std::string& url) {
     }
     openedUrls_.push_back(url);
     log_.info("open url: {}", url);
-    if (windowed_) startOpener(url);
+    if (windowed_) startOpener(url, "url");
 }
 
 void Application::openFile(const std::string& path) {
@@ -175,7 +175,7 @@ void Application::openFile(const std::string& path) {
     }
     openedFiles_.push_back(path);
     log_.info("open file: {}", path);
-    if (windowed_) startOpener(path);
+    if (windowed_) startOpener(path, "file");
 }
 
 // Starts `xdg-open TARGET` (an address or a file) with an argument vector, in its own process group
@@ -183,7 +183,7 @@ void Application::openFile(const std::string& path) {
 // dispositions and an empty signal mask. A detached thread waits for that one child so it never
 // lingers as a zombie; no process-wide SIGCHLD handler is installed, and nothing waits on the main
 // thread.
-void Application::startOpener(const std::string& target) {
+void Application::startOpener(const std::string& target, const char* kind) {
     posix_spawn_file_actions_t files;
     posix_spawnattr_t attributes;
     posix_spawn_file_actions_init(&files);
@@ -210,7 +210,7 @@ void Application::startOpener(const std::string& target) {
     posix_spawn_file_actions_destroy(&files);
     posix_spawnattr_destroy(&attributes);
     if (rc != 0) {
-        log_.error("cannot open {}: xdg-open: {}", target, errnoText(rc));
+        log_.error("cannot open {} {}: xdg-open: {}", kind, target, errnoText(rc));
         return;
     }
     try {

@@ -89,7 +89,7 @@ public:
     void notifyLowMemory();
 
 private:
-    void startOpener(const std::string& target);
+    void startOpener(const std::string& target, const char* kind);  // kind: "url", "file"
 
     Log& log_;
     std::string dataPath_;

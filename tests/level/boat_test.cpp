@@ -188,9 +188,9 @@ TEST_F(LevelTest, WaterScrollsPerFrameAndShallowWaterSplashesWhileTheFlagHolds) 
     eng().runFrame();
     EXPECT_NE(patch.lastSplash(), first);  // one splash every frame
     comp<game::Player>("car").effectEnt = false;
-    const engine::Handle h = first->handle();
+    const std::string cloneName = first->name();
     eng().runFor(0.6);
-    EXPECT_EQ(world().resolveObject(h), nullptr);  // gone after the effect's duration
+    EXPECT_EQ(world().findIncludingInactive(cloneName), nullptr);  // gone after the duration
 }
 
 }  // namespace
