@@ -9,11 +9,14 @@
 
 namespace curbside {
 
-bool setUpGame(engine::Engine& engine, std::optional<std::string> remoteBase) {
+bool setUpGame(engine::Engine& engine, std::optional<std::string> remoteBase,
+               const services::AdsSetup& ads) {
     engine::installPhysics(engine);
     engine::installCurlHttp(engine);
     services::installRemote(engine, std::move(remoteBase));
     services::registerRemoteTypes(engine.registry());
+    services::installAds(engine, ads);
+    services::registerAdsTypes(engine.registry());
     vehicle::registerTypes(engine.registry());
     game::registerTypes(engine.registry());
     return engine.scenes().loadBuildSettings();

@@ -28,6 +28,7 @@ struct Options {
     int vehicle = -1;                                     // autopilot vehicle, -1 stored
     std::optional<std::string> screenshot;                // PNG of the last frame
     std::optional<std::string> remoteBase;                // base address of the remote texts
+    int adFill = 100;                                     // production ad fill, percent
 };
 
 // Parses the command line. Returns an exit code when the program should stop at once
