@@ -4,6 +4,7 @@
 #include <array>
 
 #include "engine/core/engine.h"
+#include "engine/render/renderer.h"
 #include "sdk/ads/ad_screen.h"
 #include "sdk/ads/banner_view.h"
 #include "sdk/ads/full_screen_ad.h"
@@ -44,7 +45,6 @@ AdNetwork::AdNetwork(engine::Engine& engine, NetworkSettings settings)
     settings_.maxLatency = std::max(settings_.minLatency, settings_.maxLatency);
     focusListener_ =
         engine_.app().addFocusListener([this](bool foreground) { applicationFocus(foreground); });
-    if (engine_.app().windowed()) screen_ = std::make_unique<AdScreen>(*this);
     thread_ = std::thread([this] { threadMain(); });
 }
 
@@ -61,6 +61,8 @@ AdNetwork::~AdNetwork() {
 void AdNetwork::update(double) {
     clock_ += engine_.time().unscaledDeltaTime;
     handOff();
+    // Ads are drawn wherever frames are drawn; a headless viewer watches them to the end.
+    if (!screen_ && engine_.system<engine::Renderer>()) screen_ = std::make_unique<AdScreen>(*this);
     if (screen_) screen_->update();
 }
 

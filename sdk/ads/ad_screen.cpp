@@ -64,10 +64,14 @@ void AdScreen::build() {
     auto& canvas = root.addComponent<engine::Canvas>();
     canvas.sortOrder = kSortOrder;
     root_ = root.handle();
+    // Banners first, so the full-screen ad lies over them.
+    engine::SceneObject& banners = world.createObject("Banners", &root);
+    placeRect(banners, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});
+    bannerLayer_ = banners.handle();
 
     engine::SceneObject& full = world.createObject("FullScreenAd", &root);
     placeRect(full, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});
-    full.addComponent<engine::Image>().color = {0.08f, 0.1f, 0.16f, 0.97f};
+    full.addComponent<engine::Image>().color = {0.08f, 0.1f, 0.16f, 1.0f};
     title_ = &addLabel(world, full, "FullScreenAdText", 44, {0.0f, 0.0f}, {1000.0f, 300.0f});
     engine::SceneObject& close = world.createObject("FullScreenAdClose", &full);
     placeRect(close, {1.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 1.0f}, {-24.0f, -24.0f}, {260.0f, 70.0f});
@@ -88,8 +92,8 @@ void AdScreen::build() {
 engine::SceneObject* AdScreen::bannerPanel(size_t index) {
     engine::World& world = network_.engine().world();
     while (banners_.size() <= index) {
-        engine::SceneObject* root = world.resolveObject(root_);
-        engine::SceneObject& panel = world.createObject("BannerAd", root);
+        engine::SceneObject* layer = world.resolveObject(bannerLayer_);
+        engine::SceneObject& panel = world.createObject("BannerAd", layer);
         placeRect(panel, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {1.0f, 1.0f});
         panel.addComponent<engine::Image>().color = {0.96f, 0.78f, 0.18f, 1.0f};
         engine::Text& text =

@@ -40,6 +40,7 @@ private:
 
     AdNetwork& network_;
     engine::Handle root_;                  // the canvas
+    engine::Handle bannerLayer_;           // holds the banner panels, under the full screen
     std::vector<engine::Handle> banners_;  // pooled banner panels
     engine::Handle fullScreen_;            // the full-screen panel
     engine::Text* title_ = nullptr;        // the full-screen ad's text

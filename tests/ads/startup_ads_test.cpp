@@ -22,6 +22,7 @@ protected:
 };
 
 TEST_F(StartupAdsTest, WithConsentStoredTheAdsStartAndTheMenuIsReachedOffline) {
+    eng().app().setIdentifier("com.DefaultCompany.HelloWorld");  // test units always fill
     eng().settings().setInt(game::keys::kPrivacy, 1);
     ASSERT_TRUE(eng().scenes().loadNow(0));
     eng().runFor(12.0);
