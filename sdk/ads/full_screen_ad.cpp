@@ -68,6 +68,15 @@ void FullScreenAd::startLoad(const AdRequest&, std::function<void(const AdError*
                           });
 }
 
+void FullScreenAd::startLoad(const AdRequest& request, const std::function<void()>& loaded,
+                             const std::function<void(const AdError&)>& failed) {
+    // The notifications are members of this ad, which outlives any delivery made for it.
+    startLoad(request, [&loaded, &failed](const AdError* error) {
+        if (error && failed) failed(*error);
+        if (!error && loaded) loaded();
+    });
+}
+
 void FullScreenAd::startShow() {
     std::weak_ptr<FullScreenAd> weak = weak_from_this();
     std::string error;
@@ -115,10 +124,7 @@ std::shared_ptr<InterstitialAd> InterstitialAd::Create(AdNetwork& network, std::
 }
 
 void InterstitialAd::LoadAd(const AdRequest& request) {
-    startLoad(request, [this](const AdError* error) {
-        if (error && OnAdFailedToLoad) OnAdFailedToLoad(*error);
-        if (!error && OnAdLoaded) OnAdLoaded();
-    });
+    startLoad(request, OnAdLoaded, OnAdFailedToLoad);
 }
 
 std::shared_ptr<RewardedAd> RewardedAd::Create(AdNetwork& network, std::string unitId) {
@@ -126,10 +132,7 @@ std::shared_ptr<RewardedAd> RewardedAd::Create(AdNetwork& network, std::string u
 }
 
 void RewardedAd::LoadAd(const AdRequest& request) {
-    startLoad(request, [this](const AdError* error) {
-        if (error && OnAdFailedToLoad) OnAdFailedToLoad(*error);
-        if (!error && OnAdLoaded) OnAdLoaded();
-    });
+    startLoad(request, OnAdLoaded, OnAdFailedToLoad);
 }
 
 void RewardedAd::earned(const Reward& reward) {

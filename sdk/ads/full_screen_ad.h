@@ -49,6 +49,9 @@ public:
 protected:
     // Loads once; `answered` runs on the network's thread with the error or none.
     void startLoad(const AdRequest& request, std::function<void(const AdError*)> answered);
+    // Loads once, answering through the format's own load notifications.
+    void startLoad(const AdRequest& request, const std::function<void()>& loaded,
+                   const std::function<void(const AdError&)>& failed);
     // Shows a loaded ad, or reports a failure to show.
     void startShow();
     // The reward, for rewarded formats watched to the end.
