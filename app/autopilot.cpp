@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "engine/core/engine.h"
 #include "engine/nav/navigation_system.h"
+#include "engine/physics/box_collider.h"
 #include "engine/physics/collider.h"
+#include "game/level/Aim.h"
+#include "game/level/Player.h"
 #include "game/scene_tags.h"
 #include "game/state/settings_keys.h"
 #include "vehicle/vehicle_controller.h"
@@ -21,22 +23,19 @@ constexpr float kSlowest = 3.5f;        // m/s through the sharpest turns
 constexpr float kStopDecel = 2.6f;      // m/s² planned when stopping in a zone
 constexpr float kFullSteer = 0.55f;     // heading error (rad) that asks for full steering
 constexpr float kPassengerWait = 8.0f;  // s a called passenger may take to board
-constexpr float kArrowHeight = 2.6f;    // the guidance arrow rides above the vehicle
-constexpr double kReplanEvery = 1.0;    // s between navigation path queries
-constexpr float kLookAhead = 8.0f;      // m: steer at the first path corner beyond this
+// The intro hold of the very first game, with a frame or two of margin.
+constexpr double kFirstGameHold = game::Player::kFirstGameHoldSeconds + 0.2;
+// The slowest approach to a stop zone, m/s: just under the speed the mission counts as
+// stopped, so the vehicle halts in the zone the moment it brakes there.
+constexpr float kCreep = 0.9f * game::Player::kStoppedBelowKmh / 3.6f;
+constexpr double kReplanEvery = 1.0;  // s between navigation path queries
+constexpr float kLookAhead = 8.0f;    // m: steer at the first path corner beyond this
 
-// The navigation mesh a car needs: open ground at a car's width. Coarse voxels keep the
-// build short on a world of several hundred metres, where a fine mesh would add nothing.
-void configureForCars(engine::NavMeshSettings& s) {
-    s.agentRadius = 1.2f;
-    s.agentHeight = 2.0f;
-    s.maxClimb = 0.9f;
-    s.maxSlope = 40.0f;
-    s.cellSize = 1.0f;
-    s.cellHeight = 0.3f;
-    // A car follows the ground on its own wheels; path heights every 12 m are plenty and halve
-    // the build.
-    s.detailSampleDistance = 12.0f;
+// How far a vehicle's front reaches beyond a car's, in metres: 0 for cars, a few for a bus.
+float overhang(const engine::SceneObject& vehicle) {
+    constexpr float kCarHalfLength = 3.0f;
+    const auto* body = vehicle.getComponent<engine::BoxCollider>();
+    return body ? std::max(0.0f, 0.5f * body->size.z - kCarHalfLength) : 0.0f;
 }
 
 float horizontalDistance(const engine::Vec3& a, const engine::Vec3& b) {
@@ -49,8 +48,6 @@ Autopilot::Autopilot(engine::Engine& engine) : engine_(engine) {}
 
 void Autopilot::beginLevel() {
     levelStart_ = engine_.time().time;
-    if (engine::NavigationSystem* nav = engine::navigationOf(engine_))
-        configureForCars(nav->settings);
     // The very first game holds the vehicle through the intro flight.
     holdUntil_ = engine_.settings().getInt(game::keys::kGameFirstTime) == 0 ? kFirstGameHold : 0;
     lastTarget_ = nullptr;
@@ -76,7 +73,7 @@ void Autopilot::step() {
     if (now < holdUntil_) return apply(*vehicle, hold);
 
     // A pick-up zone switched off under a stopped vehicle means the passenger was called.
-    engine::SceneObject* target = chooseTarget(pos + engine::Vec3(0, kArrowHeight, 0));
+    engine::SceneObject* target = chooseTarget(*vehicle);
     if (lastTargetWasPickUp_ && target != lastTarget_ && !lastTarget_->activeInHierarchy()) {
         waitingFor_ = calledPassenger();
         waitingSince_ = now;
@@ -93,13 +90,18 @@ void Autopilot::step() {
     const bool stopHere =
         target->compareTag(game::tags::kPickUp) || target->compareTag(game::tags::kDropOff);
     const engine::Vec3 goal = target->position();
-    if (stopHere && insideZone(*target, pos, 1.5f)) return apply(*vehicle, hold);
+    // A long vehicle stops as soon as its front half is in the zone: driven on to the middle,
+    // a bus's nose would reach the passenger waiting beside the pick-up zone.
+    const float reach = overhang(*vehicle);
+    const engine::Vec3 nose = pos + vehicle->forward() * reach;
+    if (stopHere && (insideZone(*target, pos, 1.5f) || insideZone(*target, nose, 1.5f)))
+        return apply(*vehicle, hold);
 
     const engine::Vec3 aim = steerPoint(pos, goal);
     float targetSpeed = kCruise;
     if (stopHere) {
-        const float d = std::max(0.0f, horizontalDistance(pos, goal) - 1.0f);
-        targetSpeed = std::min(targetSpeed, std::sqrt(2.0f * kStopDecel * d) + 0.5f);
+        const float d = std::max(0.0f, horizontalDistance(pos, goal) - 1.0f - reach);
+        targetSpeed = std::min(targetSpeed, std::sqrt(2.0f * kStopDecel * d) + kCreep);
     }
     apply(*vehicle, driveTowards(*vehicle, aim, targetSpeed, speedKmh));
 }
@@ -109,27 +111,11 @@ void Autopilot::observe() {
         noteWater(vehicle->position());
 }
 
-engine::SceneObject* Autopilot::chooseTarget(const engine::Vec3& from) const {
-    // The arrow's rule: pick-up zone first, then checkpoints, then the drop-off zone.
-    engine::World& world = engine_.world();
-    auto& found = const_cast<std::vector<engine::SceneObject*>&>(found_);
-    for (const char* tag : {game::tags::kPickUp, game::tags::kCheckpoint, game::tags::kDropOff}) {
-        found.clear();
-        world.findAllWithTag(tag, found);
-        if (found.empty()) continue;
-        engine::SceneObject* best = nullptr;
-        float bestD2 = std::numeric_limits<float>::infinity();
-        for (engine::SceneObject* o : found) {
-            const engine::Vec3 d = o->position() - from;
-            const float d2 = glm::dot(d, d);
-            if (d2 < bestD2) {
-                bestD2 = d2;
-                best = o;
-            }
-        }
-        return best;
-    }
-    return nullptr;
+engine::SceneObject* Autopilot::chooseTarget(const engine::SceneObject& vehicle) {
+    // Where the vehicle's guidance arrow points, judged from where the arrow is.
+    const auto* arrow = vehicle.getComponentInChildren<game::Aim>();
+    const engine::Vec3 from = arrow ? arrow->object().position() : vehicle.position();
+    return game::Aim::target(engine_.world(), from, found_);
 }
 
 engine::SceneObject* Autopilot::calledPassenger() const {
@@ -169,7 +155,7 @@ engine::Vec3 Autopilot::steerPoint(const engine::Vec3& from, const engine::Vec3&
         pathPlannedAt_ = now;
         path_.clear();
         if (engine::NavigationSystem* nav = engine::navigationOf(engine_))
-            if (!nav->findPath(from, goal, path_)) path_.clear();
+            if (!nav->findPath(from, goal, path_, nav->agentIndex("Car"))) path_.clear();
     }
     for (const engine::Vec3& corner : path_)
         if (horizontalDistance(corner, from) > kLookAhead) return corner;

@@ -1,12 +1,14 @@
 // autopilot — drives the player's vehicle through one numbered level by the mission's rules.
 //
-// Each frame it picks what the guidance arrow points at (the nearest active pick-up zone, else
-// checkpoint, else drop-off zone), steers there along the navigation path, slows down and
-// stops below 2 km/h inside pick-up and drop-off zones, waits while a called passenger runs
-// to the vehicle, and sits out the first game's intro hold. It only sets the vehicle
-// controller's throttle, brake and steering: the real physics and mission rules decide.
+// Each frame it goes where the guidance arrow points (the arrow's own rule: the nearest active
+// pick-up zone, else checkpoint, else drop-off zone), steers there along the navigation path,
+// slows down and stops below the mission's 2 km/h inside pick-up and drop-off zones (a bus as
+// soon as its front half is in), waits while a called passenger runs to the vehicle, and sits
+// out the first game's intro hold. It only sets the vehicle controller's throttle, brake and
+// steering: the real physics and mission rules decide.
 // Depends on: engine core (world, time, settings), physics (collider bounds), the vehicle
-// controller, navigation (path queries, when the scene has a navigation mesh).
+// controller, the guidance arrow's rule and the mission's constants (game/level), navigation
+// (path queries, when the scene has a navigation mesh).
 #pragma once
 
 #include "engine/core/handle.h"
@@ -31,11 +33,6 @@ struct DriveCommand {
 
 class Autopilot {
 public:
-    // Intro hold of the very first game, in game seconds, with a margin.
-    static constexpr double kFirstGameHold = 17.2;
-    // The mission counts a vehicle as stopped below this speed.
-    static constexpr float kStoppedKmh = 2.0f;
-
     explicit Autopilot(engine::Engine& engine);
 
     // Call once the level scene is loaded, before its first frame.
@@ -50,7 +47,7 @@ public:
     const DriveCommand& lastCommand() const { return command_; }
 
 private:
-    engine::SceneObject* chooseTarget(const engine::Vec3& from) const;
+    engine::SceneObject* chooseTarget(const engine::SceneObject& vehicle);
     engine::SceneObject* calledPassenger() const;
     mutable engine::Handle secondPassenger_;  // "Girl2" of the loaded scene, found once
     bool insideZone(const engine::SceneObject& zone, const engine::Vec3& p, float margin) const;

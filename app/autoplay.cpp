@@ -13,6 +13,7 @@
 #include "app/autopilot.h"
 #include "engine/core/engine.h"
 #include "game/state/settings_keys.h"
+#include "game/state/vehicle_choice.h"
 
 namespace curbside {
 
@@ -36,23 +37,40 @@ struct Result {
     double seconds;  // game time from the level's start to the win
 };
 
-// The failed panel is up: the level is lost.
-bool lostPanelShown(engine::World& world) {
-    return world.find("Lospanel") != nullptr;
+// The end panels as the player sees them: the mission shows one of the two when it ends.
+// Each is looked up by name once per scene (a look-up by name walks the whole world, which
+// has thousands of objects) and then held by handle, which stops resolving when its scene goes.
+bool panelShown(engine::World& world, const char* name, engine::Handle& panel) {
+    engine::SceneObject* p = world.resolveObject(panel);
+    if (!p) {
+        p = world.findIncludingInactive(name);
+        panel = p ? p->handle() : engine::Handle{};
+    }
+    return p && p->activeInHierarchy();
 }
 
-Result playLevel(engine::Engine& engine, int level, const AutoplayOptions& options) {
+// Stores the vehicle the options name, as the car or the bus page would.
+void storeVehicleChoice(engine::SettingsStore& settings, const AutoplayOptions& options) {
+    if (options.vehicle >= 0) settings.setInt(game::keys::kPlayer, options.vehicle);
+    if (options.bus >= 0) {
+        settings.setInt(game::keys::kBusNumber, options.bus);
+        settings.setInt(game::keys::kPlayer, game::busChoice(options.bus));
+    }
+}
+
+Result playLevel(engine::Engine& engine, const AutoplayOptions& options) {
     Autopilot pilot(engine);
     pilot.beginLevel();
     const double start = engine.time().time;
+    engine::Handle winPanel, lostPanel;
     while (true) {
         pilot.step();
         engine.runFrame();
         const double elapsed = engine.time().time - start;
         if (engine.scenes().activeName() == kEndScene ||
-            engine.settings().getInt(game::keys::kLevelNumber) != level)
+            panelShown(engine.world(), "Cmpltpanel", winPanel))
             return {Outcome::Won, elapsed};
-        if (lostPanelShown(engine.world()))
+        if (panelShown(engine.world(), "Lospanel", lostPanel))
             return {pilot.sawWater() ? Outcome::LostWater : Outcome::LostPassenger, elapsed};
         if (elapsed > options.levelTimeLimit) return {Outcome::Timeout, elapsed};
     }
@@ -100,21 +118,29 @@ int runAutoplay(engine::Engine& engine, const AutoplayOptions& options, std::ost
             options.levels, kLevelCount);
         return 2;
     }
-    if (options.vehicle < -1 || options.vehicle > 3) {
-        out << fmt::format("bad vehicle {0}: use 0 to 3\n", options.vehicle);
+    if (options.vehicle < -1 || options.vehicle >= game::kCarCount) {
+        out << fmt::format("bad vehicle {0}: use 0 to {1}\n", options.vehicle, game::kCarCount - 1);
+        return 2;
+    }
+    if (options.bus < -1 || options.bus >= game::kBusCount) {
+        out << fmt::format("bad bus {0}: use 0 to {1}\n", options.bus, game::kBusCount - 1);
+        return 2;
+    }
+    if (options.vehicle >= 0 && options.bus >= 0) {
+        out << "give a car (--vehicle) or a bus (--bus), not both\n";
         return 2;
     }
     int passed = 0, failed = 0;
     for (int level : *levels) {
         engine.settings().setInt(game::keys::kLevelNumber, level);
-        if (options.vehicle >= 0) engine.settings().setInt(game::keys::kPlayer, options.vehicle);
+        storeVehicleChoice(engine.settings(), options);
         if (!engine.scenes().loadNow(kLevelScene)) {
             out << fmt::format("level {0}: lost (the level scene did not load)\n", level);
             ++failed;
             out.flush();
             continue;
         }
-        const Result r = playLevel(engine, level, options);
+        const Result r = playLevel(engine, options);
         if (r.outcome == Outcome::Won) {
             out << fmt::format("level {0}: won in {1:.1f} s\n", level, r.seconds);
             ++passed;

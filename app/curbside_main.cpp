@@ -140,6 +140,7 @@ int runProgram(int argc, char** argv) {
         AutoplayOptions ap;
         ap.levels = *options.autoplay;
         ap.vehicle = options.vehicle;
+        ap.bus = options.bus;
         code = runAutoplay(*engine, ap, std::cout);
     } else if (options.script) {
         if (options.scene && !loadStartScene(*engine, options)) return 1;

@@ -1,10 +1,13 @@
 #include "app/game_setup.h"
 
 #include "engine/core/engine.h"
+#include "engine/nav/navigation_system.h"
 #include "engine/net/curl_http_client.h"
 #include "engine/physics/physics_install.h"
 #include "game/game_types.h"
+#include "game/state/sound.h"
 #include "services/remote/remote_targets.h"
+#include "vehicle/sound_rule.h"
 #include "vehicle/vehicle_types.h"
 
 namespace curbside {
@@ -12,12 +15,16 @@ namespace curbside {
 bool setUpGame(engine::Engine& engine, std::optional<std::string> remoteBase,
                const services::AdsSetup& ads) {
     engine::installPhysics(engine);
+    // Navigation mesh sizes: the cars' first, then the pedestrians'.
+    if (auto* nav = engine::navigationOf(engine)) nav->readAgents("navigation/agents.json");
     engine::installCurlHttp(engine);
     services::installRemote(engine, std::move(remoteBase));
     services::registerRemoteTypes(engine.registry());
     services::installAds(engine, ads);
     services::registerAdsTypes(engine.registry());
     vehicle::registerTypes(engine.registry());
+    // The vehicles' engine and brake sounds obey the game's sound switch.
+    vehicle::installSoundRule(engine, [&engine] { return game::soundOn(engine.settings()); });
     game::registerTypes(engine.registry());
     return engine.scenes().loadBuildSettings();
 }

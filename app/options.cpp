@@ -97,10 +97,14 @@ std::optional<int> parseOptions(int argc, char** argv, Options& out) {
     cli.add_option("--autoplay", out.autoplay,
                    "Drive numbered levels with the autopilot, e.g. 7, 1-35 or 3,5,9")
         ->group(kTest);
-    cli.add_option("--vehicle", out.vehicle,
-                   "Autopilot vehicle: 0 Jeep, 1 SUV, 2 Prado, 3 "
-                   "RangeRover")
-        ->check(CLI::Range(0, 3))
+    auto* car = cli.add_option("--vehicle", out.vehicle,
+                               "Autopilot vehicle: 0 Jeep, 1 SUV, 2 Prado, 3 "
+                               "RangeRover")
+                    ->check(CLI::Range(0, 3))
+                    ->group(kTest);
+    cli.add_option("--bus", out.bus, "Autopilot drives bus B (0 to 4) in place of a car")
+        ->check(CLI::Range(0, 4))
+        ->excludes(car)
         ->group(kTest);
     cli.add_option("--identifier", out.identifier, "Application identifier")->group(kTest);
 

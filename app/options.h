@@ -26,6 +26,7 @@ struct Options {
     std::optional<std::string> script;                    // flow script to run
     std::optional<std::string> autoplay;                  // level list for the autopilot
     int vehicle = -1;                                     // autopilot vehicle, -1 stored
+    int bus = -1;                                         // autopilot bus, -1 none
     std::optional<std::string> screenshot;                // PNG of the last frame
     std::optional<std::string> remoteBase;                // base address of the remote texts
     int adFill = 100;                                     // production ad fill, percent

@@ -1,10 +1,15 @@
 // Physics benchmarks: a step with 200 boxes resting on a terrain and one driving car, a step
 // of one car driving on a level-sized terrain among trigger boxes (most switched off, as in
-// the level scene), and 4,000 ray casts against 2,000 static colliders.
+// the level scene), 4,000 ray casts against 2,000 static colliders, and level 1 driven by the
+// autopilot from a fresh data folder, with the baked navigation meshes and without them.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <filesystem>
+#include <sstream>
 
+#include "app/autoplay.h"
+#include "app/game_setup.h"
 #include "engine/core/engine.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_install.h"
@@ -131,6 +136,50 @@ void BM_FollowerRays(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FollowerRays)->Unit(benchmark::kMicrosecond);
+
+// The game's assets with the baked navigation meshes left out, as before they were baked.
+std::string assetsWithoutBakedMeshes() {
+    namespace fs = std::filesystem;
+    const fs::path source = fs::absolute(engine::EngineConfig{}.assetDir);
+    const fs::path copy = fs::temp_directory_path() / "curbside-bench-unbaked";
+    fs::remove_all(copy);
+    fs::create_directories(copy / "navigation");
+    for (const auto& e : fs::directory_iterator(source))
+        if (e.path().filename() != "navigation")
+            fs::create_directory_symlink(e.path(), copy / e.path().filename());
+    fs::copy_file(source / "navigation/agents.json", copy / "navigation/agents.json");
+    return copy.string();
+}
+
+// Level 1 from a fresh data folder, start-up included: simulated seconds per wall second.
+void BM_FirstLevelFromFreshDataFolder(benchmark::State& state) {
+    const bool baked = state.range(0) != 0;
+    EngineConfig config;
+    if (!baked) config.assetDir = assetsWithoutBakedMeshes();
+    config.echoLogToStderr = false;
+    double simulated = 0.0;
+    for (auto _ : state) {
+        curbside::ScratchDataDir fresh;
+        config.dataDir = fresh.path();
+        Engine e(config);
+        if (!curbside::setUpGame(e)) state.SkipWithError("no build settings");
+        std::ostringstream report;
+        curbside::AutoplayOptions options;
+        options.levels = "1";
+        options.vehicle = 0;
+        if (curbside::runAutoplay(e, options, report) != 0)
+            state.SkipWithError(report.str().c_str());
+        simulated += e.time().realtimeSinceStartup;
+    }
+    state.counters["simulated_s_per_s"] =
+        benchmark::Counter(simulated, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FirstLevelFromFreshDataFolder)
+    ->ArgName("baked")
+    ->Arg(1)
+    ->Arg(0)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,11 +1,15 @@
-# Gives the windowed tests an X display: reuses $DISPLAY when it answers, otherwise starts
-# Xvfb on a free display number for the lifetime of the calling script. Sourced, not run.
+# Gives the windowed tests an X display: reuses $DISPLAY when it is set, otherwise starts Xvfb
+# on a free display number for the lifetime of the calling script and waits until it answers.
+# Fails (non-zero) when no display can be had: window tests never silently skip. Sourced.
 
 start_xvfb_if_needed() {
     if [[ -n "${DISPLAY:-}" ]]; then
         return
     fi
-    command -v Xvfb >/dev/null || return 0
+    if ! command -v Xvfb >/dev/null; then
+        echo "no DISPLAY and no Xvfb: the window tests cannot run (install xvfb)" >&2
+        return 1
+    fi
     local n
     for n in $(seq 90 120); do
         [[ -e "/tmp/.X$n-lock" ]] && continue
@@ -13,7 +17,18 @@ start_xvfb_if_needed() {
         XVFB_PID=$!
         trap 'kill $XVFB_PID 2>/dev/null || true' EXIT
         export DISPLAY=":$n"
-        sleep 0.5
-        return
+        # Wait until the server takes connections, so the first window test does not race it.
+        local i
+        for i in $(seq 50); do
+            [[ -e "/tmp/.X$n-lock" && -S "/tmp/.X11-unix/X$n" ]] && return 0
+            kill -0 "$XVFB_PID" 2>/dev/null || break
+            sleep 0.1
+        done
+        # Taken meanwhile (another run started a server there) or too slow: try the next one.
+        kill "$XVFB_PID" 2>/dev/null || true
+        trap - EXIT
+        unset DISPLAY
     done
+    echo "no free X display number for Xvfb" >&2
+    return 1
 }

@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/reflection.h"
+#include "engine/physics/box_collider.h"
 
 namespace vehicle {
 
@@ -32,29 +33,43 @@ void ChaseCamera::lateUpdate() {
     follow(static_cast<float>(time().deltaTime));
 }
 
+ChaseCamera::Framing ChaseCamera::framing() const {
+    Framing f{distance, height, lookHeight};
+    const auto* body = playerCar ? playerCar->getComponent<engine::BoxCollider>() : nullptr;
+    if (!body) return f;
+    const float longer = std::max(0.0f, body->size.z - kFramedLength);
+    const float taller = std::max(0.0f, body->center.y + 0.5f * body->size.y - kFramedRoof);
+    f.back += 0.5f * longer;
+    f.up += taller;
+    f.look += 0.5f * taller;
+    return f;
+}
+
 void ChaseCamera::snap() {
     if (!playerCar) return;
+    const Framing f = framing();
     const engine::Vec3 car = playerCar->position();
     const float yaw = yawOf(playerCar->forward());
     const engine::Vec3 back = engine::quatFromEuler({0.0f, yaw, 0.0f}) * engine::kForward;
     engine::SceneObject& self = object();
-    self.setPosition(car - back * distance + engine::Vec3(0.0f, height, 0.0f));
-    self.lookAt(car + engine::Vec3(0.0f, lookHeight, 0.0f));
+    self.setPosition(car - back * f.back + engine::Vec3(0.0f, f.up, 0.0f));
+    self.lookAt(car + engine::Vec3(0.0f, f.look, 0.0f));
 }
 
 void ChaseCamera::follow(float dt) {
     if (!playerCar || dt <= 0.0f) return;
+    const Framing f = framing();
     engine::SceneObject& self = object();
     const engine::Vec3 car = playerCar->position();
     const engine::Vec3 at = self.position();
     const float yaw =
         lerpAngle(yawOf(self.forward()), yawOf(playerCar->forward()), rotationDamping * dt);
-    const float y = at.y + (car.y + height - at.y) * std::clamp(heightDamping * dt, 0.0f, 1.0f);
+    const float y = at.y + (car.y + f.up - at.y) * std::clamp(heightDamping * dt, 0.0f, 1.0f);
     const engine::Vec3 back = engine::quatFromEuler({0.0f, yaw, 0.0f}) * engine::kForward;
-    engine::Vec3 p = car - back * distance;
+    engine::Vec3 p = car - back * f.back;
     p.y = y;
     self.setPosition(p);
-    self.lookAt(car + engine::Vec3(0.0f, lookHeight, 0.0f));
+    self.lookAt(car + engine::Vec3(0.0f, f.look, 0.0f));
 }
 
 void ChaseCamera::describe(engine::TypeBuilder<ChaseCamera>& type) {

@@ -4,7 +4,10 @@
 // then viewHook), which a game subclass overrides to change the target or the distance, and
 // then moves: its yaw and height follow the car's with damping, it stays `distance` behind
 // and looks at the car. Disabling the component stops it. A game time scale of 0 holds it.
-// Depends on: engine core only.
+// The numbers frame a car-sized body (`kFramedLength` long, roof at `kFramedRoof`); a longer
+// or taller body (a bus, read from its box collider) moves the camera back and up by the
+// difference, so a bus is seen whole from the same place behind it.
+// Depends on: engine core, the box collider.
 #pragma once
 
 #include "engine/core/behaviour.h"
@@ -14,6 +17,9 @@ namespace vehicle {
 
 class ChaseCamera : public engine::Behaviour {
 public:
+    static constexpr float kFramedLength = 4.2f;  // body length the framing is set for, m
+    static constexpr float kFramedRoof = 1.55f;   // its roof above the car's origin, m
+
     void start() override;
     void lateUpdate() override;
 
@@ -34,6 +40,12 @@ public:
     float rotationDamping = 3.0f;              // how fast the yaw catches up, 1/s
 
 private:
+    struct Framing {
+        float back;  // metres behind the car's origin
+        float up;    // camera height above it
+        float look;  // aim point above it
+    };
+    Framing framing() const;
     void follow(float dt);
 };
 

@@ -13,6 +13,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/precise_ray.h"
 #include "engine/physics/rigidbody.h"
+#include "vehicle/sound_rule.h"
 #include "vehicle/touch_button.h"
 
 namespace vehicle {
@@ -116,7 +117,7 @@ void VehicleController::start() {
     body_->mass = tuning.mass;
     body_->setCenterOfMass({0.0f, tuning.centerOfMassHeight, 0.0f});
     if (engineStartSound) {
-        engineStartSound->volume = settings().getInt("SoundOnOff") == 0 ? 1.0f : 0.0f;
+        engineStartSound->volume = soundAllowed(engine()) ? 1.0f : 0.0f;
         engineStartSound->play();
     }
 }
@@ -154,7 +155,7 @@ bool VehicleController::ensureRig() {
     if (!physics || !chassis) return false;
     physics->settle();
     auto rig = std::make_unique<VehicleRig>();
-    rig->world = static_cast<btDiscreteDynamicsWorld*>(physics->nativeWorld());
+    rig->world = &engine::bulletWorld(*physics);
     rig->chassis = chassis;
     rig->tuning.m_suspensionStiffness = tuning.suspensionStiffness;
     rig->tuning.m_suspensionDamping = tuning.suspensionRelaxation;
@@ -285,8 +286,11 @@ void VehicleController::update() {
 }
 
 void VehicleController::updateSounds() {
-    const bool soundOn = settings().getInt("SoundOnOff") == 0;
-    const float revs = std::clamp(speed() / std::max(tuning.maxSpeed, 1.0f), 0.0f, 1.0f);
+    const bool soundOn = soundAllowed(engine());
+    const float kmh = speed();
+    // Revs follow the road speed; load is how hard the engine is asked to pull.
+    const float revs = std::clamp(kmh / std::max(tuning.maxSpeed, 1.0f), 0.0f, 1.0f);
+    const float load = std::abs(input_.throttle);
     for (engine::AudioSource* s : {engineIdleSound, engineRunSound}) {
         if (!s) continue;
         if (!soundOn) {
@@ -295,20 +299,20 @@ void VehicleController::updateSounds() {
         }
         s->loop = true;
         if (!s->isPlaying()) s->play();
-        const bool idle = s == engineIdleSound;
-        s->volume = idle ? 1.0f - 0.7f * revs : 0.2f + 0.8f * revs;
-        s->pitch = idle ? 1.0f + 0.3f * revs : 0.8f + 1.2f * revs;
+        if (s == engineIdleSound) {
+            s->volume = (1.0f - 0.7f * revs) * (0.7f + 0.3f * load);
+            s->pitch = 1.0f + 0.3f * revs + 0.1f * load;
+        } else {
+            s->volume = 0.15f + 0.45f * revs + 0.4f * load;
+            s->pitch = 0.8f + 1.2f * revs + 0.15f * load;
+        }
     }
     if (brakeSound) {
-        if (!soundOn) {
-            brakeSound->volume = 0.0f;
-        } else {
-            brakeSound->volume =
-                braking_ && speed() > 10.0f ? std::min(1.0f, speed() / 60.0f) : 0.0f;
-            if (brakeSound->volume > 0.0f && !brakeSound->isPlaying()) {
-                brakeSound->loop = true;
-                brakeSound->play();
-            }
+        brakeSound->volume =
+            soundOn && braking_ && kmh > 10.0f ? std::min(1.0f, kmh / 60.0f) : 0.0f;
+        if (brakeSound->volume > 0.0f && !brakeSound->isPlaying()) {
+            brakeSound->loop = true;
+            brakeSound->play();
         }
     }
 }

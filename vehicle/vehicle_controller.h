@@ -6,10 +6,11 @@
 // backwards to brake and reverse) and "Horizontal" (steering), the key "space" or the axis
 // "Brake", plus the touch buttons when set. `kind` picks the car or bus preset for every
 // tuning value the scene left at the car default.
-// Sounds follow the "SoundOnOff" key (0 = sound on): the engine-start sound plays at volume 1
-// when it reads 0 and at volume 0 otherwise; the running-engine sounds play only while it
-// reads 0; the brake sound stays at volume 0 while it is not 0.
-// Depends on: engine physics (Rigidbody, PhysicsWorld), audio, input, settings; Bullet.
+// Sounds follow the game's sound rule (sound_rule.h): the engine-start sound plays at volume 1
+// when sound is allowed and at volume 0 otherwise; the running-engine loops play only while it
+// is allowed, their pitch following the speed and their volume the speed and the throttle;
+// the brake sound sounds at hard stops and stays at volume 0 while sound is not allowed.
+// Depends on: engine physics (Rigidbody, PhysicsWorld), audio, input; sound_rule; Bullet.
 #pragma once
 
 #include <memory>

@@ -10,10 +10,10 @@
 
 #include "engine/core/callbacks.h"
 #include "engine/core/handle.h"
+#include "engine/core/scene_object.h"
 
 namespace engine {
 
-class SceneObject;
 class World;
 class Engine;
 class Log;
@@ -77,37 +77,9 @@ private:
     int listSlot_[static_cast<int>(FrameList::Count)] = {-1, -1, -1};  // index in frame lists
 };
 
-// Computes the callback mask of a component type from the virtual callbacks it overrides.
-template <typename T>
-constexpr uint32_t callbackMaskOf() {
-    uint32_t m = 0;
-    using C = Component;
-    if constexpr (!std::is_same_v<decltype(&T::awake), void (C::*)()>) m |= kAwake;
-    if constexpr (!std::is_same_v<decltype(&T::onEnable), void (C::*)()>) m |= kOnEnable;
-    if constexpr (!std::is_same_v<decltype(&T::start), void (C::*)()>) m |= kStart;
-    if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), void (C::*)()>) m |= kFixedUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::update), void (C::*)()>) m |= kUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (C::*)()>) m |= kLateUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::onDisable), void (C::*)()>) m |= kOnDisable;
-    if constexpr (!std::is_same_v<decltype(&T::onDestroy), void (C::*)()>) m |= kOnDestroy;
-    if constexpr (!std::is_same_v<decltype(&T::onTriggerEnter), void (C::*)(Collider&)>)
-        m |= kTriggerEnter;
-    if constexpr (!std::is_same_v<decltype(&T::onTriggerStay), void (C::*)(Collider&)>)
-        m |= kTriggerStay;
-    if constexpr (!std::is_same_v<decltype(&T::onTriggerExit), void (C::*)(Collider&)>)
-        m |= kTriggerExit;
-    if constexpr (!std::is_same_v<decltype(&T::onCollisionEnter), void (C::*)(const Collision&)>)
-        m |= kCollisionEnter;
-    return m;
-}
-
-}  // namespace engine
-
-#include "engine/core/scene_object.h"
-
-namespace engine {
 template <typename T>
 T* Component::getComponent() const {
     return object_->getComponent<T>();
 }
+
 }  // namespace engine

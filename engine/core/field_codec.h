@@ -265,14 +265,10 @@ struct FieldCodec<R, std::enable_if_t<std::is_class_v<R> && !std::is_same_v<R, s
     }
 };
 
-}  // namespace engine
-
-#include "engine/core/scene_object.h"
-
-namespace engine {
 template <typename C>
 nlohmann::json FieldCodec<C*, std::enable_if_t<std::is_base_of_v<Component, C>>>::write(
     C* const& c, const Registry& reg) {
     return c ? FieldCodec<SceneObject*>::write(&c->object(), reg) : nlohmann::json();
 }
+
 }  // namespace engine

@@ -27,8 +27,20 @@ Log::~Log() {
 bool Log::openFile(const std::string& path) {
     std::lock_guard lock(mutex_);
     if (file_) std::fclose(file_);
+    filePath_ = path;
     file_ = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
+    fileBytes_ = file_ ? std::ftell(file_) : 0;
+    rotateIfFull();
     return path.empty() || file_ != nullptr;
+}
+
+void Log::rotateIfFull() {
+    if (!file_ || fileBytes_ < kRotateBytes) return;
+    std::fclose(file_);
+    // Losing the old copy to a failed rename only costs old lines; the new file starts anyway.
+    std::rename(filePath_.c_str(), (filePath_ + ".1").c_str());
+    file_ = std::fopen(filePath_.c_str(), "w");
+    fileBytes_ = 0;
 }
 
 Log::SinkId Log::addSink(Sink sink) {
@@ -53,6 +65,8 @@ void Log::write(LogLevel level, std::string_view text, const SceneObject* contex
     if (file_) {
         std::fputs(formatted.c_str(), file_);
         std::fflush(file_);
+        fileBytes_ += static_cast<long>(formatted.size());
+        rotateIfFull();
     }
     for (auto& [id, sink] : sinks_)
         sink(line);

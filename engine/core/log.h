@@ -1,7 +1,9 @@
 // log — the engine's diagnostic log.
 //
 // Owns: levelled log lines (info, warning, error, exception) with an optional context object,
-// written to stderr and to a log file, and observable by tests through sinks.
+// written to stderr and to a log file, and observable by tests through sinks. The file is
+// rotated when it passes kRotateBytes: the full file becomes `<file>.1` (replacing the older
+// copy) and a new one starts, so a long-running or often-started game keeps at most two.
 // Depends on: fmt. Text formatting follows the game's `{0}` convention (fmt positional
 // arguments), so `log.info("level {0} of {1}", n, total)` works as the game writes it.
 #pragma once
@@ -34,6 +36,8 @@ public:
     using Sink = std::function<void(const LogLine&)>;
     using SinkId = int;
 
+    static constexpr long kRotateBytes = 1 << 20;
+
     Log();
     ~Log();
     Log(const Log&) = delete;
@@ -65,8 +69,12 @@ public:
     }
 
 private:
+    void rotateIfFull();  // with mutex_ held
+
     std::mutex mutex_;  // SDK threads may log too
     std::FILE* file_ = nullptr;
+    std::string filePath_;  // where file_ writes
+    long fileBytes_ = 0;    // size of the file so far
     bool echo_ = true;
     std::vector<std::pair<SinkId, Sink>> sinks_;
     SinkId nextSink_ = 1;

@@ -1,6 +1,7 @@
 #include "engine/core/reflection.h"
 
 #include "engine/core/assets.h"
+#include "engine/core/component.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 

@@ -17,14 +17,13 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/component.h"
+#include "engine/core/callbacks.h"
+#include "engine/core/field_codec.h"
 
 namespace engine {
+
+class Component;
 class Registry;
-}
-
-namespace engine {
-
 class Sequence;
 class ReadContext;
 class RefRemap;
@@ -126,12 +125,6 @@ private:
     std::unordered_map<std::string, TypeInfo*> byName_;
     std::unordered_map<std::type_index, TypeInfo*> byType_;
 };
-
-}  // namespace engine
-
-#include "engine/core/field_codec.h"
-
-namespace engine {
 
 template <typename T>
 class TypeBuilder {
@@ -248,11 +241,6 @@ const TypeInfo& Registry::ensure() {
     else
         record<T>(typeid(T).name());
     return *byType_.at(typeid(T));
-}
-
-template <typename T, typename WorldT>
-const TypeInfo& ensureRegistered(WorldT& world) {
-    return world.registry().template ensure<T>();
 }
 
 }  // namespace engine

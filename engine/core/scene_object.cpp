@@ -11,11 +11,20 @@ SceneObject::SceneObject(World& world, std::string name) : world_(&world), name_
 
 SceneObject::~SceneObject() = default;
 
+Registry& SceneObject::registry() const {
+    return world_->registry();
+}
+
+void SceneObject::setName(std::string name) {
+    if (name == name_) return;
+    name_ = std::move(name);
+    world_->rename(*this);
+}
+
 void SceneObject::setTag(const std::string& tag) {
     if (tag == tag_) return;
-    const std::string old = tag_;
     tag_ = tag;
-    world_->retag(*this, old);
+    world_->retag(*this);
 }
 
 void SceneObject::setActive(bool active) {
@@ -33,11 +42,11 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorldPose) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    markPoseChanged();
     if (keepWorldPose) {
         setPosition(worldPos);
         setRotation(worldRot);
     }
-    markPoseChanged();
     world_->refreshActive(*this);
 }
 
@@ -49,14 +58,43 @@ SceneObject* SceneObject::findChild(std::string_view name) const {
 
 void SceneObject::markPoseChanged() {
     ++poseVersion_;
+    if (worldStale_) return;  // the subtree is stale already
+    worldStale_ = true;
+    for (SceneObject* child : children_)
+        child->markWorldStale();
+}
+
+void SceneObject::markWorldStale() {
+    // A fresh object has fresh parents, so a stale one has a stale subtree: stop there. A
+    // version read refreshes the object, so every version handed out is bumped by the next change.
+    if (worldStale_) return;
+    worldStale_ = true;
+    ++poseVersion_;
+    for (SceneObject* child : children_)
+        child->markWorldStale();
+}
+
+void SceneObject::refreshWorld() const {
+    if (!worldStale_) return;
+    const Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                       glm::scale(Mat4(1.0f), localScale_);
+    if (parent_) {
+        parent_->refreshWorld();
+        worldMatrix_ = parent_->worldMatrix_ * local;
+        worldPosition_ = Vec3(parent_->worldMatrix_ * Vec4(localPosition_, 1.0f));
+        worldRotation_ = parent_->worldRotation_ * localRotation_;
+    } else {
+        worldMatrix_ = local;
+        worldPosition_ = localPosition_;
+        worldRotation_ = localRotation_;
+    }
+    worldStale_ = false;
+    inverseStale_ = true;
 }
 
 uint64_t SceneObject::poseVersion() const {
-    // A sum over the chain grows whenever any pose in it changes.
-    uint64_t v = 0;
-    for (const SceneObject* o = this; o; o = o->parent_)
-        v += o->poseVersion_;
-    return v;
+    refreshWorld();
+    return poseVersion_;
 }
 
 void SceneObject::setLocalPosition(const Vec3& p) {
@@ -75,17 +113,20 @@ void SceneObject::setLocalScale(const Vec3& s) {
 }
 
 Mat4 SceneObject::localToWorld() const {
-    Mat4 m = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-             glm::scale(Mat4(1.0f), localScale_);
-    return parent_ ? parent_->localToWorld() * m : m;
+    refreshWorld();
+    return worldMatrix_;
 }
 
 Vec3 SceneObject::position() const {
-    return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+    if (!parent_) return localPosition_;
+    refreshWorld();
+    return worldPosition_;
 }
 
 Quat SceneObject::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    if (!parent_) return localRotation_;
+    refreshWorld();
+    return worldRotation_;
 }
 
 void SceneObject::setPosition(const Vec3& p) {
@@ -111,7 +152,12 @@ Vec3 SceneObject::transformPoint(const Vec3& local) const {
 }
 
 Vec3 SceneObject::inverseTransformPoint(const Vec3& world) const {
-    return Vec3(glm::inverse(localToWorld()) * Vec4(world, 1.0f));
+    refreshWorld();
+    if (inverseStale_) {
+        worldInverse_ = glm::inverse(worldMatrix_);
+        inverseStale_ = false;
+    }
+    return Vec3(worldInverse_ * Vec4(world, 1.0f));
 }
 
 Component& SceneObject::addComponent(std::unique_ptr<Component> component) {

@@ -3,6 +3,9 @@
 // Owns: its name, tag, own active flag, transform (local position, rotation, scale), children
 // order and components. "Active in the tree" means the object and all its parents are active;
 // the world keeps that flag cached and delivers enable/disable callbacks when it changes.
+// World transforms are cached: a pose change marks the object and its subtree stale (stopping
+// at parts already stale) and bumps their pose versions; a read refreshes the chain above it
+// once. A read of a root's pose never touches the cache.
 // Depends on: math, component. Objects are created and destroyed only through the World.
 #pragma once
 
@@ -13,16 +16,13 @@
 
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
+#include "engine/core/reflection.h"
+#include "engine/core/world_index.h"
 
 namespace engine {
 
 class Component;
 class World;
-class TypeInfo;
-
-// Registers T with the world's registry when nobody did; defined in reflection.h.
-template <typename T, typename WorldT>
-const TypeInfo& ensureRegistered(WorldT& world);
 
 class SceneObject {
 public:
@@ -36,7 +36,7 @@ public:
     uint64_t order() const { return order_; }  // scene order: creation sequence
 
     const std::string& name() const { return name_; }
-    void setName(std::string name) { name_ = std::move(name); }
+    void setName(std::string name);
     const std::string& tag() const { return tag_; }
     void setTag(const std::string& tag);
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
@@ -84,7 +84,7 @@ public:
     Vec3 inverseTransformDirection(const Vec3& world) const {
         return glm::inverse(rotation()) * world;
     }
-    // Bumped on every change of this object's pose or a parent's; physics compares it.
+    // Changes with every change of this object's pose or a parent's; physics compares it.
     uint64_t poseVersion() const;
 
     // Components.
@@ -105,6 +105,9 @@ private:
     friend class World;
 
     void markPoseChanged();
+    Registry& registry() const;  // the world's, for registering a type on first use
+    void markWorldStale();
+    void refreshWorld() const;
 
     World* world_;                                        // owning world
     Handle handle_;                                       // weak reference slot
@@ -117,12 +120,20 @@ private:
     bool survivesLoads_ = false;                          // kept across scene loads
     bool pendingBatch_ = false;                           // created in an open batch
     size_t orderedIndex_ = 0;                             // position in the world's order
+    IndexEntry nameEntry_;                                // place in the world's name index
+    IndexEntry tagEntry_;                                 // place in the world's tag index
     SceneObject* parent_ = nullptr;                       // null for a root
-    std::vector<SceneObject*> children_;                  // in sibling order
+    mutable bool worldStale_ = true;                      // world cache needs a refresh
+    mutable bool inverseStale_ = true;                    // worldInverse_ needs a refresh
     Vec3 localPosition_{0.0f};                            // relative to parent
+    mutable Vec3 worldPosition_{0.0f};                    // cached position()
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};          // relative to parent
+    mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};  // cached rotation()
     Vec3 localScale_{1.0f};                               // relative to parent
-    uint64_t poseVersion_ = 1;                            // own pose changes
+    uint64_t poseVersion_ = 1;                            // bumped when the pose goes stale
+    std::vector<SceneObject*> children_;                  // in sibling order
+    mutable Mat4 worldMatrix_{1.0f};                      // local to world
+    mutable Mat4 worldInverse_{1.0f};                     // world to local
     std::vector<std::unique_ptr<Component>> components_;  // in attach order
 };
 
@@ -155,15 +166,10 @@ void SceneObject::getComponents(std::vector<T*>& out) const {
         if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
 }
 
-}  // namespace engine
-
-#include "engine/core/reflection.h"
-#include "engine/core/world.h"
-
-namespace engine {
 template <typename T, typename... Args>
 T& SceneObject::addComponent(Args&&... args) {
-    ensureRegistered<T>(*world_);
+    registry().ensure<T>();
     return static_cast<T&>(addComponent(std::make_unique<T>(std::forward<Args>(args)...)));
 }
+
 }  // namespace engine

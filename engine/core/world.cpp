@@ -20,7 +20,8 @@ int idx(FrameList l) {
 }
 }  // namespace
 
-World::World(Engine& engine) : engine_(engine) {
+World::World(Engine& engine)
+    : engine_(engine), names_(&SceneObject::nameEntry_), tags_(&SceneObject::tagEntry_) {
     objects_.resize(1);
     components_.resize(1);
 }
@@ -61,6 +62,7 @@ SceneObject& World::createObject(std::string name, SceneObject* parent) {
     o.order_ = nextOrder_++;
     o.orderedIndex_ = ordered_.size();
     ordered_.push_back(&o);
+    names_.insert(o, o.name_);
     ++liveObjects_;
     if (!batches_.empty()) {
         batches_.back().push_back(&o);
@@ -165,13 +167,11 @@ void World::enableComponent(Component& c) {
     for (int l = 0; l < idx(FrameList::Count); ++l)
         if (c.defines(kListCallback[l])) addToList(c, kLists[l]);
     if (c.defines(kOnEnable)) c.onEnable();
+    // Every component waits for a start pass, with or without a start step of its own: one
+    // switched on after the frame's last start pass gets no late update in that frame.
     if (!c.started_ && !c.startQueued_) {
-        if (c.defines(kStart)) {
-            c.startQueued_ = true;
-            startQueue_.push_back(c.handle_);
-        } else {
-            c.started_ = true;
-        }
+        c.startQueued_ = true;
+        startQueue_.push_back(c.handle_);
     }
 }
 
@@ -204,13 +204,18 @@ void World::removeFromList(Component& c, FrameList list) {
     const int l = idx(list);
     lists_[l][c.listSlot_[l]] = nullptr;
     c.listSlot_[l] = -1;
-    listDirty_[l] = true;
-    if (dispatching_ != l) compactList(list);
+    ++listHoles_[l];
+    if (dispatching_ != l) compactListIfSparse(list);
+}
+
+void World::compactListIfSparse(FrameList list) {
+    const int l = idx(list);
+    if (listHoles_[l] >= 32 && listHoles_[l] * 2 > lists_[l].size()) compactList(list);
 }
 
 void World::compactList(FrameList list) {
     const int l = idx(list);
-    if (!listDirty_[l]) return;
+    if (listHoles_[l] == 0) return;
     auto& v = lists_[l];
     size_t out = 0;
     for (size_t i = 0; i < v.size(); ++i) {
@@ -219,7 +224,7 @@ void World::compactList(FrameList list) {
         v[out++] = v[i];
     }
     v.resize(out);
-    listDirty_[l] = false;
+    listHoles_[l] = 0;
 }
 
 void World::dispatch(FrameList list) {
@@ -245,7 +250,7 @@ void World::dispatch(FrameList list) {
         }
     }
     dispatching_ = -1;
-    compactList(list);
+    compactListIfSparse(list);
 }
 
 void World::runStarts() {
@@ -258,7 +263,7 @@ void World::runStarts() {
             c->startQueued_ = false;
             if (c->started_ || c->destroyed_ || !c->isActiveAndEnabled()) continue;
             c->started_ = true;
-            c->start();
+            if (c->defines(kStart)) c->start();
         }
     }
 }
@@ -277,41 +282,39 @@ Component* World::resolveComponent(Handle h) const {
     return (s.component && s.generation == h.generation) ? s.component : nullptr;
 }
 
+namespace {
+bool liveAndActive(const SceneObject& o) {
+    return o.activeInHierarchy() && !o.destroyed();
+}
+}  // namespace
+
 SceneObject* World::findWithTag(std::string_view tag) const {
-    auto it = tags_.find(std::string(tag));
-    if (it == tags_.end()) return nullptr;
-    for (SceneObject* o : it->second)
-        if (o->activeInHierarchy_ && !o->destroyed_) return o;
-    return nullptr;
+    return tags_.firstWhere(tag, liveAndActive);
 }
 
 void World::findAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const {
     out.clear();
-    auto it = tags_.find(std::string(tag));
-    if (it == tags_.end()) return;
-    for (SceneObject* o : it->second)
-        if (o->activeInHierarchy_ && !o->destroyed_) out.push_back(o);
+    tags_.firstWhere(tag, [&](SceneObject& o) {
+        if (liveAndActive(o)) out.push_back(&o);
+        return false;
+    });
 }
 
 size_t World::countWithTag(std::string_view tag) const {
-    auto it = tags_.find(std::string(tag));
-    if (it == tags_.end()) return 0;
     size_t n = 0;
-    for (SceneObject* o : it->second)
-        if (o->activeInHierarchy_ && !o->destroyed_) ++n;
+    tags_.firstWhere(tag, [&](SceneObject& o) {
+        n += liveAndActive(o);
+        return false;
+    });
     return n;
 }
 
 SceneObject* World::find(std::string_view name) const {
-    for (SceneObject* o : ordered_)
-        if (o && o->activeInHierarchy_ && !o->destroyed_ && o->name_ == name) return o;
-    return nullptr;
+    return names_.firstWhere(name, liveAndActive);
 }
 
 SceneObject* World::findIncludingInactive(std::string_view name) const {
-    for (SceneObject* o : ordered_)
-        if (o && !o->destroyed_ && o->name_ == name) return o;
-    return nullptr;
+    return names_.firstWhere(name, [](SceneObject& o) { return !o.destroyed(); });
 }
 
 void World::forEachObject(const std::function<void(SceneObject&)>& fn) const {
@@ -319,14 +322,14 @@ void World::forEachObject(const std::function<void(SceneObject&)>& fn) const {
         if (SceneObject* o = ordered_[i]; o && !o->destroyed_) fn(*o);
 }
 
-void World::retag(SceneObject& o, const std::string& oldTag) {
-    if (oldTag != kUntagged) std::erase(tags_[oldTag], &o);
-    if (o.tag_ == kUntagged) return;
-    auto& to = tags_[o.tag_];
-    auto pos = std::upper_bound(to.begin(), to.end(), &o, [](SceneObject* a, SceneObject* b) {
-        return a->order_ < b->order_;
-    });
-    to.insert(pos, &o);
+void World::retag(SceneObject& o) {
+    tags_.remove(o);
+    if (o.tag_ != kUntagged) tags_.insert(o, o.tag_);
+}
+
+void World::rename(SceneObject& o) {
+    names_.remove(o);
+    names_.insert(o, o.name_);
 }
 
 // ---- instantiate ----------------------------------------------------------------------------
@@ -391,7 +394,7 @@ SceneObject& World::instantiate(const SceneObject& original, const Vec3& positio
     std::vector<std::pair<Component*, Component*>> components;
     beginBatch();
     SceneObject& root = cloneTree(original, parent, objects, components);
-    root.name_ += "(Clone)";
+    root.setName(root.name_ + "(Clone)");
     root.setPosition(position);
     root.setRotation(rotation);
     const TreeRemap remap(objects, components);
@@ -517,7 +520,8 @@ void World::releaseObject(SceneObject& o) {
         ++components_[c->handle_.index].generation;
         freeComponents_.push_back(c->handle_.index);
     }
-    if (!bulkRelease_ && o.tag_ != kUntagged) std::erase(tags_[o.tag_], &o);
+    tags_.remove(o);
+    names_.remove(o);
     ordered_[o.orderedIndex_] = nullptr;
     ++orderedHoles_;
     --liveObjects_;
@@ -532,16 +536,10 @@ void World::unloadScene() {
     for (SceneObject* o : ordered_)
         if (o && !o->destroyed_ && !o->parent_ && !o->survivesLoads_ && !o->pendingBatch_)
             roots.push_back(o);
-    // Tag lists are rebuilt once afterwards instead of being edited object by object.
-    bulkRelease_ = true;
     for (SceneObject* o : roots)
         destroyNow(*o);
-    bulkRelease_ = false;
     delayedDestroys_.clear();
     compactOrder();
-    tags_.clear();
-    for (SceneObject* o : ordered_)
-        if (o->tag_ != kUntagged) tags_[o->tag_].push_back(o);
 }
 
 }  // namespace engine

@@ -1,7 +1,10 @@
 // world — the live scene tree and the dispatch of component callbacks.
 //
-// Owns: every scene object and component (in slot tables with weak handles), the tag index,
-// the flat per-callback dispatch lists, the start queue and the destroy queue.
+// Owns: every scene object and component (in slot tables with weak handles), the name and tag
+// indexes, the flat per-callback dispatch lists, the start queue and the destroy queue.
+// Creating, destroying, activating and deactivating an object cost O(1) amortised in the size
+// of the scene: removals leave holes in the scene order and dispatch lists, squeezed out only
+// once they make up half of a list.
 // Frame order, driven by Engine::runFrame:
 //   starts → fixed steps (FixedUpdate, physics, trigger callbacks) → starts → Update →
 //   due sequences and delayed calls → LateUpdate → render → end-of-frame waits →
@@ -20,6 +23,8 @@
 #include "engine/core/callbacks.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/world_index.h"
 
 namespace engine {
 
@@ -98,7 +103,8 @@ private:
     };
 
     void attach(SceneObject& object, Component& component);
-    void retag(SceneObject& object, const std::string& oldTag);
+    void retag(SceneObject& object);
+    void rename(SceneObject& object);
     void refreshActive(SceneObject& object);
     void propagateActive(SceneObject& object, bool parentActive);
     void activateComponents(SceneObject& object);
@@ -109,6 +115,7 @@ private:
     void addToList(Component& c, FrameList list);
     void removeFromList(Component& c, FrameList list);
     void compactList(FrameList list);
+    void compactListIfSparse(FrameList list);
     void destroyNow(SceneObject& object);
     void destroyComponentNow(Component& c);
     void releaseObject(SceneObject& object);
@@ -126,23 +133,18 @@ private:
     size_t orderedHoles_ = 0;                // nulls in ordered_
     size_t liveObjects_ = 0;                 // objects not yet released
     uint64_t nextOrder_ = 1;                 // creation sequence
-    std::unordered_map<std::string, std::vector<SceneObject*>> tags_;    // tag → scene order
+    WorldIndex names_;                       // name → scene order
+    WorldIndex tags_;                        // tag → scene order
     std::vector<Component*> lists_[static_cast<int>(FrameList::Count)];  // dispatch lists
-    bool listDirty_[static_cast<int>(FrameList::Count)] = {};            // holes to compact
+    size_t listHoles_[static_cast<int>(FrameList::Count)] = {};          // nulls in each list
     int dispatching_ = -1;                                               // list being run
     std::vector<Handle> startQueue_;                  // components awaiting start
     std::vector<Handle> destroyQueue_;                // objects to destroy at frame end
     std::vector<Handle> componentDestroyQueue_;       // components to destroy at frame end
     std::vector<DelayedDestroy> delayedDestroys_;     // destroys with a delay
     std::vector<std::vector<SceneObject*>> batches_;  // open batches, innermost last
-    bool bulkRelease_ = false;                        // unloading: tag lists rebuilt after
 };
 
-}  // namespace engine
-
-#include "engine/core/scene_object.h"
-
-namespace engine {
 template <typename T>
 T* World::findComponent() const {
     for (SceneObject* o : ordered_) {

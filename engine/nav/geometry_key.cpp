@@ -14,6 +14,7 @@ namespace engine {
 uint64_t staticGeometryKey(const std::vector<Collider*>& colliders,
                            const NavMeshSettings& settings) {
     Fnv1a h;
+    h.value(kNavMeshBuildVersion);
     h.value(settings.agentRadius);
     h.value(settings.agentHeight);
     h.value(settings.maxClimb);
@@ -21,6 +22,7 @@ uint64_t staticGeometryKey(const std::vector<Collider*>& colliders,
     h.value(settings.cellSize);
     h.value(settings.cellHeight);
     h.value(settings.maxCells);
+    h.value(settings.tileCells);
     h.value(settings.detailSampleDistance);
     h.value(colliders.size());
     for (const Collider* c : colliders) {

@@ -1,6 +1,8 @@
 // nav_mesh_agent — path following along Detour's straight-path corners.
 #include "engine/nav/nav_mesh_agent.h"
 
+#include <algorithm>
+
 #include "engine/core/engine.h"
 #include "engine/core/reflection.h"
 #include "engine/nav/navigation_system.h"
@@ -15,7 +17,7 @@ bool NavMeshAgent::setDestination(const Vec3& target) {
     const bool same = everSet_ && glm::length(target - destination_) < 1e-3f;
     destination_ = target;
     everSet_ = true;
-    if (same && hasPath_ && object().poseVersion() == pose_) return true;
+    if (same && hasPath_) return true;
     return plan();
 }
 
@@ -23,9 +25,39 @@ bool NavMeshAgent::plan() {
     pose_ = object().poseVersion();
     next_ = 1;
     NavigationSystem* nav = navigationOf(engine());
-    hasPath_ = nav && nav->findPath(feet(), destination_, corners_) && !corners_.empty();
+    hasPath_ = nav && nav->findPath(feet(), destination_, corners_, nav->agentIndex(agentType)) &&
+               !corners_.empty();
     if (!hasPath_) corners_.clear();
     return hasPath_;
+}
+
+namespace {
+float horizontalDistanceToSegment(const Vec3& p, const Vec3& a, const Vec3& b) {
+    const glm::vec2 q(p.x, p.z), s(a.x, a.z), e(b.x, b.z);
+    const glm::vec2 d = e - s;
+    const float len2 = glm::dot(d, d);
+    const float t = len2 > 0.0f ? std::clamp(glm::dot(q - s, d) / len2, 0.0f, 1.0f) : 0.0f;
+    return glm::length(q - (s + d * t));
+}
+}  // namespace
+
+bool NavMeshAgent::rejoinCorridor() {
+    if (corners_.empty()) return false;
+    const Vec3 at = feet();
+    if (corners_.size() == 1 || next_ >= corners_.size())
+        return horizontalDistanceToSegment(at, corners_.back(), corners_.back()) <= corridorWidth;
+    float best = corridorWidth;
+    size_t bestNext = 0;
+    for (size_t i = std::max<size_t>(next_, 1); i < corners_.size(); ++i) {
+        const float d = horizontalDistanceToSegment(at, corners_[i - 1], corners_[i]);
+        if (d <= best) {
+            best = d;
+            bestNext = i;
+        }
+    }
+    if (bestNext == 0) return false;
+    next_ = bestNext;
+    return true;
 }
 
 void NavMeshAgent::resetPath() {
@@ -54,7 +86,10 @@ float NavMeshAgent::remainingDistance() const {
 void NavMeshAgent::update() {
     velocity_ = Vec3(0.0f);
     if (!everSet_) return;
-    if (object().poseVersion() != pose_) plan();  // moved by someone else
+    if (object().poseVersion() != pose_) {  // moved by someone else
+        pose_ = object().poseVersion();
+        if (!hasPath_ || !rejoinCorridor()) plan();
+    }
     if (!hasPath_ || isStopped) return;
     const float dt = static_cast<float>(engine().time().deltaTime);
     float budget = speed * dt;
@@ -93,7 +128,9 @@ void NavMeshAgent::describe(TypeBuilder<NavMeshAgent>& type) {
         .field("angularSpeed", &NavMeshAgent::angularSpeed)
         .field("stoppingDistance", &NavMeshAgent::stoppingDistance)
         .field("baseOffset", &NavMeshAgent::baseOffset)
-        .field("updateRotation", &NavMeshAgent::updateRotation);
+        .field("updateRotation", &NavMeshAgent::updateRotation)
+        .field("corridorWidth", &NavMeshAgent::corridorWidth)
+        .field("agentType", &NavMeshAgent::agentType);
 }
 
 }  // namespace engine

@@ -2,11 +2,14 @@
 //
 // setDestination plans at once (no pending state). remainingDistance is the length of what is
 // left of the path, measured from the agent along its corners; it reads 0 before any
-// destination was set and when the last plan failed, like the conventional engine. A
-// behaviour that moves the object teleports the agent: the path is planned again from there.
+// destination was set and when the last plan failed, like the conventional engine. The agent
+// plans again only when its destination changes or when something else moved it out of its
+// path corridor (`corridorWidth` either side of the path); moved within the corridor, it
+// carries on along the path from where it stands. `agentType` names the mesh size it walks.
 // Depends on: NavigationSystem.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -40,10 +43,15 @@ public:
     float stoppingDistance = 0.0f;  // stops this far from the destination
     float baseOffset = 0.0f;        // height of the object's origin above the mesh
     bool updateRotation = true;     // turn the object to face where it goes
+    float corridorWidth = 1.0f;     // metres it may be pushed off its path before it replans
+    std::string agentType;          // navigation mesh size by name; empty for the default
 
 private:
     bool plan();
     Vec3 feet() const;
+    // After someone else moved the agent: true, with the next corner updated, while it is still
+    // within its path corridor.
+    bool rejoinCorridor();
 
     Vec3 destination_{0.0f};     // last destination asked for
     std::vector<Vec3> corners_;  // path corners; corners_[next_] is the next one

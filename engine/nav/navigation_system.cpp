@@ -1,7 +1,14 @@
-// navigation_system — gathering static collider triangles and building the mesh from them.
+// navigation_system — agent sizes, gathering static collider triangles, finding or building
+// each size's mesh.
 #include "engine/nav/navigation_system.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <chrono>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/engine.h"
 #include "engine/nav/geometry_key.h"
@@ -89,40 +96,137 @@ void addMesh(Soup& soup, const MeshCollider& m) {
 NavigationSystem::NavigationSystem(Engine& engine, PhysicsWorld& physics)
     : engine_(engine),
       physics_(physics),
-      cache_(engine.app().dataPath() + "/navmesh", engine.log()) {}
+      baked_(engine.assets().path("navigation"), engine.log()),
+      cache_(engine.app().dataPath() + "/navmesh", engine.log()) {
+    defineAgent("Default", NavMeshSettings{});
+}
 
 NavigationSystem* navigationOf(Engine& engine) {
     return engine.system<NavigationSystem>();
 }
 
+size_t NavigationSystem::clampAgent(int agent) const {
+    return agent >= 0 && agent < agentCount() ? static_cast<size_t>(agent) : 0;
+}
+
+int NavigationSystem::defineAgent(std::string name, const NavMeshSettings& settings) {
+    int index = agentIndex(name);
+    if (index < 0) {
+        index = agentCount();
+        agents_.emplace_back();
+        agents_.back().name = std::move(name);
+    }
+    Agent& a = agents_[static_cast<size_t>(index)];
+    a.settings = settings;
+    a.dirty = true;
+    return index;
+}
+
+int NavigationSystem::agentIndex(std::string_view name) const {
+    for (size_t i = 0; i < agents_.size(); ++i)
+        if (agents_[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+bool NavigationSystem::readAgents(const std::string& assetPath) {
+    const std::string path = engine_.assets().path(assetPath);
+    auto fail = [&](const std::string& why) {
+        engine_.log().error("navigation agent sizes '{0}' not read: {1}", path, why);
+        return false;
+    };
+    std::ifstream in(path);
+    if (!in) return fail("cannot open the file");
+    const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_discarded() || !j.is_object() || !j.contains("agents") || !j["agents"].is_array() ||
+        j["agents"].empty())
+        return fail("expected {\"agents\": [...]} with at least one size");
+    std::vector<std::pair<std::string, NavMeshSettings>> table;
+    for (const auto& a : j["agents"]) {
+        if (!a.is_object() || !a.contains("name") || !a["name"].is_string())
+            return fail("every size needs a \"name\"");
+        NavMeshSettings s;
+        auto number = [&](const char* key, float& out, float lo, float hi) {
+            if (!a.contains(key)) return true;
+            if (!a[key].is_number() || a[key].get<double>() < lo || a[key].get<double>() > hi)
+                return false;
+            out = a[key].get<float>();
+            return true;
+        };
+        float tileCells = static_cast<float>(s.tileCells);
+        const bool ok = number("radius", s.agentRadius, 0.01f, 50.0f) &&
+                        number("height", s.agentHeight, 0.1f, 50.0f) &&
+                        number("climb", s.maxClimb, 0.0f, 50.0f) &&
+                        number("slope", s.maxSlope, 0.0f, 90.0f) &&
+                        number("cellSize", s.cellSize, 0.05f, 10.0f) &&
+                        number("cellHeight", s.cellHeight, 0.05f, 10.0f) &&
+                        number("detailSampleDistance", s.detailSampleDistance, 0.0f, 100.0f) &&
+                        number("tileCells", tileCells, 16.0f, 1024.0f);
+        if (!ok) return fail(fmt::format("size '{}' has a value out of range", a["name"].dump()));
+        s.tileCells = static_cast<int>(tileCells);
+        table.emplace_back(a["name"].get<std::string>(), s);
+    }
+    agents_.clear();
+    for (auto& [name, s] : table)
+        defineAgent(name, s);
+    return true;
+}
+
+void NavigationSystem::markDirty() {
+    for (Agent& a : agents_)
+        a.dirty = true;
+}
+
 void NavigationSystem::sceneLoaded() {
-    dirty_ = true;
-    if (engine_.world().findComponent<NavMeshAgent>()) ensureBuilt();
+    markDirty();
+    std::vector<NavMeshAgent*> walkers;
+    engine_.world().findComponents(walkers);
+    std::vector<bool> wanted(agents_.size(), false);
+    for (NavMeshAgent* w : walkers)
+        wanted[clampAgent(agentIndex(w->agentType))] = true;
+    for (size_t i = 0; i < wanted.size(); ++i)
+        if (wanted[i]) ensureBuilt(static_cast<int>(i));
 }
 
-void NavigationSystem::ensureBuilt() {
-    if (dirty_) build();
+void NavigationSystem::ensureBuilt(int agent) {
+    if (agents_[clampAgent(agent)].dirty) build(agent);
 }
 
-bool NavigationSystem::build() {
-    dirty_ = false;
+const NavMesh& NavigationSystem::mesh(int agent) {
+    ensureBuilt(agent);
+    Agent& a = agents_[clampAgent(agent)];
+    if (!a.mesh) a.mesh = std::make_unique<NavMesh>();
+    return *a.mesh;
+}
+
+uint64_t NavigationSystem::geometryKey(int agent) {
+    std::vector<Collider*> colliders;
+    physics_.staticColliders(colliders);
+    return staticGeometryKey(colliders, agents_[clampAgent(agent)].settings);
+}
+
+bool NavigationSystem::build(int agent) {
+    Agent& a = agents_[clampAgent(agent)];
+    a.dirty = false;
     const auto started = std::chrono::steady_clock::now();
     std::vector<Collider*> colliders;
     physics_.staticColliders(colliders);
     // A level reloaded for another attempt has the same ground: keep the mesh it already has.
-    const uint64_t key = staticGeometryKey(colliders, settings);
-    if (mesh_.ready() && key == builtKey_) {
-        engine_.log().info("navigation mesh: {0} polygons kept, static geometry unchanged",
-                           mesh_.polygonCount());
+    const uint64_t key = staticGeometryKey(colliders, a.settings);
+    if (a.mesh && a.mesh->ready() && key == a.builtKey) {
+        engine_.log().info("navigation mesh ({0}): {1} polygons kept, static geometry unchanged",
+                           a.name, a.mesh->polygonCount());
         return true;
     }
-    builtKey_ = 0;
-    if (cache_.load(key, mesh_)) {
-        builtKey_ = key;
-        engine_.log().info("navigation mesh: {0} polygons read from '{1}'", mesh_.polygonCount(),
-                           cache_.pathFor(key));
-        return true;
-    }
+    auto fresh = std::make_unique<NavMesh>();
+    for (const NavMeshCache* store : {&baked_, &cache_})
+        if (store->load(key, *fresh)) {
+            engine_.log().info("navigation mesh ({0}): {1} polygons in {2} tiles read from '{3}'",
+                               a.name, fresh->polygonCount(), fresh->tileCount(),
+                               store->pathFor(key));
+            a.mesh = std::move(fresh);
+            a.builtKey = key;
+            return true;
+        }
     Soup soup;
     for (Collider* c : colliders) {
         if (auto* t = dynamic_cast<TerrainCollider*>(c))
@@ -133,30 +237,40 @@ bool NavigationSystem::build() {
             addOrientedBox(soup, *c);
     }
     std::string error;
-    if (!mesh_.build(soup.vertices, soup.triangles, settings, error)) {
+    if (!fresh->build(soup.vertices, soup.triangles, a.settings, error, a.mesh.get())) {
         if (!colliders.empty())
-            engine_.log().warning("navigation mesh not built from {0} colliders: {1}",
+            engine_.log().warning("navigation mesh ({0}) not built from {1} colliders: {2}", a.name,
                                   colliders.size(), error);
+        a.mesh.reset();
+        a.builtKey = 0;
         return false;
     }
-    builtKey_ = key;
-    cache_.store(key, mesh_);
+    a.mesh = std::move(fresh);
+    a.builtKey = key;
+    cache_.store(key, *a.mesh);
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
             .count();
-    engine_.log().info("navigation mesh: {0} polygons from {1} colliders in {2:.1f} ms",
-                       mesh_.polygonCount(), colliders.size(), ms);
+    engine_.log().info(
+        "navigation mesh ({0}): {1} polygons from {2} colliders, {3} of {4} tiles built, in "
+        "{5:.1f} ms",
+        a.name, a.mesh->polygonCount(), colliders.size(), a.mesh->tilesBuilt(), a.mesh->tileCount(),
+        ms);
     return true;
 }
 
-bool NavigationSystem::findPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners) {
-    ensureBuilt();
-    return mesh_.findPath(from, to, corners);
+bool NavigationSystem::findPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners,
+                                int agent) {
+    ensureBuilt(agent);
+    const Agent& a = agents_[clampAgent(agent)];
+    corners.clear();
+    return a.mesh && a.mesh->findPath(from, to, corners);
 }
 
-bool NavigationSystem::nearestPoint(const Vec3& p, float searchRadius, Vec3& out) {
-    ensureBuilt();
-    return mesh_.nearestPoint(p, searchRadius, out);
+bool NavigationSystem::nearestPoint(const Vec3& p, float searchRadius, Vec3& out, int agent) {
+    ensureBuilt(agent);
+    const Agent& a = agents_[clampAgent(agent)];
+    return a.mesh && a.mesh->nearestPoint(p, searchRadius, out);
 }
 
 }  // namespace engine

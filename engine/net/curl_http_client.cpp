@@ -55,8 +55,8 @@ struct CurlHttpClient::Worker {
         std::shared_ptr<Pending> pending;
     };
 
-    Worker(MainThreadPost post, CurlHttpConfig config)
-        : post(std::move(post)), config(std::move(config)) {
+    Worker(MainThreadPost toMainThread, CurlHttpConfig settings)
+        : post(std::move(toMainThread)), config(std::move(settings)) {
         curl_global_init(CURL_GLOBAL_DEFAULT);
         multi = curl_multi_init();
         thread = std::thread([this] { run(); });

@@ -1,6 +1,7 @@
 // bullet_state — the Bullet objects behind colliders and rigid bodies (physics layer only).
 //
-// Included by the physics layer's .cpp files and the vehicle package; never by game code.
+// The one way into Bullet: included by the physics layer's .cpp files and the vehicle package,
+// never by game code. No other engine header hands out Bullet objects.
 #pragma once
 
 #include <btBulletDynamicsCommon.h>
@@ -80,7 +81,12 @@ inline Quat fromBt(const btQuaternion& q) {
     return Quat(q.w(), q.x(), q.y(), q.z());
 }
 
-btRigidBody* bulletBody(Rigidbody& rb);
+class PhysicsWorld;
+
+// The simulation body of `rb`; null while it is not registered with physics.
+btRigidBody* bulletBody(const Rigidbody& rb);
+// The Bullet world behind `physics`.
+btDiscreteDynamicsWorld& bulletWorld(PhysicsWorld& physics);
 
 }  // namespace engine
 

@@ -65,8 +65,8 @@ PhysicsWorld::~PhysicsWorld() {
     }
 }
 
-void* PhysicsWorld::nativeWorld() const {
-    return &bt_->world;
+btDiscreteDynamicsWorld& bulletWorld(PhysicsWorld& physics) {
+    return physics.bt_->world;
 }
 
 void PhysicsWorld::setGravity(const Vec3& g) {

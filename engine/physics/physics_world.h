@@ -32,6 +32,8 @@
 
 class btCollisionObject;
 
+class btDiscreteDynamicsWorld;
+
 namespace engine {
 
 class Engine;
@@ -66,8 +68,6 @@ public:
     // Attaches colliders to their bodies and rebuilds changed bodies; run before steps and
     // queries, so a scene load builds each body once.
     void settle();
-    // The Bullet world, for the vehicle package (a btDiscreteDynamicsWorld*).
-    void* nativeWorld() const;
 
     // Registration, called by the components.
     void addCollider(Collider& c);
@@ -81,6 +81,7 @@ public:
     Engine& engine() const { return engine_; }
 
 private:
+    friend btDiscreteDynamicsWorld& bulletWorld(PhysicsWorld& physics);
     struct Pair {
         Collider* a;   // lower registration id (trigger side first when delivering)
         Collider* b;   // the other

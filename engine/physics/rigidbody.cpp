@@ -14,8 +14,8 @@ void destroyState(BodyState* state) {
 BodyState& bulletStateOf(Rigidbody& rb) {
     return *rb.state_;
 }
-btRigidBody* bulletBody(Rigidbody& rb) {
-    return rb.inPhysics() ? bulletStateOf(rb).body.get() : nullptr;
+btRigidBody* bulletBody(const Rigidbody& rb) {
+    return rb.state_ ? rb.state_->body.get() : nullptr;
 }
 
 Rigidbody::~Rigidbody() {
@@ -34,22 +34,18 @@ void Rigidbody::onDestroy() {
     if (physics_) physics_->removeBody(*this);
 }
 
-void* Rigidbody::nativeBody() const {
-    return state_ ? state_->body.get() : nullptr;
-}
-
 namespace {
 
 // The body when forces can act on it: registered and not kinematic.
 btRigidBody* dynamicBody(const Rigidbody& rb) {
-    auto* b = static_cast<btRigidBody*>(rb.nativeBody());
+    auto* b = bulletBody(rb);
     return b && !rb.isKinematic ? b : nullptr;
 }
 
 }  // namespace
 
 Vec3 Rigidbody::velocity() const {
-    const auto* b = static_cast<btRigidBody*>(nativeBody());
+    const auto* b = bulletBody(*this);
     return b ? fromBt(b->getLinearVelocity()) : Vec3(0.0f);
 }
 
@@ -61,7 +57,7 @@ void Rigidbody::setVelocity(const Vec3& v) {
 }
 
 Vec3 Rigidbody::angularVelocity() const {
-    const auto* b = static_cast<btRigidBody*>(nativeBody());
+    const auto* b = bulletBody(*this);
     return b ? fromBt(b->getAngularVelocity()) : Vec3(0.0f);
 }
 
@@ -147,13 +143,13 @@ void Rigidbody::addRelativeTorque(const Vec3& localTorque, ForceMode mode) {
 }
 
 Vec3 Rigidbody::worldCenterOfMass() const {
-    const auto* b = static_cast<btRigidBody*>(nativeBody());
+    const auto* b = bulletBody(*this);
     if (b && state_ && !state_->dirty) return fromBt(b->getCenterOfMassPosition());
     return object().transformPoint(centerOfMass);
 }
 
 Vec3 Rigidbody::pointVelocity(const Vec3& worldPoint) const {
-    const auto* b = static_cast<btRigidBody*>(nativeBody());
+    const auto* b = bulletBody(*this);
     if (!b) return Vec3(0.0f);
     return fromBt(b->getVelocityInLocalPoint(toBt(worldPoint) - b->getCenterOfMassPosition()));
 }
@@ -165,12 +161,12 @@ void Rigidbody::setCenterOfMass(const Vec3& local) {
 }
 
 bool Rigidbody::isSleeping() const {
-    const auto* b = static_cast<btRigidBody*>(nativeBody());
+    const auto* b = bulletBody(*this);
     return b && !b->isActive();
 }
 
 void Rigidbody::wakeUp() {
-    if (auto* b = static_cast<btRigidBody*>(nativeBody())) b->activate(true);
+    if (auto* b = bulletBody(*this)) b->activate(true);
 }
 
 void Rigidbody::describe(TypeBuilder<Rigidbody>& type) {

@@ -14,6 +14,8 @@
 #include "engine/physics/fresh.h"
 #include "engine/physics/physics_types.h"
 
+class btRigidBody;
+
 namespace engine {
 
 class PhysicsWorld;
@@ -48,8 +50,6 @@ public:
     bool isSleeping() const;
     void wakeUp();
     bool inPhysics() const { return static_cast<bool>(state_); }
-    // The simulation body, for the vehicle package (a btRigidBody*); null outside physics.
-    void* nativeBody() const;
 
     // Reflected fields and operations, under the names the scene data uses.
     static void describe(TypeBuilder<Rigidbody>& type);
@@ -67,6 +67,7 @@ public:
 private:
     friend class PhysicsWorld;
     friend BodyState& bulletStateOf(Rigidbody& rb);
+    friend btRigidBody* bulletBody(const Rigidbody& rb);
     Fresh<BodyState> state_;           // Bullet side while registered
     PhysicsWorld* physics_ = nullptr;  // the world it is registered with
 };

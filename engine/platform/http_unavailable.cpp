@@ -17,8 +17,8 @@ HttpClient::RequestId UnavailableHttpClient::send(HttpRequest request, Completio
     response.error = "no HTTP client is installed: " + request.url;
     post_([pending, response = std::move(response)]() mutable {
         if (!pending->done) return;
-        Completion done = std::exchange(pending->done, nullptr);
-        done(std::move(response));
+        Completion finish = std::exchange(pending->done, nullptr);
+        finish(std::move(response));
     });
     std::erase_if(pending_, [](const auto& entry) { return !entry.second->done; });
     return id;

@@ -1,19 +1,15 @@
 #include "engine/platform/settings_store.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
-#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <charconv>
 #include <filesystem>
-#include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/platform/file_io.h"
 
 // File format, version 1 (text, so a player or a developer can read it; values are exact):
 //
@@ -32,11 +28,9 @@ namespace engine {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr std::string_view kMagic = "curbside-settings ";
 constexpr unsigned kFormatVersion = 1;
-constexpr std::size_t kMaxFileBytes = 16u << 20;  // a real store is a few kilobytes
+constexpr std::size_t kMaxFileBytes = SettingsStore::kMaxFileBytes;
 
 constexpr std::array<uint32_t, 256> makeCrcTable() {
     std::array<uint32_t, 256> table{};
@@ -55,10 +49,6 @@ uint32_t crc32(std::string_view bytes) {
     for (unsigned char b : bytes)
         c = kCrcTable[(c ^ b) & 0xFF] ^ (c >> 8);
     return c ^ 0xFFFFFFFFu;
-}
-
-std::string errnoText(int error) {
-    return std::error_code(error, std::generic_category()).message();
 }
 
 // Reads an unsigned or signed number of `base` at bytes[pos...], advancing pos past it.
@@ -93,106 +83,34 @@ bool expect(std::string_view bytes, std::size_t& pos, char c) {
     return true;
 }
 
-enum class ReadStatus { Ok, Missing, Failed };
+// Transient read errors (EIO from a flaky card or network file system) get this many tries
+// before the file counts as unreadable.
+constexpr int kReadAttempts = 3;
 
-struct FileRead {
-    ReadStatus status = ReadStatus::Failed;
-    std::string bytes;
-    std::string error;  // when Failed
-};
-
-FileRead readFile(const std::string& path) {
-    FileRead result;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        result.status = errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
-        result.error = errnoText(errno);
-        return result;
+FileRead readSettingsFile(FileSystem& fs, const std::string& path) {
+    FileRead read;
+    for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+        read = readWholeFile(fs, path, SettingsStore::kMaxFileBytes);
+        if (read.status != FileRead::Status::Failed) break;
     }
-    char buffer[16384];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            result.error = errnoText(errno);
-            ::close(fd);
-            return result;
-        }
-        if (n == 0) break;
-        result.bytes.append(buffer, static_cast<std::size_t>(n));
-        if (result.bytes.size() > kMaxFileBytes) break;  // decode() rejects it
+    return read;
+}
+
+// Why a file that was read is no settings file, or empty when it decoded into `values`.
+std::string problemOf(const FileRead& read, SettingsStore::Values& values) {
+    std::string reason;
+    switch (read.status) {
+        case FileRead::Status::Ok:
+            return SettingsStore::decode(read.bytes, values, reason) ? std::string() : reason;
+        case FileRead::Status::Missing:
+            return "missing";
+        case FileRead::Status::TooLarge:
+            return "larger than any settings file";
+        case FileRead::Status::NotRegular:
+        case FileRead::Status::Failed:
+            return read.error;
     }
-    ::close(fd);
-    result.status = ReadStatus::Ok;
-    return result;
-}
-
-// Temporary names are unique per process and per write (`<target>.tmp.<pid>-<n>`), so writers in
-// different processes, or two stores of one process, never share a temporary file.
-std::string temporaryName(const std::string& target) {
-    static std::atomic<unsigned> sequence{0};
-    return target + ".tmp." + std::to_string(::getpid()) + "-" + std::to_string(sequence++);
-}
-
-// Writes `bytes` to a new temporary file, fsyncs it and renames it over `target`.
-// Returns an empty text on success, else what failed.
-std::string replaceFile(const std::string& target, std::string_view bytes) {
-    const std::string temp = temporaryName(target);
-    auto fail = [&](std::string_view step, int error, int fd) {
-        if (fd >= 0) ::close(fd);
-        ::unlink(temp.c_str());
-        // No temporary name in the text: a repeated failure reads the same and is logged once.
-        return fmt::format("{} of the temporary file failed: {}", step, errnoText(error));
-    };
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return fail("create", errno, -1);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return fail("write", errno, fd);
-        done += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0) return fail("fsync", errno, fd);
-    if (::close(fd) != 0) return fail("close", errno, -1);
-    if (::rename(temp.c_str(), target.c_str()) != 0) return fail("rename", errno, -1);
-    return {};
-}
-
-std::string directoryOf(const std::string& path) {
-    fs::path parent = fs::path(path).parent_path();
-    return parent.empty() ? std::string(".") : parent.string();
-}
-
-// Makes the renames durable. Some file systems cannot fsync a folder (EINVAL); nothing to do then.
-std::string syncDirectory(const std::string& dir) {
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return "open folder " + dir + ": " + errnoText(errno);
-    int rc = ::fsync(fd);
-    int error = errno;
-    ::close(fd);
-    if (rc != 0 && error != EINVAL && error != EROFS)
-        return "fsync folder " + dir + ": " + errnoText(error);
-    return {};
-}
-
-// Removes temporary files of `path` and of its backup whose writing process no longer exists
-// (killed in the middle of a save). Files of live processes, this one included, are left alone.
-void removeStaleTemporaries(const std::string& path) {
-    const std::string base = fs::path(path).filename().string();
-    const std::string prefixes[] = {base + ".tmp.", base + ".bak.tmp."};
-    std::error_code ec;
-    fs::directory_iterator it(directoryOf(path), ec);
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        for (const std::string& prefix : prefixes) {
-            if (!name.starts_with(prefix)) continue;
-            std::size_t pos = prefix.size();
-            pid_t pid = 0;
-            if (!readNumber(name, pos, pid) || pid <= 0 || !expect(name, pos, '-')) continue;
-            if (::kill(pid, 0) != 0 && errno == ESRCH) ::unlink(it->path().c_str());
-        }
-    }
+    return read.error;
 }
 
 bool sameValue(const SettingsStore::Value& a, const SettingsStore::Value& b) {
@@ -216,6 +134,7 @@ std::string SettingsStore::encode(const Values& values) {
     }
     out += fmt::format("end {} ", values.size());
     out += fmt::format("{:08x}\n", crc32(out));
+    if (out.size() > kMaxFileBytes) return {};  // decode() would refuse it
     return out;
 }
 
@@ -312,10 +231,22 @@ bool SettingsStore::decode(std::string_view bytes, Values& values, std::string& 
     }
 }
 
-SettingsStore::SettingsStore(Log& log) : log_(log) {}
+SettingsStore::SettingsStore(Log& log, FileSystem& fs) : log_(log), fs_(fs) {}
 
 SettingsStore::~SettingsStore() {
     flush();
+}
+
+void SettingsStore::removeStaleTemporaries() {
+    const std::string folder = folderOf(path_);
+    const std::string base = std::filesystem::path(path_).filename().string();
+    for (const std::string& name : fs_.list(folder)) {
+        long pid = temporaryOwner(base, name);
+        if (!pid) pid = temporaryOwner(base + ".bak", name);
+        if (pid <= 0 || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        if (fs_.unlink(folder + "/" + name) == 0)
+            log_.info("removed {}/{}, left by an interrupted save", folder, name);
+    }
 }
 
 bool SettingsStore::open(const std::string& path) {
@@ -324,34 +255,56 @@ bool SettingsStore::open(const std::string& path) {
     values_.clear();
     dirty_ = false;
     lastError_.clear();
-    removeStaleTemporaries(path_);
+    lastWritten_.clear();
+    mainUnreadable_ = false;
+    writtenWhileUnreadable_.clear();
+    removeStaleTemporaries();
 
     const std::string backup = path_ + ".bak";
-    std::string problem;  // empty: the main file is missing
-    FileRead main = readFile(path_);
-    if (main.status == ReadStatus::Ok) {
-        if (decode(main.bytes, values_, problem)) return true;
-    } else if (main.status == ReadStatus::Failed) {
-        problem = "cannot read it: " + main.error;
+    const FileRead main = readSettingsFile(fs_, path_);
+    const std::string problem = problemOf(main, values_);
+    if (problem.empty()) {
+        lastWritten_ = main.bytes;
+        return true;
+    }
+    values_.clear();
+    const FileRead copy = readSettingsFile(fs_, backup);
+    if (main.status == FileRead::Status::Missing && copy.status == FileRead::Status::Missing)
+        return true;  // fresh
+    std::string copyProblem = problemOf(copy, values_);
+
+    if (main.status == FileRead::Status::Failed) {
+        // The file may be intact: a read error is no proof of damage. Work from the backup, but
+        // never replace a file we could not read with data that may be older than it.
+        mainUnreadable_ = true;
+        if (copyProblem.empty()) {
+            log_.error(
+                "cannot read settings file {} ({}); using its backup {} and saving "
+                "nothing over it until it reads again",
+                path_, problem, backup);
+            return true;
+        }
+        values_.clear();
+        log_.error(
+            "cannot read settings file {} ({}), and its backup {} is not usable either "
+            "({}); starting empty and saving nothing over it until it reads again",
+            path_, problem, backup, copyProblem);
+        return false;
     }
 
-    FileRead copy = readFile(backup);
-    if (main.status == ReadStatus::Missing && copy.status == ReadStatus::Missing)
-        return true;  // fresh
-
-    const std::string what = problem.empty()
+    const std::string what = main.status == FileRead::Status::Missing
                                  ? fmt::format("settings file {} is missing", path_)
                                  : fmt::format("settings file {} is damaged ({})", path_, problem);
-    std::string copyProblem = copy.status == ReadStatus::Missing ? "missing" : copy.error;
-    if (copy.status == ReadStatus::Ok && decode(copy.bytes, values_, copyProblem)) {
+    if (copyProblem.empty()) {
         log_.warning("{}; restored the last good copy from {}", what, backup);
-        // Repair the main file soon. The damaged file is not rotated into the backup (save()
-        // only keeps a good main file as the backup), so the good copy stays where it is.
+        // Repair the main file soon. Nothing is rotated into the backup (only bytes this store
+        // read as good or wrote itself are), so the good copy stays where it is.
         dirty_ = true;
         dirtyFor_ = 0;
         nextAttempt_ = kWriteDelaySeconds;
         return true;
     }
+    values_.clear();
     log_.error("{}, and its backup {} is not usable either ({}); starting with an empty store",
                what, backup, copyProblem);
     return false;
@@ -391,6 +344,7 @@ void SettingsStore::set(std::string_view key, Value value) {
     } else {
         values_.emplace(std::string(key), value);
     }
+    if (mainUnreadable_) writtenWhileUnreadable_.insert_or_assign(std::string(key), value);
     if (!dirty_) {
         dirty_ = true;
         dirtyFor_ = 0;
@@ -408,33 +362,53 @@ void SettingsStore::tick(double realSeconds) {
     if (dirtyFor_ >= nextAttempt_ && !save()) nextAttempt_ = dirtyFor_ + kRetrySeconds;
 }
 
-bool SettingsStore::save() {
-    const std::string bytes = encode(values_);
-    const std::string backup = path_ + ".bak";
+bool SettingsStore::retryUnreadableMain() {
+    const FileRead main = readSettingsFile(fs_, path_);
+    if (main.status == FileRead::Status::Failed) return false;
+    Values onDisk;
+    if (problemOf(main, onDisk).empty()) {
+        // The file reads again: it is the newest state on disk; this session's writes go on top.
+        for (auto& [key, value] : writtenWhileUnreadable_)
+            onDisk.insert_or_assign(key, value);
+        values_ = std::move(onDisk);
+        lastWritten_ = main.bytes;
+        log_.info("settings file {} reads again; this session's writes kept on top of it", path_);
+    }
+    mainUnreadable_ = false;
+    writtenWhileUnreadable_.clear();
+    return true;
+}
 
-    // Keep the file being replaced as the backup, but only if it is good: a damaged main file
-    // must never push the last good copy out.
-    FileRead current = readFile(path_);
-    if (current.status == ReadStatus::Ok && current.bytes == bytes) {
-        dirty_ = false;  // already on disk (written by us or by a peer)
+bool SettingsStore::fail(const std::string& error) {
+    if (error != lastError_) log_.error("cannot save settings to {}: {}", path_, error);
+    lastError_ = error;
+    return false;
+}
+
+bool SettingsStore::save() {
+    if (mainUnreadable_ && !retryUnreadableMain())
+        return fail("the file there could not be read, and is kept until it can be");
+    const std::string bytes = encode(values_);
+    if (bytes.empty()) return fail(fmt::format("more than {} bytes of settings", kMaxFileBytes));
+    if (bytes == lastWritten_) {
+        dirty_ = false;
         return true;
     }
-    Values previous;
-    std::string ignored;
-    if (current.status == ReadStatus::Ok && decode(current.bytes, previous, ignored)) {
-        if (std::string error = replaceFile(backup, current.bytes); !error.empty()) {
+    // Keep the file being replaced as the backup, but only bytes known to be good: a damaged or
+    // unread main file must never push the last good copy out.
+    const std::string backup = path_ + ".bak";
+    if (!lastWritten_.empty()) {
+        if (std::string error = replaceFile(fs_, backup, lastWritten_, Durability::Synced);
+            !error.empty()) {
             log_.warning("cannot update the settings backup {}: {}", backup, error);
         }
     }
-
-    if (std::string error = replaceFile(path_, bytes); !error.empty()) {
-        if (error != lastError_) log_.error("cannot save settings to {}: {}", path_, error);
-        lastError_ = error;
-        return false;
-    }
-    if (std::string error = syncDirectory(directoryOf(path_)); !error.empty()) {
-        log_.warning("settings saved to {}, but not made durable: {}", path_, error);
-    }
+    if (std::string error = replaceFile(fs_, path_, bytes, Durability::Synced); !error.empty())
+        return fail(error);
+    // Until the folder is synced the rename may not survive a power cut: not saved yet. The
+    // retry writes the same files again and syncs once more.
+    if (std::string error = syncFolder(fs_, folderOf(path_)); !error.empty()) return fail(error);
+    lastWritten_ = bytes;
     if (!lastError_.empty()) log_.info("settings saved to {} again", path_);
     lastError_.clear();
     dirty_ = false;

@@ -2,7 +2,8 @@
 //
 // Owns: 32-bit ints and floats under text keys, kept in memory and written to one file
 // (`<data-dir>/settings`) on the store's own schedule, plus a backup copy (`settings.bak`).
-// Depends on: engine/core/log (every failure is a log line; nothing is thrown to the game).
+// Depends on: engine/core/log (every failure is a log line; nothing is thrown to the game),
+// file_io (whole-file reads, atomic replaces).
 //
 // Semantics:
 // - A key never written reads 0. Keys are case-sensitive byte strings.
@@ -16,20 +17,29 @@
 //   new one, never a mix. The file carries a format version and a CRC-32, so a truncated or
 //   damaged file is detected on open; the store then says so in the log (naming the file) and
 //   starts from `settings.bak`, the last good copy, which is never replaced by a damaged file.
+//   A folder, FIFO or device in place of either file counts as damage and never blocks.
+// - A read error (EIO) is not damage: the read is retried, and a main file that still cannot be
+//   read is never overwritten. The store then works from the backup and holds its saves back;
+//   once the file reads again, this session's writes are laid over it and saved.
+// - The backup is always bytes this store read as good or wrote itself; it keeps the last
+//   written bytes instead of reading the file again before each save.
 // - Two processes on one data folder: last writer wins, whole file. Writers need no lock because
-//   each uses its own temporary names (`settings.tmp.<pid>-<n>`) and only a complete, fsynced file
-//   is ever renamed into place, so any interleaving leaves both files readable. A store does not
-//   re-read the file while it runs. Temporary files left by killed processes are removed by
-//   the next open().
+//   each uses its own unpredictable temporary names (`settings.tmp.<pid>-<random>`, created
+//   with O_EXCL|O_NOFOLLOW) and only a complete, fsynced file is ever renamed into place, so any
+//   interleaving leaves both files readable. A store does not re-read the file while it runs.
+//   Temporary files left by killed processes are removed (and logged) by the next open().
 //
 // Main thread only (the engine calls tick() once per frame).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
 #include <variant>
+
+#include "engine/platform/file_system.h"
 
 namespace engine {
 
@@ -43,15 +53,18 @@ public:
     // After a failed save (folder missing, disk full) the next attempt waits this long.
     static constexpr double kRetrySeconds = 5.0;
 
-    // `log` must outlive the store.
-    explicit SettingsStore(Log& log);
+    // Neither file may be larger than this; encode() refuses values that would make it so.
+    static constexpr std::size_t kMaxFileBytes = 16u << 20;  // a real store is a few kilobytes
+
+    // `log` and `fs` must outlive the store.
+    explicit SettingsStore(Log& log, FileSystem& fs = FileSystem::os());
     ~SettingsStore();  // saves unsaved writes
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
     // Saves pending writes to the previous file, if any, then replaces the contents with those of
     // `path` (missing file: empty store). Returns false only if data was lost: the file and its
-    // backup were both unreadable (the store starts empty; the log says why). Before the first
+    // backup were both unusable (the store starts empty; the log says why). Before the first
     // open() the store works in memory only and saves nothing.
     bool open(const std::string& path);
     const std::string& path() const { return path_; }
@@ -69,8 +82,9 @@ public:
     // True while some write has not reached the disk yet.
     bool hasUnsavedWrites() const { return dirty_; }
 
-    // The file format, public for tests and fuzzing. encode() gives the bytes of a file;
-    // decode() accepts exactly those bytes and otherwise returns false with a short reason.
+    // The file format, public for tests and fuzzing. encode() gives the bytes of a file (empty
+    // when they would exceed kMaxFileBytes); decode() accepts exactly those bytes and otherwise
+    // returns false with a short reason.
     using Value = std::variant<int32_t, float>;
     using Values = std::map<std::string, Value, std::less<>>;
     static std::string encode(const Values& values);
@@ -79,10 +93,17 @@ public:
 private:
     void set(std::string_view key, Value value);
     bool save();
+    bool fail(const std::string& error);  // logs a save failure once; false
+    bool retryUnreadableMain();           // false while the main file still cannot be read
+    void removeStaleTemporaries();
 
     Log& log_;
+    FileSystem& fs_;
     std::string path_;
     Values values_;
+    std::string lastWritten_;        // bytes of the main file as last read good or written
+    bool mainUnreadable_ = false;    // the main file gave read errors: never overwrite it
+    Values writtenWhileUnreadable_;  // writes since then, laid over the file once it reads
     bool dirty_ = false;
     double dirtyFor_ = 0;     // real seconds since the first unsaved write
     double nextAttempt_ = 0;  // save when dirtyFor_ reaches this

@@ -2,12 +2,11 @@
 
 #include <stb/stb_image_write.h>
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
+#include <string_view>
 
 #include "engine/core/asset.h"
 #include "engine/core/engine.h"
+#include "engine/platform/file_io.h"
 #include "engine/render/renderer.h"
 
 namespace engine {
@@ -47,25 +46,12 @@ bool writePng(const std::string& path, const Texture& texture, std::string& erro
         error = "the image is empty or its pixel data does not match its size";
         return false;
     }
-    // Write beside the target, then rename, so a failed write never leaves half a file.
-    const std::string temp = path + ".part";
-    {
-        std::ofstream file(temp, std::ios::binary | std::ios::trunc);
-        if (!file) {
-            error = "cannot write '" + temp + "': " + std::strerror(errno);
-            return false;
-        }
-        file.write(reinterpret_cast<const char*>(png.data()),
-                   static_cast<std::streamsize>(png.size()));
-        if (!file.flush()) {
-            error = "writing '" + temp + "' failed";
-            std::remove(temp.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        error = "cannot replace '" + path + "': " + std::strerror(errno);
-        std::remove(temp.c_str());
+    // Written beside the target and renamed over it, so a failed write never leaves half a
+    // file. A capture is not worth an fsync: losing it to a power cut loses nothing of value.
+    const std::string_view bytes(reinterpret_cast<const char*>(png.data()), png.size());
+    if (std::string failure = replaceFile(FileSystem::os(), path, bytes, Durability::Unsynced);
+        !failure.empty()) {
+        error = "cannot write '" + path + "': " + failure;
         return false;
     }
     return true;

@@ -9,24 +9,29 @@
 namespace game {
 
 void Aim::update() {
-    candidates_.clear();
-    world().findAllWithTag(chooseTag(), candidates_);
-    const engine::Vec3 from = object().position();
-    float best = std::numeric_limits<float>::infinity();
-    for (engine::SceneObject* candidate : candidates_) {
-        const engine::Vec3 offset = candidate->position() - from;
-        const float distanceSquared = glm::dot(offset, offset);
-        if (distanceSquared < best) {
-            object().lookAt(candidate->position(), engine::kUp);
-            best = distanceSquared;
-        }
-    }
+    if (engine::SceneObject* goal = target(world(), object().position(), candidates_))
+        object().lookAt(goal->position(), engine::kUp);
 }
 
-const char* Aim::chooseTag() const {
-    if (world().findWithTag(tags::kPickUp)) return tags::kPickUp;
-    if (world().findWithTag(tags::kCheckpoint)) return tags::kCheckpoint;
-    return tags::kDropOff;
+engine::SceneObject* Aim::target(const engine::World& world, const engine::Vec3& from,
+                                 std::vector<engine::SceneObject*>& scratch) {
+    const char* tag = world.findWithTag(tags::kPickUp)       ? tags::kPickUp
+                      : world.findWithTag(tags::kCheckpoint) ? tags::kCheckpoint
+                                                             : tags::kDropOff;
+    scratch.clear();
+    world.findAllWithTag(tag, scratch);
+    // Strictly nearer only: of two at the same distance the first found wins.
+    engine::SceneObject* best = nullptr;
+    float bestDistanceSquared = std::numeric_limits<float>::infinity();
+    for (engine::SceneObject* candidate : scratch) {
+        const engine::Vec3 offset = candidate->position() - from;
+        const float distanceSquared = glm::dot(offset, offset);
+        if (distanceSquared < bestDistanceSquared) {
+            best = candidate;
+            bestDistanceSquared = distanceSquared;
+        }
+    }
+    return best;
 }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "engine/physics/collider.h"
 #include "game/scene_tags.h"
 #include "game/state/settings_keys.h"
+#include "game/state/vehicle_choice.h"
 
 namespace game {
 
@@ -16,13 +17,16 @@ void ChangeCar::start() {
 void ChangeCar::onTriggerEnter(engine::Collider& other) {
     engine::SceneObject& vehicle = other.object();
     if (!vehicle.compareTag(tags::kPlayer)) return;
-    vehicle.setActive(false);
     const int32_t choice = settings().getInt(keys::kPlayer);
-    if (engine::SceneObject* replacement = replacementFor(choice)) {
+    if (busOfChoice(choice) >= 0) {
+        // The replacements are cars; a bus drives on through the swap as it is.
+    } else if (engine::SceneObject* replacement = replacementFor(choice)) {
+        vehicle.setActive(false);
         replacement->setActive(true);
         replacement->setPosition(vehicle.position());
         replacement->setRotation(vehicle.rotation());
     } else {
+        vehicle.setActive(false);
         log().warning("ChangeCar: \"player\" {0} has no replacement vehicle", choice);
     }
     camStart = true;

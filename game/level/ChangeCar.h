@@ -1,9 +1,9 @@
 // ChangeCar — a trigger that swaps the driven vehicle for another model, once per level.
 //
 // The replacement follows the stored vehicle choice ("player"), takes the old vehicle's pose
-// and is expected to carry the tag "Player". The shared flag `camStart` asks the vehicle
-// camera to take up the new vehicle; the camera clears it once it has.
-// Depends on: settings keys, the world.
+// and is expected to carry the tag "Player". A bus is not swapped: the replacements are cars. The
+// shared flag `camStart` asks the vehicle camera to take up the new vehicle; the camera clears it
+// once it has. Depends on: settings keys, the world.
 #pragma once
 
 #include "engine/core/behaviour.h"

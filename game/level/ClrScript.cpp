@@ -7,17 +7,18 @@
 namespace game {
 
 void ClrScript::start() {
-    painted_ = paintAtStart(TrainBody, kPaintSlot, red, brown, pradoclr, Mats, log(), "ClrScript");
+    painted_ = paintAtStart(TrainBody, slot(), red, brown, pradoclr, Mats, log(), "ClrScript");
 }
 
 void ClrScript::clr() {
-    if (painted_) pradoclr = togglePaint(TrainBody, kPaintSlot, red, brown, Mats);
+    if (painted_) pradoclr = togglePaint(TrainBody, slot(), red, brown, Mats);
 }
 
 void ClrScript::describe(engine::TypeBuilder<ClrScript>& type) {
     type.field("red", &ClrScript::red)
         .field("brown", &ClrScript::brown)
         .field("TrainBody", &ClrScript::TrainBody)
+        .field("paintSlot", &ClrScript::paintSlot)
         .op("clr", &ClrScript::clr);
 }
 

@@ -1,10 +1,13 @@
 // ClrScript — the paint toggle of one vehicle body: red or brown.
 //
-// The paint is the body's third material. The choice outlives the level in the shared flag
+// The paint is the body's third material unless the scene gives `paintSlot` (models whose
+// paint sits elsewhere). The choice outlives the level in the shared flag
 // `pradoclr` (true: brown) for the rest of the run of the application; it is not stored.
 // Depends on: body_paint.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/asset.h"
@@ -25,12 +28,15 @@ public:
     // Reflected fields and operations, under the names the scene data uses.
     static void describe(engine::TypeBuilder<ClrScript>& type);
 
-    engine::Material* red = nullptr;           // one paint
+    engine::Material* red = nullptr;           // one paint; the chosen car colour if any
     engine::Material* brown = nullptr;         // the other paint
     engine::SceneObject* TrainBody = nullptr;  // the painted body
+    int32_t paintSlot = kPaintSlot;            // the body's paint in its material list
     static inline bool pradoclr = false;       // the body is brown, for the whole run
 
 private:
+    size_t slot() const { return static_cast<size_t>(std::max<int32_t>(paintSlot, 0)); }
+
     std::vector<engine::Material*> Mats;  // the body's material list, as last painted
     bool painted_ = false;                // Mats was taken from a paintable body
 };

@@ -7,18 +7,19 @@
 namespace game {
 
 void ClrScriptRange::start() {
-    painted_ = paintAtStart(TrainBody, kPaintSlot, red, black, pradoclrRange, Mats, log(),
-                            "ClrScriptRange");
+    painted_ =
+        paintAtStart(TrainBody, slot(), red, black, pradoclrRange, Mats, log(), "ClrScriptRange");
 }
 
 void ClrScriptRange::clr() {
-    if (painted_) pradoclrRange = togglePaint(TrainBody, kPaintSlot, red, black, Mats);
+    if (painted_) pradoclrRange = togglePaint(TrainBody, slot(), red, black, Mats);
 }
 
 void ClrScriptRange::describe(engine::TypeBuilder<ClrScriptRange>& type) {
     type.field("red", &ClrScriptRange::red)
         .field("black", &ClrScriptRange::black)
         .field("TrainBody", &ClrScriptRange::TrainBody)
+        .field("paintSlot", &ClrScriptRange::paintSlot)
         .op("clr", &ClrScriptRange::clr);
 }
 

@@ -11,6 +11,12 @@
 
 namespace game {
 
+void LevelChaseCamera::start() {
+    // The level set-up switched on the chosen vehicle before any start step ran.
+    if (engine::SceneObject* vehicle = world().findWithTag("Player")) playerCar = vehicle;
+    ChaseCamera::start();
+}
+
 void LevelChaseCamera::targetHook() {
     if (!ChangeCar::camStart) return;
     // Without an active vehicle the old target stays; the request is used up either way.

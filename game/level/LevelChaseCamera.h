@@ -1,10 +1,11 @@
 // LevelChaseCamera — the level's vehicle camera: the vehicle package's chase camera with the
 // game's two hooks.
 //
-// Swap hook: when a swap trigger has asked for it (`ChangeCar::camStart`), the camera takes
-// up the active vehicle tagged "Player" and clears the request. Ground hook: when the camera
-// looks at ground tagged "zameen", it pulls in to distance 5 for 5 seconds of game time and
-// then goes back to 10; a pull-in that runs is not restarted.
+// At set-up it takes the vehicle the level switched on (the active one tagged "Player") as its
+// target, whatever vehicle the scene data named. Swap hook: when a swap trigger has asked for it
+// (`ChangeCar::camStart`), the camera takes up the active vehicle tagged "Player" and clears the
+// request. Ground hook: when the camera looks at ground tagged "zameen", it pulls in to distance 5
+// for 5 seconds of game time and then goes back to 10; a pull-in that runs is not restarted.
 // Depends on: vehicle::ChaseCamera, ChangeCar, the physics ray cast.
 #pragma once
 
@@ -20,6 +21,7 @@ public:
     static constexpr float kRestingDistance = 10.0f;
     static constexpr double kPullInSeconds = 5.0;
 
+    void start() override;
     void targetHook() override;
     void viewHook() override;
 

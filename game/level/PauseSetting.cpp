@@ -3,6 +3,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/reflection.h"
+#include "game/level/Player.h"
 #include "game/object_switch.h"
 #include "game/state/settings_keys.h"
 #include "game/state/sound.h"
@@ -19,6 +20,7 @@ void PauseSetting::start() {
 }
 
 void PauseSetting::update() {
+    if (input().getKeyDown("p")) pause();
     // The back key freezes the level under the quit confirmation for as long as it is held.
     if (!input().getKey("escape")) return;
     time().timeScale = kFrozenTimeScale;
@@ -26,6 +28,7 @@ void PauseSetting::update() {
 }
 
 void PauseSetting::pause() {
+    if (endPanelShown()) return;
     click();
     setAudioPaused(true);
     time().timeScale = kFrozenTimeScale;
@@ -36,7 +39,7 @@ void PauseSetting::Resume() {
     click();
     // Running again whatever the sound setting says; only a scene's creation applies it.
     setAudioPaused(false);
-    time().timeScale = 1.0;
+    time().timeScale = playTimeScale();
     setActive(ControlsCanvas, true);
     setActive(pauseCanvas, false);
 }
@@ -59,7 +62,7 @@ void PauseSetting::YesBtn() {
 void PauseSetting::NoBtn() {
     click();
     setAudioPaused(false);
-    time().timeScale = 1.0;
+    time().timeScale = playTimeScale();
     setActive(QuitCanvas, false);
     setActive(ControlsCanvas, true);
 }
@@ -78,6 +81,14 @@ void PauseSetting::Rate() {
 
 void PauseSetting::click() {
     playIfSoundOn(settings(), button);
+}
+
+bool PauseSetting::endPanelShown() const {
+    return activeInScene(EndingCanvas);
+}
+
+double PauseSetting::playTimeScale() const {
+    return endPanelShown() ? Player::kEndPanelTimeScale : 1.0;
 }
 
 void PauseSetting::setAudioPaused(bool paused) {
@@ -108,6 +119,7 @@ void PauseSetting::describe(engine::TypeBuilder<PauseSetting>& type) {
         .field("QuitCanvas", &PauseSetting::QuitCanvas)
         .field("loadingCanvas", &PauseSetting::loadingCanvas)
         .field("button", &PauseSetting::button)
+        .field("EndingCanvas", &PauseSetting::EndingCanvas)
         .op("pause", &PauseSetting::pause)
         .op("Resume", &PauseSetting::Resume)
         .op("Restart", &PauseSetting::Restart)

@@ -13,6 +13,16 @@
 namespace game {
 
 void SoundScript::awake() {
+    const Environment visit = environmentFromCode(settings().getInt(keys::kEnv));
+    if (visit == Environment::None)
+        setUpNumberedLevel();
+    else
+        setUpEnvironmentVisit(visit);
+    switchOnChosenVehicle();
+    if (visit == Environment::None) ExtraLevelStart();
+}
+
+void SoundScript::setUpNumberedLevel() {
     const int32_t n = settings().getInt(keys::kLevelNumber);
     // "LevelNumber" is 0 when the scene is opened without a level choice (or holds a value
     // from a newer build): the level cannot be set up, but the player still gets a vehicle.
@@ -26,8 +36,13 @@ void SoundScript::awake() {
             "no level switched on",
             n, std::min<size_t>(level.size(), kNumberedLevelCount));
     }
-    switchOnChosenVehicle();
-    ExtraLevelStart();
+}
+
+void SoundScript::setUpEnvironmentVisit(Environment visit) {
+    // An environment has no mission: the passenger waits only on numbered levels.
+    setActive(Girl, false);
+    if (const EnvironmentStart* start = environmentStart(visit))
+        placeVehicles(start->vehicle, start->vehicleYaw);
 }
 
 void SoundScript::ExtraLevelStart() {
@@ -51,17 +66,23 @@ void SoundScript::ExtraLevl() {
 }
 
 std::vector<engine::SceneObject*> SoundScript::vehicles() const {
-    return {Jeep, Suv, Prado, RangeRover};
+    std::vector<engine::SceneObject*> all{Jeep, Suv, Prado, RangeRover};
+    all.insert(all.end(), Bus.begin(), Bus.end());
+    return all;
 }
 
 void SoundScript::placeLevel(int32_t levelNumber) {
     if (levelNumber > kLastPlacedLevel) return;
     const LevelStart& start = kLevelStarts[static_cast<size_t>(levelNumber - 1)];
     if (Girl) Girl->setPosition(start.passenger);
+    placeVehicles(start.vehicle, start.vehicleYaw);
+}
+
+void SoundScript::placeVehicles(const engine::Vec3& position, float yaw) {
     for (engine::SceneObject* v : vehicles())
-        if (v) v->setPosition(start.vehicle);
+        if (v) v->setPosition(position);
     for (engine::SceneObject* v : vehicles())
-        if (v) v->setEulerAngles({0.0f, start.vehicleYaw, 0.0f});
+        if (v) v->setEulerAngles({0.0f, yaw, 0.0f});
 }
 
 void SoundScript::switchOnChosenVehicle() {
@@ -71,7 +92,7 @@ void SoundScript::switchOnChosenVehicle() {
         log().warning("SoundScript: \"player\" {0} names no vehicle; none switched on", chosen);
         return;
     }
-    setActive(all[static_cast<size_t>(chosen)], true);
+    setActive(all[static_cast<size_t>(chosen)], true);  // entry k is "player" k
 }
 
 void SoundScript::describe(engine::TypeBuilder<SoundScript>& type) {
@@ -83,6 +104,7 @@ void SoundScript::describe(engine::TypeBuilder<SoundScript>& type) {
         .field("levelSecond", &SoundScript::levelSecond)
         .field("Girl", &SoundScript::Girl)
         .field("Girl2", &SoundScript::Girl2)
+        .field("Bus", &SoundScript::Bus)
         .op("ExtraLevelStart", &SoundScript::ExtraLevelStart)
         .op("ExtraLevl", &SoundScript::ExtraLevl);
 }

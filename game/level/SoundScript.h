@@ -3,8 +3,11 @@
 // Switches on the chosen level's objects, places the passenger and all four vehicles at the
 // level's start, switches on the chosen vehicle, places the second passenger on the
 // two-passenger levels, and later switches on such a level's second stage on request of the
-// mission controller. Reads "LevelNumber" and "player"; writes nothing.
-// Depends on: level_starts, settings keys.
+// mission controller. A visit of an environment ("env" 1 to 3, set up by `manage`) is not a
+// numbered level: no level object and no passenger is switched on, and the vehicles start at
+// the environment's start. Reads "env", "LevelNumber" and "player" (a car, or a bus of `Bus`:
+// see vehicle_choice.h); writes nothing.
+// Depends on: level_starts, environment codes, settings keys.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +15,7 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/reflection_fwd.h"
+#include "game/state/environment_codes.h"
 
 namespace game {
 
@@ -35,10 +39,14 @@ public:
     std::vector<engine::SceneObject*> levelSecond;  // second stages of 5, 10, 15, 20, 25, 30
     engine::SceneObject* Girl = nullptr;            // the first passenger
     engine::SceneObject* Girl2 = nullptr;           // the second passenger of two-passenger levels
+    std::vector<engine::SceneObject*> Bus;          // the drivable buses, bus page order
 
 private:
     std::vector<engine::SceneObject*> vehicles() const;
+    void setUpNumberedLevel();
+    void setUpEnvironmentVisit(Environment visit);
     void placeLevel(int32_t levelNumber);
+    void placeVehicles(const engine::Vec3& position, float yaw);
     void switchOnChosenVehicle();
 };
 

@@ -1,14 +1,17 @@
-// level_starts — where each numbered level puts the vehicles and the passengers.
+// level_starts — where each numbered level and each environment puts the vehicles and the
+// passengers.
 //
-// The placement behaviour reads these when the level scene is created; the level generator
-// and the autopilot may read them too, so they live apart from the behaviour. Positions are
-// world coordinates (y up); yaws are degrees about the vertical axis.
+// Written by tools/levelgen/build_scenes.py from the level table tools/levelgen/levels.toml;
+// edit the table and run the generator, not this file. The set-up behaviours read it when the
+// level scene is created; positions are world coordinates (y up), yaws degrees about the
+// vertical axis.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
 #include "engine/core/math.h"
+#include "game/state/environment_codes.h"
 
 namespace game {
 
@@ -79,6 +82,25 @@ constexpr int twoPassengerStage(int32_t level) {
     for (size_t k = 0; k < kTwoPassengerLevels.size(); ++k)
         if (kTwoPassengerLevels[k] == level) return static_cast<int>(k);
     return -1;
+}
+
+struct EnvironmentStart {
+    Environment environment;  // which visit
+    engine::Vec3 vehicle;     // where the vehicles start
+    float vehicleYaw;         // their heading
+};
+
+inline constexpr std::array<EnvironmentStart, 3> kEnvironmentStarts{{
+    {Environment::City, {-1600.0f, 1.0f, 320.0f}, 90.0f},
+    {Environment::Desert, {-480.0f, 6.0f, 320.0f}, 90.0f},
+    {Environment::Forest, {330.0f, 23.0f, 110.0f}, 0.0f},
+}};
+
+// The start of environment `e`; null for Environment::None.
+constexpr const EnvironmentStart* environmentStart(Environment e) {
+    for (const EnvironmentStart& s : kEnvironmentStarts)
+        if (s.environment == e) return &s;
+    return nullptr;
 }
 
 }  // namespace game

@@ -7,24 +7,33 @@
 #include "game/level/Aim.h"
 #include "game/level/Bye_Bye_Girl.h"
 #include "game/level/CamScript.h"
+#include "game/level/CarColorPaint.h"
 #include "game/level/ChangeCar.h"
 #include "game/level/ClrScript.h"
 #include "game/level/ClrScriptRange.h"
 #include "game/level/Cubelight.h"
+#include "game/level/DriverHud.h"
 #include "game/level/ExtraLevel.h"
 #include "game/level/LevelChaseCamera.h"
+#include "game/level/LoseReason.h"
+#include "game/level/Minimap.h"
 #include "game/level/NosHere.h"
 #include "game/level/PauseSetting.h"
 #include "game/level/Player.h"
 #include "game/level/SnowCol.h"
 #include "game/level/SoundScript.h"
 #include "game/level/TargetAim.h"
+#include "game/level/WaterRipple.h"
+#include "game/level/WorldLook.h"
 #include "game/level/camColl.h"
+#include "game/level/fall_rescue.h"
 #include "game/level/loading_screen.h"
 #include "game/level/manage.h"
 #include "vehicle/chase_camera.h"
 
 namespace game {
+
+void registerWorldAndHudTypes(engine::Registry& registry);
 
 void registerLevelTypes(engine::Registry& registry) {
     registry.component<SoundScript>("SoundScript");
@@ -32,6 +41,8 @@ void registerLevelTypes(engine::Registry& registry) {
     registry.component<manage>("manage");
 
     registry.component<PauseSetting>("PauseSetting");
+
+    registry.component<FallRescue>("FallRescue");
 
     registry.component<Aim>("Aim");
     registry.component<Bye_Bye_Girl>("Bye_Bye_Girl");
@@ -43,6 +54,8 @@ void registerLevelTypes(engine::Registry& registry) {
     registry.component<ClrScript>("ClrScript");
 
     registry.component<ClrScriptRange>("ClrScriptRange");
+
+    registry.component<CarColorPaint>("CarColorPaint");
 
     registry.component<ExtraLevel>("ExtraLevel");
 
@@ -58,6 +71,17 @@ void registerLevelTypes(engine::Registry& registry) {
     registry.component<CamScript>("CamScript");
     registry.component<LevelChaseCamera>("LevelChaseCamera");
     registerLoadingTypes(registry);
+    registerWorldAndHudTypes(registry);
+}
+
+// The driver's HUD and the look of each place: behaviours of our own, not bound by fixed
+// names elsewhere.
+void registerWorldAndHudTypes(engine::Registry& registry) {
+    registry.component<DriverHud>("DriverHud");
+    registry.component<Minimap>("Minimap");
+    registry.component<LoseReason>("LoseReason");
+    registry.component<WaterRipple>("WaterRipple");
+    registry.component<WorldLook>("WorldLook");
 }
 
 }  // namespace game

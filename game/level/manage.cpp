@@ -6,6 +6,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/reflection.h"
+#include "game/level/level_starts.h"
 #include "game/object_switch.h"
 #include "game/state/settings_keys.h"
 
@@ -22,73 +23,70 @@ const std::array<std::initializer_list<size_t>, 5> kCheckpointPattern{{
     {7, 0, 2, 9, 4, 3},
 }};
 
-constexpr int32_t kCity = 1;
-constexpr int32_t kDesertEnv = 2;
-constexpr int32_t kForestEnv = 3;
-
 }  // namespace
 
 void manage::awake() {
-    const int32_t env = settings().getInt(keys::kEnv);
+    const Environment env = environmentFromCode(settings().getInt(keys::kEnv));
     setUpEnvironment(env);
     switchOnCheckpoints(env);
 }
 
-void manage::setUpEnvironment(int32_t env) {
+void manage::setUpEnvironment(Environment env) {
     struct Choice {
         engine::SceneObject* environment;
-        engine::Vec3 carPosition;
-        float carYaw;
         engine::Material* sky;
     };
     Choice choice{};
     switch (env) {
-        case kCity:
-            choice = {city, {-1600.0f, 1.0f, 320.0f}, 90.0f, forest};
+        case Environment::City:
+            choice = {city, forest};
             break;
-        case kDesertEnv:
-            choice = {Desert, {-480.0f, 6.0f, 320.0f}, 90.0f, Snow};
+        case Environment::Desert:
+            choice = {Desert, Snow};
             break;
-        case kForestEnv:
-            choice = {Forest, {330.0f, 23.0f, 110.0f}, 0.0f, desert};
+        case Environment::Forest:
+            choice = {Forest, desert};
             break;
-        default:
-            return;  // no environment chosen: the scene stays as stored
+        case Environment::None:
+            return;  // a numbered level: the scene stays as stored
     }
     setActive(choice.environment, true);
-    if (car) {
-        car->setPosition(choice.carPosition);
-        car->setEulerAngles({0.0f, choice.carYaw, 0.0f});
+    const EnvironmentStart* start = environmentStart(env);
+    if (car && start) {
+        car->setPosition(start->vehicle);
+        car->setEulerAngles({0.0f, start->vehicleYaw, 0.0f});
     }
     engine().renderSettings().skybox = choice.sky;
     switch (env) {
-        case kCity:
+        case Environment::City:
             setActive(CityA, true);
             break;
-        case kDesertEnv:
+        case Environment::Desert:
             setActive(DesertA, true);
             setActive(Snowing, true);
             break;
-        case kForestEnv:
+        case Environment::Forest:
             setActive(ForestA, true);
+            break;
+        case Environment::None:
             break;
     }
 }
 
-void manage::switchOnCheckpoints(int32_t env) {
+void manage::switchOnCheckpoints(Environment env) {
     const char* levelKey = nullptr;
     std::vector<engine::SceneObject*>* checkpoints = nullptr;
     switch (env) {
-        case kCity:
+        case Environment::City:
             levelKey = keys::kLevelCity, checkpoints = &cube;
             break;
-        case kDesertEnv:
+        case Environment::Desert:
             levelKey = keys::kLevelDesert, checkpoints = &DesertCube;
             break;
-        case kForestEnv:
+        case Environment::Forest:
             levelKey = keys::kLevelForest, checkpoints = &ForestCube;
             break;
-        default:
+        case Environment::None:
             return;
     }
     const int32_t chosen = settings().getInt(levelKey);

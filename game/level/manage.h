@@ -1,9 +1,10 @@
 // manage — sets an environment level up from the stored choice when the level scene is created.
 //
 // Switches on the chosen environment ("env": 1 city, 2 desert, 3 forest) with its sky, its
-// extra objects and, for the desert, the snowfall; places the vehicle; and switches on the
-// checkpoints of the environment level chosen on the environment screen. Writes nothing.
-// Depends on: settings keys, render settings (sky box).
+// extra objects and, for the desert, the snowfall; places the vehicle at the environment's
+// start; and switches on the checkpoints of the environment level chosen on the environment
+// screen (none for free driving). Writes nothing.
+// Depends on: settings keys, environment codes, level_starts, render settings (sky box).
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "engine/core/asset.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/reflection_fwd.h"
+#include "game/state/environment_codes.h"
 
 namespace game {
 
@@ -39,8 +41,8 @@ public:
     engine::SceneObject* Snowing = nullptr;        // snowfall effect of the desert
 
 private:
-    void setUpEnvironment(int32_t env);
-    void switchOnCheckpoints(int32_t env);
+    void setUpEnvironment(Environment env);
+    void switchOnCheckpoints(Environment env);
 };
 
 }  // namespace game

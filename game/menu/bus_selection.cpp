@@ -6,12 +6,13 @@
 #include "game/object_switch.h"
 #include "game/state/settings_keys.h"
 #include "game/state/sound.h"
+#include "game/state/vehicle_choice.h"
 
 namespace game {
 
 namespace {
-constexpr size_t kBusCount = 5;  // buses on the turntable
-constexpr size_t kLastBus = kBusCount - 1;
+constexpr size_t kBuses = static_cast<size_t>(kBusCount);  // buses on the turntable
+constexpr size_t kLastBus = kBuses - 1;
 
 void setInteractable(engine::Button* b, bool on) {
     if (b) b->interactable = on;
@@ -23,7 +24,7 @@ engine::SceneObject* Bus_Selection::busAt(size_t index) const {
 }
 
 void Bus_Selection::showBus(size_t index) {
-    for (size_t i = 0; i < kBusCount; ++i)
+    for (size_t i = 0; i < kBuses; ++i)
         setActive(busAt(i), i == index);
 }
 
@@ -46,7 +47,7 @@ void Bus_Selection::left() {
 
 void Bus_Selection::Right() {
     playIfSoundOn(settings(), button);
-    for (size_t k = 1; k < kBusCount; ++k) {
+    for (size_t k = 1; k < kBuses; ++k) {
         if (!activeInScene(busAt(k))) continue;
         showBus(k - 1);
         setInteractable(rightbtn, k - 1 != 0);
@@ -57,9 +58,11 @@ void Bus_Selection::Right() {
 
 void Bus_Selection::BusSelect() {
     playIfSoundOn(settings(), button);
-    for (size_t i = 0; i < kBusCount; ++i) {
+    for (size_t i = 0; i < kBuses; ++i) {
         if (!activeInScene(busAt(i))) continue;
         settings().setInt(keys::kBusNumber, static_cast<int>(i));
+        // The level drives the last vehicle chosen on either page.
+        settings().setInt(keys::kPlayer, busChoice(static_cast<int32_t>(i)));
         enableCanvas(TruckCanvas, false);
         enableCanvas(LevelCanvas, true);
     }

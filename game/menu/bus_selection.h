@@ -1,8 +1,9 @@
 // bus_selection — pages through the five buses on the vehicle page and records the bus.
 //
 // `left` pages toward bus 4, `Right` toward bus 0; the arrow that would leave the row is made
-// not interactable. `BusSelect` stores the shown bus in "BusNumber" and swaps the canvas
-// components of the vehicle page and the level list.
+// not interactable. `BusSelect` stores the shown bus in "BusNumber", records it as the
+// vehicle to drive in "player" (vehicle_choice.h) and swaps the canvas components of the
+// vehicle page and the level list.
 #pragma once
 
 #include <vector>

@@ -7,6 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/reflection.h"
 #include "game/menu/level_locks.h"
+#include "game/state/environment_codes.h"
 #include "game/state/settings_keys.h"
 
 namespace game {
@@ -17,6 +18,7 @@ void LevelSelection::start() {
 
 void LevelSelection::chooseLevel(int level) {
     settings().setInt(keys::kLevelNumber, level);
+    settings().setInt(keys::kEnv, codeOf(Environment::None));
 }
 
 namespace {

@@ -1,8 +1,10 @@
 // level_selection — the level list's thirty-five buttons.
 //
 // At start it raises "lockCity" to the stored level and opens buttons 2 to "lockCity";
-// `LevelN` stores N in "LevelNumber" and nothing else (the same button also starts the game
-// through the main menu). Depends on: engine UI, the settings keys, level_locks.
+// `LevelN` stores N in "LevelNumber" and "env" 0, so the level scene sets up that numbered
+// level and no environment left from an earlier visit of the environment screen (the same
+// button also starts the game through the main menu).
+// Depends on: engine UI, the settings keys, environment codes, level_locks.
 #pragma once
 
 #include <vector>
@@ -23,7 +25,7 @@ public:
     }
     static constexpr int kLevelCount = 35;  // numbered levels in the list
 
-    void chooseLevel(int level);  // stores `level` in "LevelNumber"
+    void chooseLevel(int level);  // stores `level` in "LevelNumber", no environment in "env"
 
     // Reflected fields and operations, under the names the scene data uses.
     static void describe(engine::TypeBuilder<LevelSelection>& type);

@@ -116,19 +116,19 @@ void play::FreeMode() {
 
 // ---- environment tabs -----------------------------------------------------------------------
 
-void play::storeEnvironment(int env) {
+void play::storeEnvironment(Environment env) {
     click();
-    settings().setInt(keys::kEnv, env);
+    settings().setInt(keys::kEnv, codeOf(env));
 }
 
 void play::CityTab() {
-    storeEnvironment(1);
+    storeEnvironment(Environment::City);
 }
 void play::DesertTab() {
-    storeEnvironment(2);
+    storeEnvironment(Environment::Desert);
 }
 void play::ForestTab() {
-    storeEnvironment(3);
+    storeEnvironment(Environment::Forest);
 }
 
 // ---- colours --------------------------------------------------------------------------------

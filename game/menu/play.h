@@ -13,6 +13,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/reflection_fwd.h"
 #include "engine/ui/canvas.h"
+#include "game/state/environment_codes.h"
 
 namespace game {
 
@@ -55,8 +56,8 @@ public:
     void ColorFunction();
     void AnClrFunc();
 
-    // Environment tabs (our addition): store the environment the level scene sets up,
-    // 1 city, 2 desert, 3 forest. The level operations never write it themselves.
+    // Environment tabs (our addition): store the environment the level scene sets up under
+    // "env". The level operations never write it themselves.
     void CityTab();
     void DesertTab();
     void ForestTab();
@@ -91,7 +92,7 @@ private:
     void showPage(engine::SceneObject* page);
     void pickRegular(int code);
     void pickExtra(int code);
-    void storeEnvironment(int env);
+    void storeEnvironment(Environment env);
 };
 
 }  // namespace game

@@ -24,6 +24,7 @@ void PlayScreen::start() {
     showCanvas(TruckCanvas, false);
     showCanvas(LoadingCanvas, false);
     showCanvas(ShopCanvas, false);
+    showCanvas(EnvCanvas, false);
 }
 
 void PlayScreen::update() {
@@ -34,6 +35,7 @@ void PlayScreen::update() {
     showCanvas(LevelCanvas, false);
     showCanvas(TruckCanvas, false);
     showCanvas(ShopCanvas, false);
+    showCanvas(EnvCanvas, false);
 }
 
 void PlayScreen::click() {
@@ -64,6 +66,7 @@ void PlayScreen::NoBtn() {
     showCanvas(QuitCanvas, false);
     showCanvas(TruckCanvas, false);
     showCanvas(ShopCanvas, false);
+    showCanvas(EnvCanvas, false);
 }
 
 void PlayScreen::play() {
@@ -149,6 +152,7 @@ void PlayScreen::describe(engine::TypeBuilder<PlayScreen>& type) {
         .field("LoadingCanvas", &PlayScreen::LoadingCanvas)
         .field("TruckCanvas", &PlayScreen::TruckCanvas)
         .field("ShopCanvas", &PlayScreen::ShopCanvas)
+        .field("EnvCanvas", &PlayScreen::EnvCanvas)
         .field("button", &PlayScreen::button)
         .field("soundon", &PlayScreen::soundon)
         .field("soundoff", &PlayScreen::soundoff)

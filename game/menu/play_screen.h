@@ -2,7 +2,9 @@
 //
 // Pages are canvases shown and hidden by switching their scene objects. `Game` shows the
 // loading page and, 6 seconds of game time later, loads the level scene "Game"; the level to
-// play is whatever the level list stored. The back key keeps the quit confirmation in front.
+// play is whatever the level list stored. The back key keeps the quit confirmation in front
+// and hides every other page, the environment screen included, so that No returns to the start
+// page alone.
 // Depends on: engine UI and audio, the settings keys, the sound rule, the store addresses.
 #pragma once
 
@@ -45,6 +47,7 @@ public:
     engine::Canvas* LoadingCanvas = nullptr;  // loading screen
     engine::Canvas* TruckCanvas = nullptr;    // vehicle choice
     engine::Canvas* ShopCanvas = nullptr;     // shop page
+    engine::Canvas* EnvCanvas = nullptr;      // environment screen (opened by its own switch)
     engine::AudioSource* button = nullptr;    // click sound
     engine::SceneObject* soundon = nullptr;   // icon shown while sound is on
     engine::SceneObject* soundoff = nullptr;  // icon shown while sound is off

@@ -55,6 +55,8 @@ TEST_F(JsonOverwriteTest, RulesTable) {
         {R"({"Count": 9, "other": 1})", true, 3, "base", {1, 2, 3}, ""},  // exact case only
         {R"({"order": [7]})", true, 3, "base", {7}, ""},                  // lists replaced whole
         {R"({"name": "x", "count": "nine"})", false, 3, "base", {1, 2, 3}, "count: expected"},
+        // The bad key comes after a good one: the good one must not stick either.
+        {R"({"count": 4, "name": 5})", false, 3, "base", {1, 2, 3}, "name: expected"},
         {R"({"count": 2,)", false, 3, "base", {1, 2, 3}, "not valid JSON"},
         {R"([1, 2])", false, 3, "base", {1, 2, 3}, "not a JSON object"},
         {"", false, 3, "base", {1, 2, 3}, ""},

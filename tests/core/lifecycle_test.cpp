@@ -85,6 +85,33 @@ TEST_F(LifecycleTest, DisabledComponentGetsNoUpdatesUntilEnabled) {
     EXPECT_EQ(t.updates, 3);
 }
 
+TEST_F(LifecycleTest, ObjectSwitchedOnDuringUpdateStartsBeforeItsFirstLateUpdate) {
+    struct LateOnly : Behaviour {  // no start step of its own
+        void lateUpdate() override { ++lateUpdates; }
+        int lateUpdates = 0;
+    };
+    struct Switcher : Behaviour {
+        void update() override {
+            if (target) target->setActive(true);
+        }
+        SceneObject* target = nullptr;
+    };
+    eng().registry().component<LateOnly>("LateOnly");
+    eng().registry().component<Switcher>("Switcher");
+    SceneObject& off = world().createObject("Off");
+    off.setActive(false);
+    off.addComponent<Tracer>().label = "T";
+    LateOnly& late = off.addComponent<LateOnly>();
+    world().createObject("Switch").addComponent<Switcher>().target = &off;
+    eng().runFrame();
+    EXPECT_EQ(trace, (std::vector<std::string>{"T:awake", "T:enable"}));
+    EXPECT_EQ(late.lateUpdates, 0);
+    eng().runFrame();
+    EXPECT_EQ(trace,
+              (std::vector<std::string>{"T:awake", "T:enable", "T:start", "T:update", "T:late"}));
+    EXPECT_EQ(late.lateUpdates, 1);
+}
+
 TEST_F(LifecycleTest, DestroyHappensAtEndOfFrameAndTakesChildren) {
     SceneObject& parent = world().createObject("Parent");
     SceneObject& child = world().createObject("Child", &parent);

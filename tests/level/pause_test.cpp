@@ -14,7 +14,8 @@ namespace keys = game::keys;
 
 json pauseScene() {
     json objects = json::array();
-    for (const char* id : {"ControlsCanvas", "pauseCanvas", "QuitCanvas", "loadingCanvas"})
+    for (const char* id :
+         {"ControlsCanvas", "pauseCanvas", "QuitCanvas", "loadingCanvas", "EndingCanvas"})
         objects.push_back(object(id, {{"active", std::string(id) == "ControlsCanvas"},
                                       {"components", {component("Canvas")}}}));
     objects.push_back(object("click", {{"components", {component("AudioSource")}}}));
@@ -24,7 +25,8 @@ json pauseScene() {
                                                       {"pauseCanvas", "pauseCanvas"},
                                                       {"QuitCanvas", "QuitCanvas"},
                                                       {"loadingCanvas", "loadingCanvas"},
-                                                      {"button", "click"}})}}}));
+                                                      {"button", "click"},
+                                                      {"EndingCanvas", "EndingCanvas"}})}}}));
     return {{"objects", objects}};
 }
 
@@ -152,6 +154,43 @@ TEST_F(Pause, NextLevelAdvancesUpToTheLastLevel) {
         menu().NextLevel();
         EXPECT_EQ(eng().settings().getInt(keys::kLevelNumber), after) << before;
     }
+}
+
+TEST_F(Pause, PKeyPausesAsThePauseButtonDoes) {
+    keys().setKey("p", true);
+    eng().runFrame();
+    EXPECT_TRUE(active("pauseCanvas"));
+    EXPECT_EQ(timeScale(), 0.0000001);
+    EXPECT_TRUE(eng().audio().paused());
+    EXPECT_EQ(clicks(), 1);
+    eng().runFrames(3);  // held, not pressed again
+    EXPECT_EQ(clicks(), 1);
+    keys().setKey("p", false);
+    menu().Resume();
+    EXPECT_EQ(timeScale(), 1.0);
+}
+
+TEST_F(Pause, NothingPausesOverAnEndPanelAndTheQuitConfirmationKeepsItsSlowTime) {
+    obj("EndingCanvas").setActive(true);  // as the mission's win or lose step leaves it
+    eng().time().timeScale = 0.001;
+    menu().pause();
+    keys().setKey("p", true);
+    eng().runFrame();
+    keys().setKey("p", false);
+    EXPECT_FALSE(active("pauseCanvas"));
+    EXPECT_EQ(timeScale(), 0.001);
+    EXPECT_FALSE(eng().audio().paused());
+    EXPECT_EQ(clicks(), 0);
+
+    // Leaving the level is still offered; answering No returns to the panel, not to driving.
+    keys().setKey("escape", true);
+    eng().runFrame();
+    keys().setKey("escape", false);
+    EXPECT_TRUE(active("QuitCanvas"));
+    menu().NoBtn();
+    EXPECT_EQ(timeScale(), 0.001);
+    menu().Resume();  // a stale pause menu cannot restart the level behind the panel either
+    EXPECT_EQ(timeScale(), 0.001);
 }
 
 TEST_F(Pause, ReloadedLevelStartsAtNormalSpeed) {

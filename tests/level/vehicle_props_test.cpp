@@ -11,6 +11,7 @@
 #include "game/level/SnowCol.h"
 #include "game/level/camColl.h"
 #include "game/state/settings_keys.h"
+#include "game/state/vehicle_choice.h"
 #include "level/level_test.h"
 
 namespace level_test {
@@ -77,16 +78,34 @@ TEST_F(Swap, ReplacementFollowsTheChoiceTakesThePoseAndTheCameraFollowsIt) {
 }
 
 TEST_F(Swap, UnknownChoiceRemovesTheVehicleAndStillRaisesTheCameraFlag) {
-    loadWithChoice(4);
-    carEntersSwap();
-    EXPECT_FALSE(active("car"));
-    for (const char* id : {"GreenCar", "BlueCar", "ArmyCar1", "ArmyCar2"})
-        EXPECT_FALSE(active(id)) << id;
-    EXPECT_TRUE(game::ChangeCar::camStart);
-    eng().runFrame();
-    // No vehicle to take up: the camera keeps its old target and the flag is used up.
-    EXPECT_EQ(cameraTarget(), &obj("car"));
-    EXPECT_FALSE(game::ChangeCar::camStart);
+    for (const int32_t choice : {9, -1}) {
+        SCOPED_TRACE(choice);
+        loadWithChoice(choice);
+        carEntersSwap();
+        EXPECT_FALSE(active("car"));
+        for (const char* id : {"GreenCar", "BlueCar", "ArmyCar1", "ArmyCar2"})
+            EXPECT_FALSE(active(id)) << id;
+        EXPECT_TRUE(game::ChangeCar::camStart);
+        eng().runFrame();
+        // No vehicle to take up: the camera keeps its old target and the flag is used up.
+        EXPECT_EQ(cameraTarget(), &obj("car"));
+        EXPECT_FALSE(game::ChangeCar::camStart);
+    }
+}
+
+// The replacements are cars: a bus (the "player" values after the cars) drives on as it is.
+TEST_F(Swap, ABusDrivesOnThroughTheSwap) {
+    for (const int32_t bus : {0, 4}) {
+        SCOPED_TRACE(bus);
+        loadWithChoice(game::busChoice(bus));
+        carEntersSwap();
+        EXPECT_TRUE(active("car"));
+        for (const char* id : {"GreenCar", "BlueCar", "ArmyCar1", "ArmyCar2"})
+            EXPECT_FALSE(active(id)) << id;
+        EXPECT_FALSE(active("swap"));
+        eng().runFrame();
+        EXPECT_EQ(cameraTarget(), &obj("car"));
+    }
 }
 
 TEST_F(Swap, EachLevelStartsWithoutARequestAndOnlyTheVehicleSetsTheSwapOff) {

@@ -112,6 +112,57 @@ TEST_F(FlowTest, EnvironmentScreenOpensReachedDesertLevelsAndStartsOne) {
     EXPECT_EQ(key(k::kCarColor), 3);
 }
 
+TEST_F(FlowTest, BackKeyOnTheEnvironmentScreenThenNoLandsOnTheStartPageAlone) {
+    openMenu();
+    press("ModesBtn");
+    ASSERT_TRUE(active("EnvCanvas"));
+    flow().keyDown("escape");
+    flow().frames(1);
+    flow().keyUp("escape");
+    EXPECT_TRUE(active("QuitCanvas"));
+    EXPECT_FALSE(active("EnvCanvas"));
+    press("NoBtn");
+    EXPECT_TRUE(active("StartCanvas"));
+    for (const char* page : {"EnvCanvas", "QuitCanvas", "TruckCanvas", "LevelCanvas"})
+        EXPECT_FALSE(active(page)) << page;
+}
+
+TEST_F(FlowTest, NumberedLevelAfterAVisitOfTheEnvironmentScreenSwitchesOnNoEnvironment) {
+    openMenu();
+    press("ModesBtn");
+    press("ForestTabBtn");
+    press("EnvBackBtn");
+    press("PlayBtn");
+    press("CarSelectBtn");
+    press("Level1Btn");
+    EXPECT_EQ(key(k::kEnv), 0);
+    ASSERT_TRUE(flow().waitGame(6.1));
+    ASSERT_EQ(scene(), "Game");
+    EXPECT_NE(flow().findObject("Level1"), nullptr);
+    for (const char* env : {"City", "Desert", "Forest"})
+        EXPECT_FALSE(object(env).activeInHierarchy()) << env;
+    // Level 1's own two checkpoints, none of an environment's.
+    EXPECT_EQ(eng().world().countWithTag("Cubes"), 2u);
+    EXPECT_EQ(eng().world().countWithTag("girl"), 1u);
+}
+
+TEST_F(FlowTest, FreeDrivingShowsTheEnvironmentWithNoCheckpointAndNoMission) {
+    setKey(k::kLevelNumber, 7);  // a numbered level played before
+    setKey(k::kLevelDesert, 3);
+    openMenu();
+    press("ModesBtn");
+    press("DesertTabBtn");
+    press("FreeModeBtn");
+    flow().frames(2);
+    ASSERT_EQ(scene(), "Game");
+    EXPECT_TRUE(object("Desert").activeInHierarchy());
+    EXPECT_FALSE(object("Level7").activeInHierarchy());
+    for (const char* mission : {"Cubes", "cubeget", "cubegive", "girl", "water"})
+        EXPECT_EQ(eng().world().countWithTag(mission), 0u) << mission;
+    EXPECT_TRUE(flow().waitGame(20.0));
+    EXPECT_FALSE(object("EndingCanvas").activeInHierarchy());  // nothing to win or lose
+}
+
 TEST_F(FlowTest, LockCoversStopTapsOnLockedLevels) {
     openMenu();
     press("PlayBtn");

@@ -3,6 +3,7 @@
 #include "game/menu/bus_selection.h"
 #include "game/menu/truck_selection.h"
 #include "game/state/settings_keys.h"
+#include "game/state/vehicle_choice.h"
 #include "menu_fixture.h"
 
 namespace menu_test {
@@ -67,12 +68,16 @@ TEST_F(VehicleTest, BusSelectStoresTheBusAndTheVehiclePageComesBackWhole) {
     press("BusLeftBtn");
     press("BusSelectBtn");
     EXPECT_EQ(key(k::kBusNumber), 2);
+    EXPECT_EQ(key(k::kPlayer), game::busChoice(2));  // the level drives bus 2
     EXPECT_FALSE(component<engine::Canvas>("TruckCanvas").enabled());
     EXPECT_TRUE(component<engine::Canvas>("LevelCanvas").enabled());
     EXPECT_TRUE(active("LevelCanvas"));
     press("LevelBackBtn");
     EXPECT_TRUE(active("TruckCanvas"));
     EXPECT_TRUE(component<engine::Canvas>("TruckCanvas").enabled());
+    press("CarSelectBtn");  // a car chosen after the bus is what drives next
+    EXPECT_EQ(key(k::kPlayer), 0);
+    EXPECT_EQ(key(k::kBusNumber), 2);
 }
 
 TEST_F(VehicleTest, CarPagerTable) {

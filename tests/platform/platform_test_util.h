@@ -5,7 +5,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
+#include <iterator>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +63,11 @@ struct LogCapture {
         return n;
     }
 
+    // Warnings, errors and exceptions: lines that report something wrong.
+    int problems() const {
+        return count(LogLevel::Warning) + count(LogLevel::Error) + count(LogLevel::Exception);
+    }
+
     std::string dump() const {
         std::string out;
         for (const LogLine& line : lines) {
@@ -68,5 +76,22 @@ struct LogCapture {
         return out;
     }
 };
+
+inline std::string readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void writeBytes(const std::string& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::set<std::string> filesIn(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
 
 }  // namespace engine::test

@@ -21,18 +21,11 @@
 namespace engine {
 namespace {
 
+using test::filesIn;
 using test::LogCapture;
+using test::readBytes;
 using test::TempFolder;
-
-std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const std::string& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using test::writeBytes;
 
 bool decodes(const std::string& path, SettingsStore::Values* values = nullptr) {
     SettingsStore::Values decoded;
@@ -40,14 +33,6 @@ bool decodes(const std::string& path, SettingsStore::Values* values = nullptr) {
     bool ok = SettingsStore::decode(readBytes(path), decoded, reason);
     if (values) *values = decoded;
     return ok;
-}
-
-std::set<std::string> filesIn(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
 }
 
 uint32_t bits(float f) {
@@ -269,8 +254,8 @@ TEST_P(SettingsStoreDamageTest, StartsFromTheLastGoodCopyAndSaysSo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Damages, SettingsStoreDamageTest, ::testing::ValuesIn(kDamages),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
+                         [](const auto& test) {
+                             std::string name = test.param.name;
                              for (char& c : name)
                                  c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                              return name;
@@ -344,8 +329,8 @@ TEST_F(SettingsStoreTest, TwoStoresOnOnePathWritingAlternatelyLeaveAReadableFile
         ASSERT_TRUE(reader.open(path));
         EXPECT_TRUE(readerLog.lines.empty()) << readerLog.dump();
         EXPECT_EQ(reader.getInt("round"), i) << "last writer wins";
-        if (i > 1) {
-            EXPECT_TRUE(decodes(path + ".bak")) << "the previous file is the copy";
+        if (i > 2) {
+            EXPECT_TRUE(decodes(path + ".bak")) << "the writer's previous file is the copy";
         }
     }
     EXPECT_EQ(filesIn(folder.path()), (std::set<std::string>{"settings", "settings.bak"}));
@@ -438,7 +423,7 @@ TEST_F(SettingsStoreTest, KillNineInTheMiddleOfSavesNeverLeavesAnUnreadableStore
         LogCapture readerLog;
         SettingsStore reader(readerLog.log);
         ASSERT_TRUE(reader.open(path));
-        EXPECT_TRUE(readerLog.lines.empty()) << "round " << round << "\n" << readerLog.dump();
+        EXPECT_EQ(readerLog.problems(), 0) << "round " << round << "\n" << readerLog.dump();
         EXPECT_GE(reader.getInt("generation"), last) << "a saved generation was lost";
         last = reader.getInt("generation");
         EXPECT_TRUE(decodes(path));
@@ -466,7 +451,7 @@ TEST_F(SettingsStoreTest, TwoProcessesSavingAtOnceLeaveAReadableStore) {
         LogCapture readerLog;
         SettingsStore reader(readerLog.log);
         ASSERT_TRUE(reader.open(path));
-        EXPECT_TRUE(readerLog.lines.empty()) << readerLog.dump();
+        EXPECT_EQ(readerLog.problems(), 0) << readerLog.dump();
         EXPECT_GT(reader.getInt("generation"), 0);
         EXPECT_TRUE(reader.hasKey("owner a") || reader.hasKey("owner b"));
         EXPECT_TRUE(decodes(path));

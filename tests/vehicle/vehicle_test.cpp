@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +19,7 @@
 #include "engine/physics/terrain_collider.h"
 #include "support/engine_fixture.h"
 #include "vehicle/chase_camera.h"
+#include "vehicle/sound_rule.h"
 #include "vehicle/touch_button.h"
 #include "vehicle/vehicle_controller.h"
 #include "vehicle/vehicle_types.h"
@@ -234,9 +236,9 @@ TEST_F(VehicleTest, LockedCarDoesNotMoveHorizontallyUnderFullThrottle) {
     EXPECT_GT(v.object().position().z, start.z + 2.0f);
 }
 
-TEST_F(VehicleTest, SoundsFollowTheSoundFlag) {
-    for (const int flag : {0, 1}) {
-        eng().settings().setInt("SoundOnOff", flag);
+TEST_F(VehicleTest, SoundsFollowTheGamesSoundRule) {
+    for (const bool allowed : {true, false}) {
+        vehicle::installSoundRule(eng(), [allowed] { return allowed; });
         VehicleController& v = car();
         auto clip = std::make_unique<AudioClip>("engine");
         auto& start = world().createObject("start").addComponent<AudioSource>();
@@ -247,17 +249,44 @@ TEST_F(VehicleTest, SoundsFollowTheSoundFlag) {
         v.engineStartSound = &start;
         v.engineIdleSound = &idle;
         v.brakeSound = &brake;
-        eng().runFor(0.5);
-        EXPECT_EQ(start.volume, flag == 0 ? 1.0f : 0.0f) << flag;
-        EXPECT_EQ(idle.isPlaying(), flag == 0) << flag;
-        if (flag != 0) {
-            EXPECT_EQ(brake.volume, 0.0f);
-        }
+        eng().runFor(1.0);
+        v.setInputOverride(1.0f, 0.0f, 0.0f);
+        eng().runUntil([&] { return v.speed() > 40.0f; }, 10.0);
+        v.setInputOverride(0.0f, 1.0f, 0.0f);  // a hard stop
+        eng().runFrames(3);
+        EXPECT_EQ(start.volume, allowed ? 1.0f : 0.0f) << allowed;
+        EXPECT_EQ(idle.isPlaying(), allowed) << allowed;
+        EXPECT_EQ(brake.volume > 0.0f, allowed) << allowed;
         for (AudioSource* s : {&start, &idle, &brake})
             world().destroy(s->object());
         world().destroy(v.object());
         eng().runFrame();
     }
+}
+
+// The running-engine loop rises in pitch with the speed, and at one speed it is louder while
+// the throttle is down than when coasting.
+TEST_F(VehicleTest, EngineLoopPitchFollowsSpeedAndVolumeFollowsThrottle) {
+    VehicleController& v = car();
+    auto clip = std::make_unique<AudioClip>("engine");
+    auto& run = world().createObject("run").addComponent<AudioSource>();
+    run.clip = clip.get();
+    v.engineRunSound = &run;
+    eng().runFor(1.0);
+    std::vector<float> pitches{run.pitch};
+    v.setInputOverride(1.0f, 0.0f, 0.0f);
+    for (const float kmh : {30.0f, 60.0f, 90.0f}) {
+        ASSERT_TRUE(eng().runUntil([&] { return v.speed() >= kmh; }, 20.0)) << kmh;
+        eng().runFrame();
+        pitches.push_back(run.pitch);
+    }
+    EXPECT_TRUE(std::is_sorted(pitches.begin(), pitches.end())) << fmt::format("{}", pitches);
+    EXPECT_GT(pitches.back(), pitches.front() * 1.5f) << fmt::format("{}", pitches);
+    const float pulling = run.volume;
+    v.setInputOverride(0.0f, 0.0f, 0.0f);
+    eng().runFrames(2);
+    EXPECT_LT(run.volume, pulling - 0.2f);
+    EXPECT_GT(v.speed(), 80.0f);  // the same speed, give or take
 }
 
 TEST_F(VehicleTest, TouchButtonRisesAndFallsAtItsRates) {
@@ -318,6 +347,38 @@ TEST_F(VehicleTest, ChaseCameraRunsItsHooksFirstThenFollows) {
     b.setPosition({200, 0, 0});
     eng().runFor(1.0);
     EXPECT_EQ(cam.object().position(), p);
+}
+
+// A bus is framed from as far behind its rear and as high above its roof as a car is: the
+// camera never ends up inside or against a long, tall body.
+TEST_F(VehicleTest, ChaseCameraFramesABusLikeACarFromBehindItsRearAndAboveItsRoof) {
+    struct Body {
+        Vec3 size, center;
+    };
+    auto& cam = world().createObject("camera").addComponent<vehicle::ChaseCamera>();
+    float carGap = 0.0f, carRise = 0.0f;
+    for (const Body body :
+         {Body{{1.9f, 1.2f, 4.2f}, {0, 0.95f, 0}}, Body{{2.55f, 4.05f, 10.5f}, {0, 2.525f, 0}}}) {
+        SceneObject& target = world().createObject("vehicle");
+        auto& box = target.addComponent<BoxCollider>();
+        box.size = body.size;
+        box.center = body.center;
+        cam.playerCar = &target;
+        cam.snap();
+        const Vec3 p = cam.object().position();
+        const float gap = -p.z - 0.5f * body.size.z;  // behind the rear end (facing +z)
+        const float rise = p.y - (body.center.y + 0.5f * body.size.y);  // above the roof
+        if (carGap == 0.0f) {
+            carGap = gap;
+            carRise = rise;
+            EXPECT_GT(rise, 0.0f);
+        } else {
+            EXPECT_NEAR(gap, carGap, 0.01f);
+            EXPECT_NEAR(rise, carRise, 0.01f);
+        }
+        world().destroy(target);
+        eng().runFrame();
+    }
 }
 
 }  // namespace

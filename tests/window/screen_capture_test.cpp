@@ -72,7 +72,8 @@ TEST_F(ScreenCaptureTest, BadImagesAndBadPathsFailWithoutLeavingFiles) {
     int w = 0, h = 0, n = 0;
     EXPECT_TRUE(stbi_info(path.c_str(), &w, &h, &n));
     EXPECT_EQ(w, 2);
-    EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+    for (const auto& entry : std::filesystem::directory_iterator(dataDir()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("shot.png.")) << entry.path();
 }
 
 }  // namespace

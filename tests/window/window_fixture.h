@@ -51,7 +51,8 @@ protected:
             // Mesa sets its drawing pipeline up on the first frame of a context.
             if (opened) runner_->step();
         }
-        if (!opened) GTEST_SKIP() << "no window can be opened: " << error;
+        // ./test starts an Xvfb when there is no display, so a missing window is a failure.
+        if (!opened) FAIL() << "no window can be opened: " << error;
     }
     void TearDown() override {
         SystemAllocationsScope scope;

@@ -1,6 +1,7 @@
 // The autopilot and the mission rules on the real level scene: wins by driving, the first
 // game's hold, and the two ways a careless driver loses.
 #include <cmath>
+#include <sstream>
 
 #include "app/autopilot.h"
 #include "app/autoplay.h"
@@ -89,6 +90,21 @@ TEST_F(AutopilotScenario, DrivingIntoThePondLosesTheLevelAsWater) {
     }
     EXPECT_TRUE(watcher.sawWater());
     EXPECT_TRUE(lostPanelShown());
+}
+
+// A level counts as won when the player sees it won: the win panel is up (the stored level
+// moves on two seconds before it shows).
+TEST_F(AutopilotScenario, AutoplayCountsAWinOnceTheWinPanelIsUp) {
+    eng().settings().setInt(game::keys::kGameFirstTime, 1);
+    std::ostringstream out;
+    curbside::AutoplayOptions options;
+    options.levels = "4";
+    options.bus = 3;
+    EXPECT_EQ(curbside::runAutoplay(eng(), options, out), 0) << out.str();
+    EXPECT_NE(out.str().find("1 passed, 0 failed"), std::string::npos) << out.str();
+    EXPECT_NE(world().find("Cmpltpanel"), nullptr);
+    EXPECT_EQ(vehicle()->name(), "Bus3");
+    EXPECT_EQ(eng().settings().getInt(game::keys::kBusNumber), 3);
 }
 
 TEST(LevelList, ParsesNumbersRangesAndListsAndRejectsTheRest) {

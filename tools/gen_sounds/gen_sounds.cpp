@@ -75,6 +75,29 @@ Synth engineLoop() {
     return s;
 }
 
+Synth engineStart() {
+    // The starter's whine, the catch, then the revs settling down towards idle.
+    Synth s(1.3);
+    s.glide(Wave::Square, 70.0, 95.0, 0.0, 0.45, 0.25f);
+    s.noise(0.0, 0.45, 0.15f, 0.6f);
+    s.glide(Wave::Saw, 45.0, 120.0, 0.4, 0.35, 0.5f);
+    s.glide(Wave::Saw, 120.0, 56.0, 0.75, 0.55, 0.45f);
+    s.glide(Wave::Sine, 25.0, 28.0, 0.4, 0.9, 0.3f);
+    s.normalise(0.7f);
+    return s;
+}
+
+Synth brakeSqueal() {
+    // Tyres scrubbing: two close high tones beating against each other over a lower one.
+    // 1 s holds whole cycles of both tones, so the loop joins without a click.
+    Synth s(1.0);
+    s.hum(Wave::Sine, 1900.0, 0.35f, 7.0, 0.2f);
+    s.hum(Wave::Sine, 1913.0, 0.3f, 5.0, 0.2f);
+    s.hum(Wave::Triangle, 950.0, 0.12f, 3.0, 0.3f);
+    s.normalise(0.6f);
+    return s;
+}
+
 Synth splash() {
     Synth s(0.9);
     s.noise(0.0, 0.85, 0.8f, 0.85f);
@@ -127,6 +150,8 @@ int main(int argc, char** argv) {
         {"horn.wav", horn},
         {"engine_loop.wav", engineLoop},
         {"splash.wav", splash},
+        {"engine_start.wav", engineStart},
+        {"brake.wav", brakeSqueal},
         {"music_menu.wav",
          [] {
              return music({{60, 64, 67}, {55, 59, 62}, {57, 60, 64}, {53, 57, 60}}, Wave::Triangle,
@@ -136,6 +161,12 @@ int main(int argc, char** argv) {
          [] {
              return music({{57, 60, 64}, {53, 57, 60}, {48, 52, 55}, {55, 59, 62}}, Wave::Square,
                           true, 1);
+         }},
+        // The level's own track: driving in a minor key, with drums.
+        {"music_level.wav",
+         [] {
+             return music({{50, 53, 57}, {46, 50, 53}, {48, 52, 55}, {45, 48, 52}}, Wave::Saw, true,
+                          3);
          }},
         {"music_calm.wav",
          [] {

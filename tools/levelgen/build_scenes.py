@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
-"""Generates the level scene (assets/scenes/game.json) and the end scene (loading.json).
+"""Generates the level scene (assets/scenes/game.json), the end scene (loading.json) and the
+start table of the level set-up code (game/level/level_starts.h).
 
-Reads the level table (levels.toml), the fixed start positions (fixed_starts.py) and builds the
-terrain (world.py), checks every level's route against its water and passengers, and writes
-the scenes. The component and field names of the engine, physics and vehicle packages are all
-in the "bindings" section below, so a renamed field is a one-line change.
+Reads the level table (levels.toml, through fixed_starts.py for its start positions) and builds
+the terrain (world.py), checks every level's route against its water and passengers and every
+sound clip the scenes name, and writes the files. The component and field names of the engine,
+physics and vehicle packages are all in the "bindings" section below, so a renamed field is a
+one-line change.
 
-    python3 tools/levelgen/build_scenes.py        # writes the scenes, prints the route report
-    python3 tools/levelgen/build_scenes.py --check  # only validates and reports
+    python3 tools/levelgen/build_scenes.py            # writes the files, prints the route report
+    python3 tools/levelgen/build_scenes.py --check    # only validates and reports
+    python3 tools/levelgen/build_scenes.py --out DIR  # writes under DIR instead of the repo
 """
 
 import json
@@ -18,15 +21,24 @@ import tomllib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "scenecheck"))
 
+import boundary  # noqa: E402
+import clips  # noqa: E402
 import fixed_starts  # noqa: E402
+import palette  # noqa: E402
+import places  # noqa: E402
+import roads  # noqa: E402
+import textures  # noqa: E402
+import town  # noqa: E402
+import zones  # noqa: E402
 import world  # noqa: E402
 
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "menugen"))
 from options_page import options_canvas  # noqa: E402
 
 REPO = os.path.normpath(os.path.join(HERE, "..", ".."))
-SCENES = os.path.join(REPO, "assets", "scenes")
+ASSETS = os.path.join(REPO, "assets")
 
 # ---- bindings: engine, physics and vehicle component names and fields ----------------------
 
@@ -57,7 +69,11 @@ def terrain_components(hf, base, height_range):
 
 
 def vehicle_controller():
-    return {"type": "VehicleController"}
+    # The sound sources are children of every vehicle (vehicle_sounds below).
+    return {"type": "VehicleController", "gasButton": "touchGas", "brakeButton": "touchBrake",
+            "leftButton": "touchLeft", "rightButton": "touchRight",
+            "engineStartSound": "sndEngineStart", "engineIdleSound": "sndEngineIdle",
+            "engineRunSound": "sndEngineRun", "brakeSound": "sndBrake"}
 
 
 def chase_camera(target):
@@ -80,6 +96,8 @@ def audio(clip, volume=1.0, pitch=1.0, loop=False):
 VEHICLE_BOX = (1.9, 1.2, 4.2)
 VEHICLE_BOX_CENTER = (0, 0.95, 0)
 VEHICLE_MASS = 1300
+SEAT = (0.45, 0.15, -0.3)   # seated passenger, vehicle frame
+SEATED = (0.9, 0.62, 0.9)
 
 ZONE_HEIGHT = 6.0
 CHECKPOINT_SIZE = 8.0
@@ -88,8 +106,10 @@ DROPOFF_SIZE = 10.0
 PASSENGER_TRIGGER_RADIUS = 2.5
 
 SOUNDS = {"click": "sounds/click.wav", "win": "sounds/jingle_win.wav",
-          "lose": "sounds/lose.wav", "checkpoint": "sounds/checkpoint.wav",
-          "horn": "sounds/horn.wav", "splash": "sounds/splash.wav"}
+          "lose": "sounds/jingle_lose.wav", "checkpoint": "sounds/checkpoint.wav",
+          "horn": "sounds/horn.wav", "splash": "sounds/splash.wav",
+          "engine_start": "sounds/engine_start.wav", "engine": "sounds/engine_loop.wav",
+          "brake": "sounds/brake.wav", "music": "sounds/music_level.wav"}
 
 MATERIALS = [
     {"name": "game/grass", "color": [0.36, 0.55, 0.28, 1]},
@@ -97,9 +117,11 @@ MATERIALS = [
     {"name": "game/pickup", "color": [0.2, 0.9, 0.3, 0.45], "unlit": True},
     {"name": "game/dropoff", "color": [0.25, 0.5, 1.0, 0.45], "unlit": True},
     {"name": "game/swap", "color": [0.9, 0.3, 0.9, 0.45], "unlit": True},
-    {"name": "game/water", "color": [0.1, 0.35, 0.85, 0.7]},
-    {"name": "game/shallow", "color": [0.35, 0.65, 0.95, 0.45]},
-    {"name": "game/arrow", "color": [1.0, 0.35, 0.1, 1], "unlit": True},
+    {"name": "game/water", "color": [0.16, 0.42, 0.62, 0.72], "texture": palette.WATER_TEXTURE,
+     "tiling": [3, 3]},
+    {"name": "game/shallow", "color": [0.45, 0.72, 0.85, 0.5], "texture": palette.WATER_TEXTURE,
+     "tiling": [2, 2]},
+    {"name": "game/arrow", "color": [1.0, 0.45, 0.08, 1], "unlit": True},
     {"name": "game/passenger", "color": [0.85, 0.3, 0.55, 1]},
     {"name": "game/skin", "color": [0.95, 0.78, 0.65, 1]},
     {"name": "game/tyre", "color": [0.08, 0.08, 0.08, 1]},
@@ -112,20 +134,18 @@ MATERIALS = [
     {"name": "game/paint_black", "color": [0.08, 0.08, 0.1, 1]},
     {"name": "game/paint_blue", "color": [0.15, 0.3, 0.75, 1]},
     {"name": "game/paint_army", "color": [0.35, 0.4, 0.22, 1]},
+    {"name": "game/paint_silver", "color": [0.72, 0.74, 0.77, 1]},
     {"name": "game/trunk", "color": [0.4, 0.27, 0.15, 1]},
     {"name": "game/leaves", "color": [0.18, 0.42, 0.16, 1]},
     {"name": "game/rock", "color": [0.5, 0.5, 0.48, 1]},
     {"name": "game/asphalt", "color": [0.3, 0.3, 0.32, 1]},
-    {"name": "game/sand", "color": [0.86, 0.76, 0.5, 1]},
+    {"name": "game/sand", "color": [0.78, 0.66, 0.45, 1]},
     {"name": "game/building", "color": [0.7, 0.68, 0.62, 1]},
     {"name": "game/flame", "color": [1.0, 0.55, 0.1, 0.8], "unlit": True},
     {"name": "game/effect", "color": [1.0, 0.95, 0.5, 0.8], "unlit": True},
     {"name": "ui/panel", "color": [0.05, 0.07, 0.12, 0.85]},
     {"name": "ui/button", "color": [0.95, 0.6, 0.1, 1]},
-    {"name": "sky/desert", "horizon": [0.95, 0.85, 0.65, 1], "zenith": [0.55, 0.65, 0.85, 1]},
-    {"name": "sky/forest", "horizon": [0.75, 0.88, 0.95, 1], "zenith": [0.3, 0.5, 0.85, 1]},
-    {"name": "sky/snow", "horizon": [0.9, 0.92, 0.95, 1], "zenith": [0.6, 0.65, 0.75, 1]},
-]
+] + palette.WORLD_MATERIALS + places.MATERIALS
 
 # ---- level table ---------------------------------------------------------------------------
 
@@ -239,13 +259,25 @@ def ground(hf, p, lift=0.0):
     return round(hf.height(p[0], p[1]) + lift, 2)
 
 
-def zone_object(hf, oid, name, tag, p, size, material):
-    # The drawn box is a child scaled to the trigger volume, so the collider stays unscaled.
+# How each kind of zone is drawn: (look, materials).
+ZONE_LOOKS = {"game/pickup": ("game/pickup", "world/pickup_glow"),
+              "game/dropoff": ("game/dropoff", "world/dropoff_glow"),
+              "game/swap": ("game/swap", "world/swap_glow")}
+
+
+def zone_object(hf, oid, name, tag, p, size, material, yaw=0.0):
+    # The drawn parts are children, so the trigger's collider stays unscaled; the volume's
+    # centre sits above the ground, whose level in the children's frame is below it.
+    lift = ZONE_HEIGHT / 2 - 1.5
+    if material == "game/checkpoint":
+        kids = zones.checkpoint_look(renderer, size, -lift, yaw)
+    else:
+        ring, glow = ZONE_LOOKS[material]
+        kids = zones.bay_look(renderer, size, -lift, ring, glow)
     return {"id": oid, "name": name, "tag": tag,
-            "position": [p[0], ground(hf, p, ZONE_HEIGHT / 2 - 1.5), p[1]],
+            "position": [p[0], ground(hf, p, lift), p[1]],
             "components": [box_collider((size, ZONE_HEIGHT, size), trigger=True)],
-            "children": [{"name": "Volume", "scale": [size, ZONE_HEIGHT, size],
-                          "components": [renderer("box", [material], shadows=False)]}]}
+            "children": kids}
 
 
 def water_object(hf, oid, name, tag, rect, material):
@@ -255,16 +287,15 @@ def water_object(hf, oid, name, tag, rect, material):
               for dx in (-1, 0, 1) for dz in (-1, 0, 1))
     return {"id": oid, "name": name, "tag": tag, "position": [x, round(low + 0.2, 2), z],
             "components": [box_collider((w, 3.0, l), trigger=True)],
-            "children": [{"name": "Surface", "position": [0, 0, 0], "scale": [w, 0.3, l],
-                          "components": [renderer("box", [material], shadows=False)]}]}
+            "children": zones.water_look(renderer, rect, material, tag == "water")}
 
 
-def level_objects(lv, hf):
+def level_objects(lv, hf, net):
     n = lv.number
     kids = []
     for k, c in enumerate(lv.checkpoints):
         kids.append(zone_object(hf, f"l{n}_cp{k}", f"Checkpoint{k + 1}", "Cubes", c,
-                                CHECKPOINT_SIZE, "game/checkpoint"))
+                                CHECKPOINT_SIZE, "game/checkpoint", zones.street_yaw(net, c)))
     kids.append(zone_object(hf, f"l{n}_get", "PickUp", "cubeget", lv.pickup, PICKUP_SIZE,
                             "game/pickup"))
     kids.append(zone_object(hf, f"l{n}_give", "DropOff", "cubegive", lv.dropoff,
@@ -286,7 +317,7 @@ def level_objects(lv, hf):
     if lv.second:
         st = lv.second
         skids = [zone_object(hf, f"l{n}s_cp{k}", f"Checkpoint{k + 1}", "Cubes", tuple(c),
-                             CHECKPOINT_SIZE, "game/checkpoint")
+                             CHECKPOINT_SIZE, "game/checkpoint", zones.street_yaw(net, c))
                  for k, c in enumerate(st.get("checkpoints", []))]
         skids.append(zone_object(hf, f"l{n}s_get", "PickUp", "cubeget", tuple(st["pickup"]),
                                  PICKUP_SIZE, "game/pickup"))
@@ -297,9 +328,11 @@ def level_objects(lv, hf):
     return level, second
 
 
-def figure(oid, name, position, active, material="game/passenger", rotation=None):
+def figure(oid, name, position, active, material="game/passenger", rotation=None, scale=None):
     o = {"id": oid, "name": name, "active": active, "position": list(position),
          "components": [renderer("figure", [material, "game/skin"])]}
+    if scale is not None:
+        o["scale"] = list(scale)
     if rotation is not None:
         o["rotation"] = rotation
     return o
@@ -315,6 +348,54 @@ VEHICLE_MODELS = {
     "armyCar1": ("ArmyCar1", "car_prado", "game/paint_army"),
     "armyCar2": ("ArmyCar2", "car_rangerover", "game/paint_army"),
 }
+DRIVEN_CARS = ["jeep", "suv", "prado", "rangeRover"]  # "player" 0 to 3
+
+# The buses of the bus page, in its order ("player" 4 to 8): model, length, width, height
+# (metres, as the models are built).
+BUSES = [("bus_0", 9.5, 2.5, 2.6), ("bus_1", 10.5, 2.55, 4.2), ("bus_2", 12.0, 2.55, 2.9),
+         ("bus_3", 13.0, 2.55, 3.4), ("bus_4", 7.0, 2.2, 2.4)]
+BUS_IDS = [f"bus{k}" for k in range(len(BUSES))]
+
+# The colours of the colour screen, by "CarColor" code 1 to 5: blue, black, red, silver, brown.
+CAR_COLORS = ["game/paint_blue", "game/paint_black", "game/paint_red", "game/paint_silver",
+              "game/paint_brown"]
+
+# Each model's own handling. The numbers left out keep the controller's car preset (or its
+# bus preset for a bus). Acceleration is engineForce / mass: the light Jeep pulls and grips
+# best off-road, the Range Rover is the fast one, the Prado the heavy estate; the minibus is
+# the nimble bus, the double-decker the slow and heavy one, the coach the fast one on the open
+# road.
+VEHICLE_TUNINGS = {
+    "car_jeep": {"mass": 1600, "maxSpeed": 130, "engineForce": 7600, "brakeForce": 15000,
+                 "frictionSlip": 2.3, "wheelBase": 2.5},
+    "car_suv": {"mass": 1900, "maxSpeed": 155, "engineForce": 8400, "brakeForce": 17500,
+                "frictionSlip": 2.0, "wheelBase": 2.8},
+    "car_prado": {"mass": 2150, "maxSpeed": 145, "engineForce": 8800, "brakeForce": 19500,
+                  "frictionSlip": 1.9, "wheelBase": 2.8},
+    "car_rangerover": {"mass": 2300, "maxSpeed": 175, "engineForce": 11000,
+                       "brakeForce": 21500, "frictionSlip": 2.1, "wheelBase": 2.9},
+    "bus_0": {"mass": 8500, "maxSpeed": 85, "engineForce": 29000, "brakeForce": 76000,
+              "frictionSlip": 1.6, "wheelBase": 5.5},
+    "bus_1": {"mass": 12000, "maxSpeed": 70, "engineForce": 38000, "brakeForce": 108000,
+              "frictionSlip": 1.5, "wheelBase": 6.0, "rollInfluence": 0.02},
+    "bus_2": {"mass": 11500, "maxSpeed": 80, "engineForce": 39000, "brakeForce": 103000,
+              "frictionSlip": 1.6, "wheelBase": 6.0},
+    "bus_3": {"mass": 13000, "maxSpeed": 100, "engineForce": 47000, "brakeForce": 117000,
+              "frictionSlip": 1.7, "wheelBase": 6.5},
+    "bus_4": {"mass": 4500, "maxSpeed": 100, "engineForce": 18000, "brakeForce": 40000,
+              "frictionSlip": 1.8, "wheelBase": 4.2, "trackWidth": 1.9, "wheelRadius": 0.42},
+}
+KIND_BUS = 1  # VehicleController.kind
+
+
+def vehicle_sounds():
+    # Start once, two engine loops the controller pitches and mixes, tyres under hard braking.
+    def source(oid, name, clip, volume, loop):
+        return {"id": oid, "name": name, "components": [audio(SOUNDS[clip], volume, loop=loop)]}
+    return [source("sndEngineStart", "EngineStart", "engine_start", 1.0, False),
+            source("sndEngineIdle", "EngineIdle", "engine", 0.8, True),
+            source("sndEngineRun", "EngineRun", "engine", 0.5, True),
+            source("sndBrake", "Brake", "brake", 0.0, True)]
 
 
 def vehicle_template():
@@ -339,29 +420,53 @@ def vehicle_template():
             {"type": "NosHere", "nos1": "nos1", "nos2": "nos2"},
         ],
         "children": [
-            figure("seat", "GirlBack", (0.45, 0.5, -0.4), False),
+            # Seated passengers: a figure folded to sitting height, head in the side window.
+            figure("seat", "GirlBack", SEAT, False, scale=SEATED),
             figure("side", "GirlSide", (-2.3, -0.6, 0), False),
-            figure("seat2", "GirlBackNew", (-0.45, 0.5, -0.4), False, "game/paint_blue"),
+            figure("seat2", "GirlBackNew", (-SEAT[0], SEAT[1], SEAT[2]), False, "game/paint_blue",
+                   scale=SEATED),
             figure("side2", "GirlSideNew", (-2.3, -0.6, 1.0), False, "game/paint_blue"),
-            {"id": "arrow", "name": "Arrow", "position": [0, 2.6, 0],
-             "components": [{"type": "Aim"}, renderer("arrow", ["game/arrow"], False)]},
             {"id": "nos1", "name": "Nos1", "active": False, "position": [0.5, 0, -2.3],
              "components": [{"type": "ParticleSystem", "looping": True,
                              "startColor": [1, 0.55, 0.1, 1]}]},
             {"id": "nos2", "name": "Nos2", "active": False, "position": [-0.5, 0, -2.3],
              "components": [{"type": "ParticleSystem", "looping": True,
                              "startColor": [1, 0.55, 0.1, 1]}]},
-        ],
+        ] + vehicle_sounds(),
     }
+
+
+def arrow(height):
+    # The guidance arrow rides above the roof and turns to its target; its shape is a child,
+    # big, solid and tipped forward so the chase camera sees its back at any heading.
+    return {"id": "arrow", "name": "Arrow", "position": [0, height, 0],
+            "components": [{"type": "Aim"}],
+            "children": [{"name": "Shape", "rotation": [30, 0, 0], "scale": [2.4, 2.6, 2.2],
+                          "components": [renderer("arrow", ["game/arrow"], False)]}]}
 
 
 def vehicle(oid, start, yaw):
     name, mesh, paint = VEHICLE_MODELS[oid]
-    # Sub-parts: trim, tyres, paint (index 2), glass, second paint (index 4).
+    # The models' material slots: paint, trim, glass, tyres; a fifth entry is paint too.
+    components = [renderer(mesh, [paint, "game/trim", "game/glass", "game/tyre", paint])]
+    if oid in DRIVEN_CARS:
+        components.append({"type": "CarColorPaint", "colors": CAR_COLORS, "paintSlot": 0})
     return {"id": oid, "name": name, "template": "vehicle",
             "position": [start[0], start[1], start[2]], "rotation": [0, yaw, 0],
-            "components": [renderer(mesh, ["game/trim", "game/tyre", paint, "game/glass",
-                                           paint])]}
+            "fields": {"VehicleController": {"tuning": VEHICLE_TUNINGS[mesh]}},
+            "components": components, "children": [arrow(2.6)]}
+
+
+def bus(k, start, yaw):
+    mesh, length, width, height = BUSES[k]
+    # The body box starts above the wheels, as a car's does, and ends at the roof.
+    box = (width, height - 0.15, length)
+    return {"id": BUS_IDS[k], "name": f"Bus{k}", "template": "vehicle",
+            "position": [start[0], start[1], start[2]], "rotation": [0, yaw, 0],
+            "fields": {"VehicleController": {"kind": KIND_BUS, "tuning": VEHICLE_TUNINGS[mesh]},
+                       "BoxCollider": {"size": list(box),
+                                       "center": [0, round(0.5 + box[1] / 2, 3), 0]}},
+            "components": [renderer(mesh, [])], "children": [arrow(height + 1.4)]}
 
 
 # ---- user interface ------------------------------------------------------------------------
@@ -408,6 +513,33 @@ def panel(oid, name, children, active=True, size=(640, 420)):
     return o
 
 
+def image(oid, name, anchor, pos, size, color):
+    o = {"name": name, "components": [rect(anchor, anchor, pos, size),
+                                      {"type": "Image", "color": color,
+                                       "raycastTarget": False}]}
+    if oid:
+        o["id"] = oid
+    return o
+
+
+# On-screen driving for touch screens: steering bottom left, brake and throttle bottom right
+# (left of the speed read-out). The vehicle controllers read them.
+TOUCH_BUTTONS = [
+    ("touchLeft", "SteerLeftButton", "<", (0, 0), (85, 85), (130, 130)),
+    ("touchRight", "SteerRightButton", ">", (0, 0), (235, 85), (130, 130)),
+    ("touchBrake", "BrakeButton", "Brake", (1, 0), (-460, 75), (130, 110)),
+    ("touchGas", "GasButton", "Gas", (1, 0), (-300, 85), (130, 130)),
+]
+
+
+def touch_button(oid, name, text, anchor, pos, size):
+    return {"id": oid, "name": name,
+            "components": [rect(anchor, anchor, pos, size),
+                           {"type": "Image", "color": [0.05, 0.07, 0.1, 0.35]},
+                           {"type": "TouchButton"}],
+            "children": [label(None, "Text", text, (0.5, 0.5), (0, 0), size, 30)]}
+
+
 def options_button():
     """Opens the options page over the pause menu; its Back button returns to the panel."""
     o = button(None, "OptionsButton", "Options", (0.5, 0.5), (0, -220), [
@@ -424,23 +556,51 @@ def pause_op(op):
 
 def user_interface():
     mid = (0.5, 0.5)
+    # The HUD keeps to the corners and leaves the road ahead clear: level and objective top
+    # left, the map top right, speed bottom right, touch driving bottom left and right.
+    dark = [0.04, 0.06, 0.1, 0.55]
     hud = canvas("hudCanvas", "HudCanvas", 1, [
-        label("checkpointsLabel", "Checkpoints", "0", (0, 1), (110, -50), (180, 60), 40),
-        label(None, "CheckpointsCaption", "Checkpoints", (0, 1), (110, -95), (220, 40), 22),
-        label("winLoseLabel", "WinLose", "", (0.5, 1), (0, -140), (900, 70), 40),
+        image(None, "MissionBox", (0, 1), (210, -80), (400, 140), dark),
+        label("levelLabel", "Level", "Level", (0, 1), (210, -35), (380, 44), 32),
+        label("objectiveLabel", "Objective", "", (0, 1), (210, -75), (390, 36), 24),
+        label("checkpointsLabel", "Checkpoints", "0", (0, 1), (60, -120), (70, 40), 32),
+        label(None, "CheckpointsCaption", "checkpoints left", (0, 1), (205, -120), (220, 32),
+              22),
+        label("winLoseLabel", "WinLose", "", (0.5, 1), (0, -215), (760, 64), 38),
+        image(None, "SpeedBox", (1, 0), (-110, 75), (190, 120), dark),
+        label("speedLabel", "Speed", "0", (1, 0), (-110, 92), (180, 70), 60),
+        label(None, "SpeedUnit", "km/h", (1, 0), (-110, 38), (180, 30), 22),
+        {**image("minimap", "Minimap", (1, 1), (-120, -120), (210, 210), dark),
+         "children": [{"name": "Picture",
+                       "components": [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (200, 200)),
+                                      {"type": "RawImage", "texture": palette.MINIMAP_TEXTURE,
+                                       "raycastTarget": False}],
+                       "children": [image("mapTarget", "Target", (0.5, 0.5), (0, 0), (14, 14),
+                                          [1.0, 0.5, 0.1, 1]),
+                                    image("mapVehicle", "Vehicle", (0.5, 0.5), (0, 0),
+                                          (12, 12), [0.15, 0.45, 1.0, 1])]}]},
     ])
+    hud["components"] += [
+        {"type": "DriverHud", "speedLabel": "speedLabel", "levelLabel": "levelLabel",
+         "objectiveLabel": "objectiveLabel"},
+        {"type": "Minimap", "map": "minimap", "vehicleMarker": "mapVehicle",
+         "targetMarker": "mapTarget", "worldMin": [world.TERRAIN_X0, world.TERRAIN_Z0],
+         "worldSize": world.TERRAIN_SIZE}]
     paint_events = [{"target": "prado", "type": "ClrScript", "op": "clr"},
                     {"target": "rangeRover", "type": "ClrScriptRange", "op": "clr"}]
     controls = canvas("controlsCanvas", "ControlsCanvas", 2, [
-        button(None, "PauseButton", "II", (1, 1), (-60, -50), pause_op("pause"), (80, 80)),
-        button(None, "PaintButton", "Paint", (1, 1), (-180, -50), paint_events, (130, 80)),
+        button(None, "PauseButton", "II", (1, 1), (-280, -50), pause_op("pause"), (80, 80)),
+        button(None, "PaintButton", "Paint", (1, 1), (-400, -50), paint_events, (130, 80)),
         button(None, "NosOnButton", "Boost", (1, 0), (-90, 260),
-               [{"target": v, "type": "NosHere", "op": "NosOn"} for v in VEHICLE_MODELS],
+               [{"target": v, "type": "NosHere", "op": "NosOn"}
+                for v in list(VEHICLE_MODELS) + BUS_IDS],
                (150, 70)),
         button(None, "NosOffButton", "Boost off", (1, 0), (-90, 180),
-               [{"target": v, "type": "NosHere", "op": "NosOff"} for v in VEHICLE_MODELS],
+               [{"target": v, "type": "NosHere", "op": "NosOff"}
+                for v in list(VEHICLE_MODELS) + BUS_IDS],
                (150, 70)),
-    ])
+    ] + [touch_button(oid, name, text, anchor, pos, size)
+         for oid, name, text, anchor, pos, size in TOUCH_BUTTONS])
     pause = canvas("pauseCanvas", "PauseCanvas", 5, [panel(None, "PausePanel", [
         label(None, "Title", "Paused", mid, (0, 140), (500, 70), 48),
         button(None, "ResumeButton", "Resume", mid, (0, 40), pause_op("Resume")),
@@ -453,15 +613,18 @@ def user_interface():
         button(None, "YesButton", "Yes", mid, (-150, -60), pause_op("YesBtn"), (220, 70)),
         button(None, "NoButton", "No", mid, (150, -60), pause_op("NoBtn"), (220, 70)),
     ])], active=False)
+    lose_panel = panel("losPanel", "Lospanel", [
+        label(None, "Title", "Level Failed", mid, (0, 130), (560, 70), 48),
+        label("loseReasonLabel", "Reason", "", mid, (0, 70), (600, 44), 28),
+        button(None, "MenuButton", "Main Menu", mid, (0, -130), pause_op("MainMenu")),
+    ])
+    lose_panel["components"].append({"type": "LoseReason", "reasonLabel": "loseReasonLabel"})
     ending = canvas("endingCanvas", "EndingCanvas", 7, [
         panel("cmpltPanel", "Cmpltpanel", [
             label(None, "Title", "Level Complete", mid, (0, 130), (560, 70), 48),
             button(None, "MenuButton", "Main Menu", mid, (0, -130), pause_op("MainMenu")),
         ]),
-        panel("losPanel", "Lospanel", [
-            label(None, "Title", "Level Failed", mid, (0, 130), (560, 70), 48),
-            button(None, "MenuButton", "Main Menu", mid, (0, -130), pause_op("MainMenu")),
-        ]),
+        lose_panel,
         # The win stores the next level already, so "Next" is a plain reload.
         button("nextBtn", "nextbtn", "Next Level", mid, (0, -30), pause_op("Restart")),
         button("tryBtn", "trybtn", "Try Again", mid, (0, -30), pause_op("Restart")),
@@ -484,83 +647,46 @@ SOUND_OBJECTS = [
 
 
 def audio_objects():
+    # The level's own music follows the sound switch frame by frame, as the menu's does.
+    music = {"id": "music", "name": "Music",
+             "components": [audio(SOUNDS["music"], volume=0.45, loop=True),
+                            {"type": "BackAudio"}]}
     return {"id": "audio", "name": "Audio",
             "children": [{"id": oid, "name": name,
                           "components": [audio(SOUNDS[clip], pitch=1.25 if name == "Enjoying"
                                                else 1.0)]}
-                         for oid, name, clip in SOUND_OBJECTS]}
+                         for oid, name, clip in SOUND_OBJECTS] + [music]}
 
 
 # ---- environments --------------------------------------------------------------------------
 
 
-def ring(center, radius_lo, radius_hi, count, phase=0.0):
-    pts = []
-    for k in range(count):
-        a = phase + 2 * math.pi * k / count
-        r = radius_lo + (radius_hi - radius_lo) * ((k * 7) % count) / max(1, count - 1)
-        pts.append((round(center[0] + math.sin(a) * r, 1), round(center[1] + math.cos(a) * r, 1)))
-    return pts
+FLAT_GROUND_SIZE = 420  # side of the city's and the desert's square ground (places.py)
 
 
-def flat_environment(oid, name, start, top, material, extra_id, extra_name, decor_mesh,
-                     hf_ground=None):
-    cx, cz = start[0], start[2]
-    kids = []
-    if hf_ground is None:
-        kids.append({"name": "Ground", "position": [cx, top - 1.0, cz], "tag": "zameen",
-                     "components": [box_collider((420, 2, 420))],
-                     "children": [{"name": "Surface", "scale": [420, 2, 420],
-                                   "components": [renderer("box", [material])]}]})
-    cps = []
-    for k, (x, z) in enumerate(ring((cx, cz), 40, 140, 10, 0.3)):
-        y = (top if hf_ground is None else hf_ground((x, z)))
-        cps.append({"id": f"{oid}_cp{k}", "name": f"Checkpoint{k + 1}", "tag": "Cubes",
-                    "active": False, "position": [x, round(y + 1.5, 2), z],
-                    "components": [box_collider((CHECKPOINT_SIZE, ZONE_HEIGHT, CHECKPOINT_SIZE),
-                                                trigger=True)],
-                    "children": [{"name": "Volume",
-                                  "scale": [CHECKPOINT_SIZE, ZONE_HEIGHT, CHECKPOINT_SIZE],
-                                  "components": [renderer("box", ["game/checkpoint"], False)]}]})
-    kids += cps
-    decor = []
-    for k, (x, z) in enumerate(ring((cx, cz), 160, 190, 8, 0.1)):
-        y = (top if hf_ground is None else hf_ground((x, z)))
-        decor.append({"name": f"{decor_mesh}{k}", "position": [x, y, z],
-                      "scale": [12, 14, 12] if decor_mesh == "building" else [2, 8, 2],
-                      "components": [renderer("box" if decor_mesh == "building" else
-                                              "cylinder", ["game/building"
-                                                           if decor_mesh == "building"
-                                                           else "game/trunk"])]})
-    kids.append({"id": extra_id, "name": extra_name, "active": False, "children": decor})
-    env = {"id": oid, "name": name, "active": False, "children": kids}
-    return env, [c["id"] for c in cps]
-
-
-def environments(hf):
-    city, city_cps = flat_environment("city", "City",
-                                      fixed_starts.ENVIRONMENT_STARTS["city"][0],
-                                      1 - world.VEHICLE_CLEARANCE, "game/asphalt",
-                                      "cityA", "CityA", "building")
-    desert, desert_cps = flat_environment("desert", "Desert",
-                                          fixed_starts.ENVIRONMENT_STARTS["desert"][0],
-                                          6 - world.VEHICLE_CLEARANCE, "game/sand",
-                                          "desertA", "DesertA", "building")
+def environments(hf, net):
+    starts = fixed_starts.ENVIRONMENT_STARTS
+    city, city_cps = places.city(starts["city"][0], 1 - world.VEHICLE_CLEARANCE, box_collider,
+                                 renderer)
+    desert_top = 6 - world.VEHICLE_CLEARANCE
+    desert, desert_cps = places.desert(starts["desert"][0], desert_top, box_collider, renderer)
     desert["children"].append({"id": "snowShelter", "name": "SnowShelter",
                                "position": [-430, 5.4 + 2, 320],
                                "components": [box_collider((12, 6, 12), trigger=True),
                                               {"type": "SnowCol", "Snow": "snowing"}]})
-    forest, forest_cps = flat_environment("forest", "Forest",
-                                          fixed_starts.ENVIRONMENT_STARTS["forest"][0], 0,
-                                          "game/grass", "forestA", "ForestA", "tree",
-                                          hf_ground=lambda p: ground(hf, p))
-    snowing = {"id": "snowing", "name": "Snowing", "active": False,
-               "position": [-480, 40, 320],
-               "components": [{"type": "ParticleSystem", "looping": True, "rate": 200,
-                               "lifetime": 6, "gravity": 1, "startColor": [1, 1, 1, 1]}]}
+    for env, name in ((city, "city"), (desert, "desert")):
+        start = starts[name][0]
+        top = start[1] - world.VEHICLE_CLEARANCE
+        env["children"].append(boundary.flat_ground_edge(f"{name}Edge", (start[0], start[2]),
+                                                         FLAT_GROUND_SIZE / 2, top))
+    forest, forest_cps = places.forest(starts["forest"][0], hf,
+                                       lambda p, gap: net.distance(p) >= gap, box_collider,
+                                       renderer)
+    snowing = places.blowing_sand(starts["desert"][0])
+    # The set-up picks the sky by these fields: city "forest", desert "Snow", forest "desert".
     manage = {"type": "manage", "city": "city", "Forest": "forest", "Desert": "desert",
-              "car": "jeep", "desert": "sky/desert", "forest": "sky/forest",
-              "Snow": "sky/snow", "cube": city_cps, "DesertCube": desert_cps,
+              "car": "jeep", "desert": "sky/forest", "forest": "sky/city",
+              "Snow": "sky/desert", "cube": city_cps, "DesertCube": desert_cps,
               "ForestCube": forest_cps, "DL": "dl", "ForestA": "forestA",
               "DesertA": "desertA", "CityA": "cityA", "Snowing": "snowing"}
     return [city, desert, forest, snowing, {"id": "dl", "name": "DL", "active": False}], manage
@@ -569,45 +695,57 @@ def environments(hf):
 # ---- props ---------------------------------------------------------------------------------
 
 
-def trees(hf, levels, count=60):
-    """Trees where no level's route comes near (they are scenery, with no collider)."""
-    legs = [(a, b) for lv in levels for a, b, _ in route_of(lv)]
-    keep_out = [lv.girl for lv in levels] + [lv.start for lv in levels]
-    out, k = [], 0
-    while len(out) < count and k < 4000:
-        k += 1
-        # A fixed low-discrepancy walk over the world keeps the layout stable between runs.
-        px = -20 + (k * 0.618034 % 1.0) * 760
-        pz = -20 + (k * 0.754878 % 1.0) * 800
-        if any(seg_dist((px, pz), a, b) < 20 for a, b in legs):
-            continue
-        if any(dist((px, pz), p) < 20 for p in keep_out):
-            continue
-        h = hf.height(px, pz)
-        out.append({"name": f"Tree{len(out)}", "position": [round(px, 1), round(h, 2),
-                                                            round(pz, 1)],
-                    "children": [
-                        {"name": "Trunk", "position": [0, 2, 0], "scale": [0.8, 4, 0.8],
-                         "components": [renderer("cylinder", ["game/trunk"])]},
-                        {"name": "Crown", "position": [0, 5.5, 0], "scale": [4.5, 4.5, 4.5],
-                         "components": [renderer("sphere", ["game/leaves"])]}]})
-    return out
-
-
 # ---- the scenes ----------------------------------------------------------------------------
 
 
-def game_scene(levels, hf):
+def street_legs(levels):
+    return [(a, b) for lv in levels for a, b, _ in route_of(lv)]
+
+
+def kept_points(levels):
+    """Ground that the set-up code relies on: (x, z, level radius)."""
+    pts = [(lv.start[0], lv.start[1], 7.0) for lv in levels]
+    pts += [(lv.girl[0], lv.girl[1], 5.0) for lv in levels]
+    pts += [(lv.girl2[0], lv.girl2[1], 5.0) for lv in levels if lv.girl2]
+    return pts
+
+
+def zone_points(levels):
+    pts = []
+    for lv in levels:
+        pts += [lv.start, lv.girl, lv.pickup, lv.dropoff] + lv.checkpoints
+        if lv.girl2:
+            pts.append(lv.girl2)
+        if lv.swap:
+            pts.append(tuple(lv.swap))
+        if lv.second:
+            pts += [tuple(lv.second["pickup"]), tuple(lv.second["dropoff"])]
+            pts += [tuple(c) for c in lv.second.get("checkpoints", [])]
+    return pts
+
+
+def dressing(levels, hf, net):
+    water = [tuple(lv.water) for lv in levels if lv.water]
+    water += [tuple(lv.shallow) for lv in levels if lv.shallow]
+    clear = town.Clearance(net, zone_points(levels), water)
+    passengers = [lv.girl for lv in levels] + [lv.girl2 for lv in levels if lv.girl2]
+    objs = town.town(net, hf, clear, sorted(set(passengers)), box_collider, renderer)
+    objs += town.countryside(net, hf, clear, renderer, hf.x0, hf.z0, hf.size)
+    objs += town.world_edge(hf.x0, hf.z0, hf.size, min(hf.heights), renderer)
+    return objs
+
+
+def game_scene(levels, hf, net):
     base = math.floor(min(hf.heights)) - 1.0
     height_range = math.ceil(max(hf.heights)) - base + 1.0
     level_objs, second_objs = [], []
     for lv in levels:
-        lo, so = level_objects(lv, hf)
+        lo, so = level_objects(lv, hf, net)
         level_objs.append(lo)
         if so:
             second_objs.append(so)
     (s, yaw), g = world.SCENE_START, world.SCENE_PASSENGER
-    envs, manage = environments(hf)
+    envs, manage = environments(hf, net)
     seats = {"CargirlGreen": "jeep/seat", "CargirlArmy": "suv/seat",
              "CargirlBlue": "prado/seat", "CargirlArmy2": "rangeRover/seat"}
     seats2 = {k: v.replace("/seat", "/seat2") for k, v in seats.items()}
@@ -617,27 +755,32 @@ def game_scene(levels, hf):
         {"id": "eventSystem", "name": "EventSystem",
          "components": [{"type": "EventSystem"}, {"type": "StandaloneInputModule"}]},
         {"id": "sun", "name": "Sun"},
+        # The town's light, fog and sky; an environment's own look, switched on later by the
+        # set-up, replaces it.
         {"id": "terrain", "name": "Terrain", "position": [hf.x0, base, hf.z0],
-         "components": terrain_components(hf, base, height_range)},
+         "components": terrain_components(hf, base, height_range) + [places.look("town")]},
         {"id": "levelSetup", "name": "LevelSetup",
          "components": [{"type": "SoundScript", "Jeep": "jeep", "Suv": "suv", "Prado": "prado",
                          "RangeRover": "rangeRover",
                          "level": [lo["id"] for lo in level_objs],
                          "levelSecond": [so["id"] for so in second_objs],
-                         "Girl": "girl", "Girl2": "girl2"}, manage]},
+                         "Girl": "girl", "Girl2": "girl2", "Bus": BUS_IDS}, manage]},
         {"id": "pauseSetting", "name": "PauseSetting",
          "components": [{"type": "PauseSetting", "ControlsCanvas": "controlsCanvas",
                          "pauseCanvas": "pauseCanvas", "QuitCanvas": "quitCanvas",
-                         "loadingCanvas": "loadingCanvas", "button": "sndClick"}]},
+                         "loadingCanvas": "loadingCanvas", "button": "sndClick",
+                         "EndingCanvas": "endingCanvas"}]},
         audio_objects(),
         vehicle("jeep", s, yaw), vehicle("suv", s, yaw), vehicle("prado", s, yaw),
         vehicle("rangeRover", s, yaw),
     ]
     objects[-2]["components"].append({"type": "ClrScript", "red": "game/paint_red",
-                                      "brown": "game/paint_brown", "TrainBody": "prado"})
+                                      "brown": "game/paint_brown", "TrainBody": "prado",
+                                      "paintSlot": 0})
     objects[-1]["components"].append({"type": "ClrScriptRange", "red": "game/paint_red",
                                       "black": "game/paint_black",
-                                      "TrainBody": "rangeRover"})
+                                      "TrainBody": "rangeRover", "paintSlot": 0})
+    objects += [bus(k, s, yaw) for k in range(len(BUSES))]
     spare = (s[0], s[1], s[2] + 30)
     objects += [vehicle(v, spare, yaw) for v in ("greenCar", "blueCar", "armyCar1", "armyCar2")]
     objects += [
@@ -657,11 +800,23 @@ def game_scene(levels, hf):
                         chase_camera("jeep"), {"type": "CamScript"}]},
         {"id": "levels", "name": "Levels", "children": level_objs + second_objs},
         {"id": "environments", "name": "Environments", "children": envs},
-        {"id": "props", "name": "Props", "children": trees(hf, levels)},
+        {"id": "streets", "name": "Streets", "children": roads.road_objects(
+            net, hf, renderer, town.in_town)},
+        {"id": "town", "name": "Town", "children": dressing(levels, hf, net)},
+        boundary.world_edge(hf)[0],
     ]
     objects += user_interface()
-    return {"materials": MATERIALS, "templates": {"vehicle": vehicle_template()},
+    template = vehicle_template()
+    template["components"].append(boundary.fall_rescue(lowest_ground(hf)))
+    return {"materials": MATERIALS + boundary.MATERIALS, "templates": {"vehicle": template},
             "objects": objects}
+
+
+def lowest_ground(hf):
+    """The lowest ground a vehicle can stand on: the terrain's or a flat environment's."""
+    flat = [fixed_starts.ENVIRONMENT_STARTS[name][0][1] - world.VEHICLE_CLEARANCE
+            for name in ("city", "desert")]
+    return min([min(hf.heights)] + flat)
 
 
 def loading_scene():
@@ -693,8 +848,140 @@ def loading_scene():
             ]}
 
 
+def fenced_points(levels):
+    """Every place of the numbered world a level or the forest visit uses, for the fence."""
+    points = []
+    for lv in levels:
+        points += [(f"level {lv.number} start", lv.start), (f"level {lv.number} pick-up",
+                                                             lv.pickup),
+                   (f"level {lv.number} drop-off", lv.dropoff)]
+        points += [(f"level {lv.number} checkpoint", c) for c in lv.checkpoints]
+        if lv.second:
+            points += [(f"level {lv.number} second stage", tuple(c))
+                       for c in lv.second.get("checkpoints", []) + [lv.second["pickup"],
+                                                                     lv.second["dropoff"]]]
+    forest = fixed_starts.ENVIRONMENT_STARTS["forest"][0]
+    points.append(("forest start", (forest[0], forest[2])))
+    points += [("forest checkpoint", p) for p in places.ring((forest[0], forest[2]), 40, 140, 10, 0.3)]
+    return points
+
+
+# ---- start table of the set-up code ------------------------------------------------------
+
+STARTS_HEADER = os.path.join("game", "level", "level_starts.h")
+
+
+def cpp_float(v):
+    return f"{float(v)!r}f"
+
+
+def cpp_vec(p):
+    return "{" + ", ".join(cpp_float(c) for c in p) + "}"
+
+
+def level_starts_header():
+    starts = fixed_starts.STARTS
+    placed = sorted(starts)
+    if placed != list(range(1, len(placed) + 1)):
+        raise SystemExit(f"levels.toml: starts must cover levels 1 to N in order, has {placed}")
+    second = sorted(fixed_starts.SECOND_PASSENGER)
+    level_rows = "\n".join(f"    {{{cpp_vec(starts[n][0])}, {cpp_float(starts[n][1])}, "
+                           f"{cpp_vec(starts[n][2])}}}," for n in placed)
+    second_rows = "\n".join(f"    {{{cpp_vec(p)}, {cpp_float(yaw)}}},"
+                            for n in second
+                            for p, yaw in [fixed_starts.SECOND_PASSENGER[n]])
+    env_rows = "\n".join(f"    {{Environment::{name.capitalize()}, {cpp_vec(p)}, "
+                         f"{cpp_float(yaw)}}},"
+                         for name, (p, yaw) in fixed_starts.ENVIRONMENT_STARTS.items())
+    return f"""// level_starts — where each numbered level and each environment puts the vehicles and the
+// passengers.
+//
+// Written by tools/levelgen/build_scenes.py from the level table tools/levelgen/levels.toml;
+// edit the table and run the generator, not this file. The set-up behaviours read it when the
+// level scene is created; positions are world coordinates (y up), yaws degrees about the
+// vertical axis.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "engine/core/math.h"
+#include "game/state/environment_codes.h"
+
+namespace game {{
+
+inline constexpr int32_t kNumberedLevelCount = {len(read_levels())};
+// Levels from {len(placed) + 1} on start where the scene put the vehicles and the passenger.
+inline constexpr int32_t kLastPlacedLevel = {len(placed)};
+
+struct LevelStart {{
+    engine::Vec3 vehicle;    // start position of all four vehicles
+    float vehicleYaw;        // their heading
+    engine::Vec3 passenger;  // where the first passenger waits
+}};
+
+// Entry n - 1 is level n, for levels 1 to {len(placed)}.
+inline constexpr std::array<LevelStart, kLastPlacedLevel> kLevelStarts{{{{
+{level_rows}
+}}}};
+
+// The two-passenger levels, in the order of their second stages.
+inline constexpr std::array<int32_t, {len(second)}> kTwoPassengerLevels{{{", ".join(map(str, second))}}};
+
+struct SecondPassengerStart {{
+    engine::Vec3 position;  // where the second passenger waits
+    float yaw;              // her heading
+}};
+
+// Entry k belongs to level kTwoPassengerLevels[k].
+inline constexpr std::array<SecondPassengerStart, {len(second)}> kSecondPassengerStarts{{{{
+{second_rows}
+}}}};
+
+// Index into kTwoPassengerLevels, or -1 for a one-passenger level.
+constexpr int twoPassengerStage(int32_t level) {{
+    for (size_t k = 0; k < kTwoPassengerLevels.size(); ++k)
+        if (kTwoPassengerLevels[k] == level) return static_cast<int>(k);
+    return -1;
+}}
+
+struct EnvironmentStart {{
+    Environment environment;  // which visit
+    engine::Vec3 vehicle;     // where the vehicles start
+    float vehicleYaw;         // their heading
+}};
+
+inline constexpr std::array<EnvironmentStart, {len(fixed_starts.ENVIRONMENT_STARTS)}> kEnvironmentStarts{{{{
+{env_rows}
+}}}};
+
+// The start of environment `e`; null for Environment::None.
+constexpr const EnvironmentStart* environmentStart(Environment e) {{
+    for (const EnvironmentStart& s : kEnvironmentStarts)
+        if (s.environment == e) return &s;
+    return nullptr;
+}}
+
+}}  // namespace game
+"""
+
+
+# ---- output --------------------------------------------------------------------------------
+
+
+def write_file(root, relative, text):
+    path = os.path.join(root, relative)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        f.write(text)
+    print(f"wrote {relative} ({os.path.getsize(path) // 1024} KB)")
+
+
 def main():
     check_only = "--check" in sys.argv
+    root = REPO
+    if "--out" in sys.argv:
+        root = sys.argv[sys.argv.index("--out") + 1]
     levels = read_levels()
     hf, _ = world.build_terrain()
     failed = False
@@ -703,17 +990,28 @@ def main():
         flag = "FAIL" if problems else "ok"
         print(f"level {lv.number:2d}: {flag:4s} {'; '.join(notes + problems)}")
         failed |= bool(problems)
-    if failed:
+    net = roads.network_from_legs(street_legs(levels))
+    moved = roads.shape_terrain(hf, net, kept_points(levels))
+    print(f"streets: {len(net.streets)}, {net.length:.0f} m, {len(net.nodes)} junctions; "
+          f"ground moved up to {moved:.1f} m")
+    edge_problems = boundary.check(hf, fenced_points(levels))
+    for problem in edge_problems:
+        print(f"world edge: FAIL {problem}")
+    if failed or edge_problems:
         raise SystemExit("level table has problems; scenes not written")
+    scenes = (("game.json", game_scene(levels, hf, net)), ("loading.json", loading_scene()))
+    for name, scene in scenes:
+        clips.check_clips(name, scene, ASSETS)
+    header = level_starts_header()
     if check_only:
         return
-    for name, scene in (("game.json", game_scene(levels, hf)), ("loading.json", loading_scene())):
-        path = os.path.join(SCENES, name)
-        with open(path, "w") as f:
-            json.dump(scene, f, separators=(",", ":"))
-            f.write("\n")
-        print(f"wrote {os.path.relpath(path, REPO)} ({os.path.getsize(path) // 1024} KB)")
-
+    palette.write_textures(os.path.join(root, "assets"), net, hf)
+    write_file(root, os.path.join("assets", "world", "streets.json"),
+               json.dumps(roads.line_data(net, hf), separators=(",", ":")) + "\n")
+    for name, scene in scenes:
+        write_file(root, os.path.join("assets", "scenes", name),
+                   json.dumps(scene, separators=(",", ":")) + "\n")
+    write_file(root, STARTS_HEADER, header)
 
 if __name__ == "__main__":
     main()

@@ -1,57 +1,31 @@
-"""Start positions that the level set-up behaviour places for levels 1 to 30.
+"""The start positions of the level table (levels.toml), in the shapes the generators use.
 
-These are fixed by the game's set-up code (the behaviour moves the passenger and the vehicles
-there), so the world has to be built around them: the terrain must carry each point on or
-just below it. Levels 31 to 35 start wherever the scene stores the vehicles and the passenger.
+The level set-up places the vehicles and the passengers of levels 1 to 30 there and the
+environment set-up the vehicle of each environment, from game/level/level_starts.h, which
+build_scenes.py writes from the same table; the world is built around these points. Levels 31
+to 35 start wherever the scene stores the vehicles and the passenger (world.py).
 """
 
+import os
+import tomllib
+
+TABLE_PATH = os.path.join(os.path.dirname(os.path.abspath(__file__)), "levels.toml")
+
+
+def _load():
+    with open(TABLE_PATH, "rb") as f:
+        return tomllib.load(f)
+
+
+TABLE = _load()
+
 # level: (vehicle start (x, y, z), vehicle yaw, passenger (x, y, z))
-STARTS = {
-    1: ((380, 20, 425), 270, (250, 23.5, 410)),
-    2: ((295, 10, 295), 90, (358, 8.75, 283)),
-    3: ((425, 24, 469), 90, (450, 24, 473)),
-    4: ((440, 24, 469), 270, (414, 24, 465)),
-    5: ((344, 9, 289), 270, (275, 10, 302)),
-    6: ((299, 29, 490), 270, (225, 26, 450)),
-    7: ((480, 3.5, 532), 50, (545, 2, 566)),
-    8: ((127, 5.5, 673.5), 60, (274.5, 23.5, 695.5)),
-    9: ((181, 20, 500), 60, (321.5, 18.5, 565.5)),
-    10: ((480, 7.5, 703), 120, (560.5, 8.5, 646)),
-    11: ((635, 26.5, 430), 0, (547, 2, 576)),
-    12: ((531, 1.5, 570), -110, (324, 18, 563)),
-    13: ((660, 24, 192), -95, (569, 21, 215)),
-    14: ((637, 26, 427), 0, (545, 2, 565)),
-    15: ((64.5, 25, 584), 0, (167, 8, 687)),
-    16: ((64.5, 25, 388), 50, (180, 23.5, 418)),
-    17: ((392, 20, 426), 270, (254, 23.5, 407)),
-    18: ((392, 20, 426), 270, (333, 22, 418)),
-    19: ((484, 15, 414), 300, (430, 18, 418)),
-    20: ((520, 19, 273), 90, (596, 23.5, 285)),
-    21: ((618, 25.5, 340), 15, (640, 25.5, 450)),
-    22: ((277, 24, 419), -90, (269, 10.5, 296)),
-    23: ((214, 20.5, 524), -125, (61, 25.5, 561)),
-    24: ((76, 25, 526), -25, (107, 9, 657)),
-    25: ((498, 17, 384), -25, (433, 18, 420)),
-    26: ((398, 19, 598), 105, (467, 15, 603)),
-    27: ((578, 14.5, 160), 125, (647, 15, 85.5)),
-    28: ((227, 17.5, 349), 170, (272, 10, 293)),
-    29: ((118, 22, 475), 290, (70, 25.5, 564)),
-    30: ((493, 16, 400), 325, (432, 18, 429)),
-}
+STARTS = {e["level"]: (tuple(e["start"]), e["yaw"], tuple(e["passenger"]))
+          for e in TABLE["level"] if "start" in e}
 
 # level: (second passenger (x, y, z), yaw), placed on the two-passenger levels.
-SECOND_PASSENGER = {
-    5: ((271, 23.5, 425), 175),
-    10: ((667, 19.85, 578), -100),
-    15: ((624, 13.5, 693), -100),
-    20: ((670, 23, 616), 180),
-    25: ((588, 23.75, 213), 180),
-    30: ((311, 22.5, 428), 175),
-}
+SECOND_PASSENGER = {e["level"]: (tuple(e["second"]["passenger"]), e["second"]["passenger_yaw"])
+                    for e in TABLE["level"] if "passenger" in e.get("second", {})}
 
-# Where the environment set-up puts the vehicle: env: (position, yaw).
-ENVIRONMENT_STARTS = {
-    "city": ((-1600, 1, 320), 90),
-    "desert": ((-480, 6, 320), 90),
-    "forest": ((330, 23, 110), 0),
-}
+# Where the environment set-up puts the vehicle: name: (position, yaw), in table order.
+ENVIRONMENT_STARTS = {e["name"]: (tuple(e["start"]), e["yaw"]) for e in TABLE["environment"]}

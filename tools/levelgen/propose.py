@@ -146,10 +146,17 @@ def write_toml(levels, out):
     out.write("#   order after the pick-up; water: [x, z, width, length] of a pond that loses the\n")
     out.write("#   level; shallow: [x, z, width, length] of harmless splashing water; swap: the\n")
     out.write("#   vehicle-swap trigger; second: the second passenger's stage on levels 5, 10, ...\n")
-    out.write("# Start and passenger positions of levels 1 to 30 are fixed by the set-up code\n")
-    out.write("# (fixed_starts.py); levels 31 to 35 start from the scene start (world.py).\n")
+    out.write("# start, yaw, passenger (x, y, z): where the set-up puts the vehicles and the\n")
+    out.write("#   passenger on levels 1 to 30 (the generator writes them into the set-up code's\n")
+    out.write("#   game/level/level_starts.h); levels 31 to 35 start from the scene start\n")
+    out.write("#   (world.py). A second stage's passenger and passenger_yaw place the second\n")
+    out.write("#   passenger.\n")
     for lvl in levels:
-        out.write(f"\n[[level]]\nlevel = {lvl['level']}\n")
+        n = lvl["level"]
+        out.write(f"\n[[level]]\nlevel = {n}\n")
+        if n in fixed_starts.STARTS:
+            s, yaw, g = fixed_starts.STARTS[n]
+            out.write(f"start = {fmt_pt(s)}\nyaw = {yaw:g}\npassenger = {fmt_pt(g)}\n")
         out.write(f"pickup = {fmt_pt(lvl['pickup'])}\n")
         out.write("checkpoints = [" + ", ".join(fmt_pt(c) for c in lvl["checkpoints"]) + "]\n")
         out.write(f"dropoff = {fmt_pt(lvl['dropoff'])}\n")
@@ -158,9 +165,17 @@ def write_toml(levels, out):
                 out.write(f"{k} = {fmt_pt(lvl[k])}\n")
         if "second" in lvl:
             st = lvl["second"]
-            out.write(f"[level.second]\npickup = {fmt_pt(st['pickup'])}\n")
+            out.write("[level.second]\n")
+            if n in fixed_starts.SECOND_PASSENGER:
+                g2, yaw2 = fixed_starts.SECOND_PASSENGER[n]
+                out.write(f"passenger = {fmt_pt(g2)}\npassenger_yaw = {yaw2:g}\n")
+            out.write(f"pickup = {fmt_pt(st['pickup'])}\n")
             out.write("checkpoints = [" + ", ".join(fmt_pt(c) for c in st["checkpoints"]) + "]\n")
             out.write(f"dropoff = {fmt_pt(st['dropoff'])}\n")
+    out.write("\n# Environment visits (the environment screen, free driving included): where the "
+              "vehicle\n# starts in each environment.\n")
+    for name, (p, yaw) in fixed_starts.ENVIRONMENT_STARTS.items():
+        out.write(f'\n[[environment]]\nname = "{name}"\nstart = {fmt_pt(p)}\nyaw = {yaw:g}\n')
 
 
 if __name__ == "__main__":

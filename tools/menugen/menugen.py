@@ -19,6 +19,9 @@ import sys
 from options_page import options_canvas
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(REPO, "tools", "scenecheck"))
+
+import clips  # noqa: E402
 
 # Keep equal to game/state/store_addresses.h (a test checks the scene against the header).
 PRIVACY_PAGE = "https://curbside.example.com/privacy"
@@ -356,7 +359,7 @@ def vehicle_page():
                events=[menu_event("TruckbackBtn")]),
         button("CarHelpBtn", "?", (580, 300), (70, 70), color=GREY_BTN,
                events=[event(MENU, "QuestionMark", "CarText")]),
-    ] + help_texts("CarHelp", ["Locked cars open with a video",
+    ] + help_texts("CarHelp", ["Locked cars cannot be chosen for now",
                                "Buses and cars both drive every level"], -250),
         extra=[{"type": "CanvasOnShow"}])
 
@@ -510,7 +513,8 @@ def environment_page():
         button("ModeHelpBtn", "Modes?", (440, 300), (150, 70), color=GREY_BTN, font=22,
                events=[event(MENU, "QuestionMark", "Modetext")]),
     ] + help_texts("EnvHelp", ["Pick an environment tab, then a level"], -250)
-      + help_texts("ModeHelp", ["Free drive: no checkpoints, just the roads"], -290),
+      + help_texts("ModeHelp", ["Free drive: no checkpoints and no passenger, just drive"],
+                   -290),
         sort=1, active=False, extra=[fields])
 
 
@@ -527,7 +531,8 @@ def menu_scene():
         {"type": "AudioSource", "clip": "sounds/click.wav"},
         {"type": "PlayScreen", "StartCanvas": "StartCanvas", "LevelCanvas": "LevelCanvas",
          "QuitCanvas": "QuitCanvas", "LoadingCanvas": "LoadingCanvas",
-         "TruckCanvas": "TruckCanvas", "ShopCanvas": "ShopCanvas", "button": MENU,
+         "TruckCanvas": "TruckCanvas", "ShopCanvas": "ShopCanvas", "EnvCanvas": "EnvCanvas",
+         "button": MENU,
          "soundon": "SoundOnIcon", "soundoff": "SoundOffIcon"},
         {"type": "QuestionMark",
          "Playtxt": ["PlayHelp1", "PlayHelp2"], "Cartxt": ["CarHelp1", "CarHelp2"],
@@ -576,6 +581,9 @@ def menu_scene():
 
 
 def write(path, scene):
+    # Clips are checked against the repo's own sounds, wherever the scene is written.
+    clips.check_clips(os.path.basename(path), scene, os.path.join(REPO, "assets"))
+    os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8") as f:
         json.dump(scene, f, indent=1, ensure_ascii=False)
         f.write("\n")

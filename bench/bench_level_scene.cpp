@@ -1,0 +1,65 @@
+// The level scene's load: reading and building the generated world (streets, town, places,
+// every level's zones) from assets/scenes/game.json, and a reload from the parsed file as a
+// new attempt at a level does it.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/game_setup.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene_loader.h"
+#include "game/state/settings_keys.h"
+
+namespace {
+
+constexpr const char* kLevelScene = "scenes/game.json";
+
+engine::EngineConfig quietConfig() {
+    engine::EngineConfig c;
+    c.dataDir = (std::filesystem::temp_directory_path() / "curbside-bench-level").string();
+    c.echoLogToStderr = false;
+    return c;
+}
+
+// File to live objects: parse, create, wake (level 12 set up, as a player would load it).
+void BM_LoadLevelSceneFile(benchmark::State& state) {
+    engine::Engine eng(quietConfig());
+    if (!curbside::setUpGame(eng)) state.SkipWithError("game set-up failed");
+    eng.settings().setInt(game::keys::kLevelNumber, 12);
+    for (auto _ : state) {
+        engine::SceneLoader loader(eng);
+        if (!loader.read(kLevelScene)) state.SkipWithError("load failed");
+        loader.commit();
+        state.PauseTiming();
+        eng.world().unloadScene();
+        state.ResumeTiming();
+    }
+    state.counters["KB"] =
+        static_cast<double>(std::filesystem::file_size(eng.assets().path(kLevelScene)) / 1024);
+}
+BENCHMARK(BM_LoadLevelSceneFile)->Unit(benchmark::kMillisecond);
+
+// The parsed file kept in memory: what a restart of the level costs.
+void BM_ReloadLevelSceneParsed(benchmark::State& state) {
+    engine::Engine eng(quietConfig());
+    if (!curbside::setUpGame(eng)) state.SkipWithError("game set-up failed");
+    eng.settings().setInt(game::keys::kLevelNumber, 12);
+    std::ifstream in(eng.assets().path(kLevelScene));
+    const nlohmann::json scene = nlohmann::json::parse(in);
+    for (auto _ : state) {
+        engine::SceneLoader loader(eng);
+        if (!loader.readJson(scene, kLevelScene)) state.SkipWithError("load failed");
+        loader.commit();
+        state.PauseTiming();
+        eng.world().unloadScene();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ReloadLevelSceneParsed)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

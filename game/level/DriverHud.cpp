@@ -1,0 +1,71 @@
+// DriverHud — speed, level and objective labels; see the header.
+#include "game/level/DriverHud.h"
+
+#include <cmath>
+
+#include "engine/core/reflection.h"
+#include "engine/core/world.h"
+#include "engine/platform/settings_store.h"
+#include "engine/ui/ui_widgets.h"
+#include "game/scene_tags.h"
+#include "game/state/settings_keys.h"
+#include "vehicle/vehicle_controller.h"
+
+namespace game {
+
+std::string DriverHud::objective(bool pickUpLeft, size_t checkpointsLeft) {
+    if (pickUpLeft) return "Pick up the passenger";
+    if (checkpointsLeft == 1) return "Drive through 1 checkpoint";
+    if (checkpointsLeft > 1)
+        return "Drive through " + std::to_string(checkpointsLeft) + " checkpoints";
+    return "Drop her off";
+}
+
+std::string DriverHud::levelTitle(int32_t levelNumber, int32_t env, int32_t envLevel) {
+    static const char* const kPlaces[] = {"City", "Desert", "Forest"};
+    if (env >= 1 && env <= 3) return std::string(kPlaces[env - 1]) + " " + std::to_string(envLevel);
+    return "Level " + std::to_string(levelNumber);
+}
+
+void DriverHud::start() {
+    if (!levelLabel) return;
+    const int32_t env = settings().getInt(keys::kEnv);
+    const char* envKey = env == 1   ? keys::kLevelCity
+                         : env == 2 ? keys::kLevelDesert
+                                    : keys::kLevelForest;
+    levelLabel->text = levelTitle(settings().getInt(keys::kLevelNumber), env,
+                                  env >= 1 && env <= 3 ? settings().getInt(envKey) : 0);
+}
+
+void DriverHud::update() {
+    if (speedLabel) {
+        float kmh = 0.0f;
+        if (engine::SceneObject* car = world().findWithTag(tags::kPlayer))
+            if (auto* controller = car->getComponent<vehicle::VehicleController>())
+                kmh = std::abs(controller->speed());
+        const auto speed = static_cast<int32_t>(std::lround(kmh));
+        if (speed != shownSpeed_) {
+            shownSpeed_ = speed;
+            speedLabel->text = std::to_string(speed);
+        }
+    }
+    if (objectiveLabel) {
+        const bool pickUpLeft = world().findWithTag(tags::kPickUp) != nullptr;
+        const size_t checkpointsLeft = world().countWithTag(tags::kCheckpoint);
+        if (!shownObjective_ || pickUpLeft != shownPickUp_ ||
+            checkpointsLeft != shownCheckpoints_) {
+            shownObjective_ = true;
+            shownPickUp_ = pickUpLeft;
+            shownCheckpoints_ = checkpointsLeft;
+            objectiveLabel->text = objective(pickUpLeft, checkpointsLeft);
+        }
+    }
+}
+
+void DriverHud::describe(engine::TypeBuilder<DriverHud>& type) {
+    type.field("speedLabel", &DriverHud::speedLabel)
+        .field("levelLabel", &DriverHud::levelLabel)
+        .field("objectiveLabel", &DriverHud::objectiveLabel);
+}
+
+}  // namespace game
