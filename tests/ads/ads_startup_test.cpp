@@ -136,6 +136,24 @@ TEST_F(AdsTest, TestModeUsesSampleUnitsTheTestDeviceAndTheKeyword) {
     }
 }
 
+TEST_F(AdsTest, LoadingTheFirstSceneAgainLeavesOneRecordAndOneService) {
+    install();
+    start(baseRecord());
+    services::AdsDataManager* record = data();
+    services::AdsStarter* service = ads();
+    record->FailAdsOnOff = true;  // as a remote text would have written
+    start(baseRecord());
+    eng().runFrames(2);
+    std::vector<services::AdsDataManager*> records;
+    world().forEachObject([&](engine::SceneObject& o) {
+        if (auto* r = o.getComponent<services::AdsDataManager>()) records.push_back(r);
+    });
+    EXPECT_EQ(records, std::vector<services::AdsDataManager*>{record});
+    EXPECT_EQ(data(), record);
+    EXPECT_EQ(ads(), service);
+    EXPECT_TRUE(data()->FailAdsOnOff);
+}
+
 TEST_F(AdsTest, SizesTheBannerBackgroundsFromTheDisplayDensity) {
     services::AdsSetup setup = zeroLatency();
     setup.device = sdk::android::DisplayMetrics{470.0f, 490.0f, 1280, 720};  // 480 dpi
