@@ -6,19 +6,24 @@
 #include "engine/physics/physics_install.h"
 #include "game/game_types.h"
 #include "game/state/sound.h"
+#include "sdk/analytics/analytics_services.h"
+#include "services/analytics/analytics_types.h"
 #include "services/remote/remote_targets.h"
 #include "vehicle/sound_rule.h"
 #include "vehicle/vehicle_types.h"
 
 namespace curbside {
 
-bool setUpGame(engine::Engine& engine, std::optional<std::string> remoteBase) {
+bool setUpGame(engine::Engine& engine, std::optional<std::string> remoteBase,
+               std::optional<std::string> analyticsUrl) {
     engine::installPhysics(engine);
     // Navigation mesh sizes: the cars' first, then the pedestrians'.
     if (auto* nav = engine::navigationOf(engine)) nav->readAgents("navigation/agents.json");
     engine::installCurlHttp(engine);
     services::installRemote(engine, std::move(remoteBase));
     services::registerRemoteTypes(engine.registry());
+    sdk::analytics::installAnalytics(engine, analyticsUrl.value_or(""));
+    services::registerAnalyticsTypes(engine.registry());
     vehicle::registerTypes(engine.registry());
     // The vehicles' engine and brake sounds obey the game's sound switch.
     vehicle::installSoundRule(engine, [&engine] { return game::soundOn(engine.settings()); });

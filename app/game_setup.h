@@ -15,6 +15,8 @@ namespace curbside {
 
 // False (with the reason logged) when the build settings cannot be read. `remoteBase`
 // replaces the build's base address of the remote texts (--remote-base).
-bool setUpGame(engine::Engine& engine, std::optional<std::string> remoteBase = std::nullopt);
+// `analyticsUrl` is the collector that receives the analytics batches (--analytics-url).
+bool setUpGame(engine::Engine& engine, std::optional<std::string> remoteBase = std::nullopt,
+               std::optional<std::string> analyticsUrl = std::nullopt);
 
 }  // namespace curbside

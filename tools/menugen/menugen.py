@@ -177,6 +177,7 @@ def startup_scene():
             event_system(),
             gate,
             remote_config(),
+            analytics_starters(),
             canvas("GateCanvas", [background("GateBackground"), consent, start]),
         ]
     }
@@ -208,6 +209,13 @@ def remote_config():
              "testString": "https://texts.curbside.example.com/",
              "gist_Project_ID": REMOTE_PROJECT, "stringsRetirvialData": texts}
     return obj("remoteConfig", "RemoteConfig", components=[setup, tuner])
+
+
+# Both analytics starters on one object: the game-analytics starter keeps it across scene loads,
+# so the event-analytics starter reaches the level scenes too.
+def analytics_starters():
+    return obj("analytics", "Analytics", components=[
+        {"type": "Game_AnalyticsStarter"}, {"type": "OrvaneAnalyticsStarter"}])
 
 
 # ---- main menu --------------------------------------------------------------------------------
