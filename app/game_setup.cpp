@@ -15,13 +15,15 @@
 namespace curbside {
 
 bool setUpGame(engine::Engine& engine, std::optional<std::string> remoteBase,
-               std::optional<std::string> analyticsUrl) {
+               const services::AdsSetup& ads, std::optional<std::string> analyticsUrl) {
     engine::installPhysics(engine);
     // Navigation mesh sizes: the cars' first, then the pedestrians'.
     if (auto* nav = engine::navigationOf(engine)) nav->readAgents("navigation/agents.json");
     engine::installCurlHttp(engine);
     services::installRemote(engine, std::move(remoteBase));
     services::registerRemoteTypes(engine.registry());
+    services::installAds(engine, ads);
+    services::registerAdsTypes(engine.registry());
     sdk::analytics::installAnalytics(engine, analyticsUrl.value_or(""));
     services::registerAnalyticsTypes(engine.registry());
     vehicle::registerTypes(engine.registry());

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "services/ads/ads_install.h"
+
 namespace engine {
 class Engine;
 }
@@ -14,9 +16,11 @@ class Engine;
 namespace curbside {
 
 // False (with the reason logged) when the build settings cannot be read. `remoteBase`
-// replaces the build's base address of the remote texts (--remote-base).
-// `analyticsUrl` is the collector that receives the analytics batches (--analytics-url).
+// replaces the build's base address of the remote texts (--remote-base); `ads` sets up the
+// local ad network (--ad-fill); `analyticsUrl` is the collector that receives the analytics
+// batches (--analytics-url).
 bool setUpGame(engine::Engine& engine, std::optional<std::string> remoteBase = std::nullopt,
+               const services::AdsSetup& ads = {},
                std::optional<std::string> analyticsUrl = std::nullopt);
 
 }  // namespace curbside

@@ -30,6 +30,7 @@ struct Options {
     std::optional<std::string> screenshot;                // PNG of the last frame
     std::optional<std::string> remoteBase;                // base address of the remote texts
     std::optional<std::string> analyticsUrl;              // collector of the analytics batches
+    int adFill = 100;                                     // production ad fill, percent
 };
 
 // Parses the command line. Returns an exit code when the program should stop at once

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "engine/core/log.h"
@@ -122,12 +123,12 @@ void NavMeshCache::store(uint64_t key, const NavMesh& mesh) const {
     const std::string path = pathFor(key);
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
-    // A lost cache file is only a rebuild: no fsync.
-    const std::string failed =
-        replaceFile(FileSystem::os(), path,
-                    std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                    Durability::Unsynced);
-    if (!failed.empty()) log_.warning("navigation mesh cache '{0}' not written: {1}", path, failed);
+    // A cache needs no fsync: a file lost to a power cut is rebuilt. It is an ordinary data
+    // file, readable like the rest of the assets.
+    const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (std::string why = replaceFile(FileSystem::os(), path, data, Durability::Unsynced, 0644);
+        !why.empty())
+        log_.warning("navigation mesh cache '{0}' not written: {1}", path, why);
 }
 
 }  // namespace engine

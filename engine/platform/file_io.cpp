@@ -103,12 +103,12 @@ FileRead readWholeFile(FileSystem& fs, const std::string& path, size_t maxBytes)
 }
 
 std::string replaceFile(FileSystem& fs, const std::string& target, std::string_view bytes,
-                        Durability durability) {
+                        Durability durability, mode_t mode) {
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < kNameAttempts && fd < 0; ++attempt) {
         temp = temporaryNameFor(target);
-        fd = fs.open(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        fd = fs.open(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd < 0 && errno != EEXIST && errno != EINTR) break;
     }
     if (fd < 0) return fmt::format("create of the temporary file failed: {}", errnoText(errno));

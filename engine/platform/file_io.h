@@ -38,12 +38,13 @@ enum class Durability { Synced, Unsynced };
 // Reads all of `path`, at most `maxBytes`.
 FileRead readWholeFile(FileSystem& fs, const std::string& path, size_t maxBytes);
 
-// Replaces `target` with `bytes`. With Durability::Synced the new file is fsynced before the
+// Replaces `target` with `bytes`, a file of permissions `mode` (private to the user unless the
+// caller says otherwise). With Durability::Synced the new file is fsynced before the
 // rename; syncing the folder (so the rename itself is durable) is syncFolder's job. Returns an
 // empty text on success, else what failed (no temporary name in it, so a repeated failure
 // reads the same).
 std::string replaceFile(FileSystem& fs, const std::string& target, std::string_view bytes,
-                        Durability durability);
+                        Durability durability, mode_t mode = 0600);
 
 // Makes renames in `folder` durable. File systems that cannot fsync a folder are fine.
 std::string syncFolder(FileSystem& fs, const std::string& folder);

@@ -51,10 +51,11 @@ const MeshRecipe* DrawListBuilder::resolve(MeshRenderer& r) {
         }
         return nullptr;
     }
-    if (!c.resolved || c.meshName != r.mesh) {
+    // Another renderer (a window opened anew) has a library of its own.
+    if (c.resolvedBy != &library_ || c.meshName != r.mesh) {
         c.meshName = r.mesh;
         c.recipe = library_.recipe(r.mesh);
-        c.resolved = true;
+        c.resolvedBy = &library_;
         c.poseVersion = 0;  // the bounds follow the mesh
         if (!c.recipe && std::find(warned_.begin(), warned_.end(), r.mesh) == warned_.end()) {
             warned_.push_back(r.mesh);

@@ -28,7 +28,7 @@ struct MeshRendererCache {
 
     std::string meshName;                // the name `recipe` was resolved from
     const MeshRecipe* recipe = nullptr;  // null: unknown name (logged once)
-    bool resolved = false;               // `recipe` belongs to `meshName`
+    const void* resolvedBy = nullptr;    // the mesh library `recipe` belongs to
     const void* placedBy = nullptr;      // the parent when the placement was cached
     uint64_t poseVersion = 0;            // of the object when the placement was cached
     Mat4 localToWorld{1.0f};             // world placement

@@ -11,7 +11,7 @@
 namespace sdk::analytics {
 
 AnalyticsServices::AnalyticsServices(engine::Engine& engine, std::string collectorUrl)
-    : folder_(engine.app().dataPath() + "/analytics") {
+    : engine_(engine), folder_(engine.app().dataPath() + "/analytics") {
     auto consent = [&engine] { return engine.settings().getInt(kConsentKey) == 1; };
     events_ = std::make_unique<EventAnalytics>(folder_, engine.http(), engine.log(), collectorUrl,
                                                consent);
@@ -19,7 +19,10 @@ AnalyticsServices::AnalyticsServices(engine::Engine& engine, std::string collect
                                                           collectorUrl, consent);
 }
 
+AnalyticsServices::~AnalyticsServices() = default;
+
 void AnalyticsServices::update(double /*dt*/) {
+    events_->advanceClock(engine_.time().realtimeSinceStartup);
     events_->drainMainThread();
 }
 

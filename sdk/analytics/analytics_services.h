@@ -23,6 +23,7 @@ namespace sdk::analytics {
 class AnalyticsServices : public engine::EngineSystem {
 public:
     AnalyticsServices(engine::Engine& engine, std::string collectorUrl);
+    ~AnalyticsServices() override;
     // Runs the services' main-thread work (finished asynchronous tasks).
     void update(double dt) override;
 
@@ -33,6 +34,7 @@ public:
     static constexpr const char* kConsentKey = "Privacy";  // 1 once the player agreed
 
 private:
+    engine::Engine& engine_;                             // its clock, for the services
     std::string folder_;                                 // <data-dir>/analytics
     std::unique_ptr<EventAnalytics> events_;             // event-analytics stand-in
     std::unique_ptr<ProgressionAnalytics> progression_;  // game-analytics stand-in

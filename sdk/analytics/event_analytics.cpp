@@ -1,7 +1,6 @@
 #include "sdk/analytics/event_analytics.h"
 
 #include <cctype>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -11,14 +10,6 @@
 #include "engine/core/log.h"
 
 namespace sdk::analytics {
-
-namespace {
-
-void afterLatency() {
-    std::this_thread::sleep_for(std::chrono::duration<double>(EventAnalytics::kLatencySeconds));
-}
-
-}  // namespace
 
 const char* dependencyStatusName(DependencyStatus status) {
     switch (status) {
@@ -52,16 +43,41 @@ EventAnalytics::EventAnalytics(std::string folder, engine::HttpClient& http, eng
 }
 
 EventAnalytics::~EventAnalytics() {
+    {
+        std::lock_guard lock(clockMutex_);
+        stopping_ = true;
+    }
+    clockChanged_.notify_all();
     for (std::thread& worker : workers_)
         worker.join();
 }
 
+void EventAnalytics::advanceClock(double realSeconds) {
+    {
+        std::lock_guard lock(clockMutex_);
+        realNow_ = realSeconds;
+    }
+    clockChanged_.notify_all();
+}
+
+void EventAnalytics::afterLatency(std::function<void()> task) {
+    double due;
+    {
+        std::lock_guard lock(clockMutex_);
+        due = realNow_ + kLatencySeconds;
+    }
+    workers_.emplace_back([this, due, task = std::move(task)] {
+        std::unique_lock lock(clockMutex_);
+        clockChanged_.wait(lock, [&] { return stopping_ || realNow_ >= due; });
+        if (stopping_) return;
+        lock.unlock();
+        task();
+    });
+}
+
 void EventAnalytics::checkAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) {
     const DependencyStatus result = checkResult_;
-    workers_.emplace_back([done = std::move(done), result] {
-        afterLatency();
-        done(result);
-    });
+    afterLatency([done = std::move(done), result] { done(result); });
 }
 
 void EventAnalytics::runOnMainThread(std::function<void()> work) {
@@ -140,10 +156,7 @@ void EventAnalytics::getAnalyticsInstanceIdAsync(std::function<void(InstanceIdRe
     // Made on the main thread: the file is not shared with the worker.
     InstanceIdResult result;
     result.id = instanceId();
-    workers_.emplace_back([done = std::move(done), result = std::move(result)] {
-        afterLatency();
-        done(result);
-    });
+    afterLatency([done = std::move(done), result = std::move(result)] { done(result); });
 }
 
 void EventAnalytics::resetAnalyticsData() {

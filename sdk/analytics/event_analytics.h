@@ -9,10 +9,13 @@
 // Depends on: analytics_journal.h; the engine's log.
 //
 // The dependency check and the instance-id request complete on a worker thread after a short
-// latency, as the real service's tasks do; callers move their continuation to the main thread.
-// Everything else is main thread only.
+// latency, as the real service's tasks do; callers move their continuation to the main thread
+// (runOnMainThread). The latency runs on the engine's real frame time, which advanceClock()
+// hands over each frame, so headless runs on the simulated clock see the same order of
+// events as windowed ones. Everything else is main thread only.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -97,6 +100,8 @@ public:
     // Queues `work` from a worker thread for the main thread; drainMainThread() runs it.
     void runOnMainThread(std::function<void()> work);
     void drainMainThread();  // main thread, once per frame
+    // The engine's real time in seconds; main thread, once per frame.
+    void advanceClock(double realSeconds);
 
     static bool validName(const std::string& name);
     const std::string& eventsPath() const { return journal_.path(); }
@@ -104,6 +109,8 @@ public:
 
 private:
     std::string instanceId();
+    // Starts a worker that runs `task` once kLatencySeconds of real time have passed.
+    void afterLatency(std::function<void()> task);
 
     std::string folder_;                                          // <data-dir>/analytics
     engine::Log& log_;                                            // drops
@@ -114,6 +121,10 @@ private:
     std::string userId_;                            // set by the starter
     std::mutex queueMutex_;                         // guards mainQueue_
     std::vector<std::function<void()>> mainQueue_;  // work for the main thread
+    std::mutex clockMutex_;                         // guards realNow_ and stopping_
+    std::condition_variable clockChanged_;          // wakes the workers
+    double realNow_ = 0.0;                          // the engine's real time, per frame
+    bool stopping_ = false;                         // the service ends: workers give up
     std::vector<std::thread> workers_;              // asynchronous tasks, joined at the end
 };
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
+#include "engine/core/time.h"
 #include "engine/platform/settings_store.h"
 #include "services/analytics/Game_AnalyticsStarter.h"
 #include "services/analytics/OrvaneAnalyticsStarter.h"
@@ -29,12 +30,18 @@ bool Level_Analytics::startersReady() {
 }
 
 engine::Sequence Level_Analytics::SendWhenReady() {
-    // Wall time: the services come up in wall time, also under the simulated clock.
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                              std::chrono::duration<double>(kReadyWaitRealSeconds));
-    co_await engine::WaitUntil{
-        [deadline] { return startersReady() || std::chrono::steady_clock::now() >= deadline; }};
+    // Both clocks must run out: the services' worker threads run in wall time, and a headless
+    // run's frames may be far quicker than its simulated real time.
+    const double deadline = time().realtimeSinceStartup + kReadyWaitRealSeconds;
+    const auto wallDeadline = std::chrono::steady_clock::now() +
+                              std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                  std::chrono::duration<double>(kReadyWaitRealSeconds));
+    // A named awaiter: GCC 12 frees a temporary awaiter's heap-held condition twice.
+    engine::WaitUntil ready{[this, deadline, wallDeadline] {
+        return startersReady() || (time().realtimeSinceStartup >= deadline &&
+                                   std::chrono::steady_clock::now() >= wallDeadline);
+    }};
+    co_await ready;
     SendEvent();
 }
 

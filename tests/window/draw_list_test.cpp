@@ -196,6 +196,22 @@ TEST_F(DrawListTest, TerrainsDrawOnlyTheTilesInViewAndRebuildWhenTheFieldChanges
     EXPECT_NEAR(library_.mesh(tile).centre.y, 5.0f, 0.01f);
 }
 
+TEST_F(DrawListTest, ASecondLibraryResolvesTheSameRenderersAfresh) {
+    add("car_suv", {0.0f, 0.0f, 10.0f});
+    build();
+    {
+        // A renderer of its own (a window opened again) with the first library gone.
+        MeshLibrary other(&models_);
+        other.recipe("sphere");  // different ids from the first library
+        DrawListBuilder builder(other);
+        DrawList list;
+        builder.build(world(), view_, list);
+        ASSERT_EQ(list.opaque.size(), 1u);
+        EXPECT_EQ(list.opaque[0].mesh, other.recipe("car_suv")->whole.mesh);
+    }
+    EXPECT_EQ(build().opaque[0].mesh, library_.recipe("car_suv")->whole.mesh);
+}
+
 TEST_F(DrawListTest, UnknownMeshesAreSkippedAndLoggedOnce) {
     add("teapot", {0.0f, 0.0f, 10.0f});
     add("teapot", {1.0f, 0.0f, 10.0f});

@@ -520,9 +520,9 @@ def canvas(oid, name, order, children, active=True):
             "components": [{"type": "Canvas", "sortOrder": order}], "children": children}
 
 
-def panel(oid, name, children, active=True, size=(640, 420)):
+def panel(oid, name, children, active=True, size=(640, 420), pos=(0, 0)):
     o = {"name": name, "active": active,
-         "components": [rect((0.5, 0.5), (0.5, 0.5), (0, 0), size),
+         "components": [rect((0.5, 0.5), (0.5, 0.5), pos, size),
                         {"type": "Image", "color": [0.05, 0.07, 0.12, 0.85]}],
          "children": children}
     if oid:
@@ -583,7 +583,7 @@ def user_interface():
         label("checkpointsLabel", "Checkpoints", "0", (0, 1), (60, -120), (70, 40), 32),
         label(None, "CheckpointsCaption", "checkpoints left", (0, 1), (205, -120), (220, 32),
               22),
-        label("winLoseLabel", "WinLose", "", (0.5, 1), (0, -215), (760, 64), 38),
+        label("winLoseLabel", "WinLose", "", (0.5, 1), (0, -190), (760, 64), 38),
         image(None, "SpeedBox", (1, 0), (-110, 75), (190, 120), dark),
         label("speedLabel", "Speed", "0", (1, 0), (-110, 92), (180, 70), 60),
         label(None, "SpeedUnit", "km/h", (1, 0), (-110, 38), (180, 30), 22),
@@ -630,26 +630,29 @@ def user_interface():
         button(None, "YesButton", "Yes", mid, (-150, -60), pause_op("YesBtn"), (220, 70)),
         button(None, "NoButton", "No", mid, (150, -60), pause_op("NoBtn"), (220, 70)),
     ])], active=False)
+    # The end panels sit low enough that the mission's message line (which stays up over
+    # them) reads above their top edge; their buttons are the canvas's, placed in between.
+    end_size, end_pos = (640, 360), (0, -50)
     # Each end panel starts hidden and reports its outcome when the mission shows it; shown
     # by default, both would report as the canvas comes up.
     lose_panel = panel("losPanel", "Lospanel", [
         label(None, "Title", "Level Failed", mid, (0, 130), (560, 70), 48),
         label("loseReasonLabel", "Reason", "", mid, (0, 70), (600, 44), 28),
         button(None, "MenuButton", "Main Menu", mid, (0, -130), pause_op("MainMenu")),
-    ], active=False)
+    ], active=False, size=end_size, pos=end_pos)
     lose_panel["components"] += [{"type": "LoseReason", "reasonLabel": "loseReasonLabel"},
                                  level_report(LEVEL_FAIL)]
     win_panel = panel("cmpltPanel", "Cmpltpanel", [
         label(None, "Title", "Level Complete", mid, (0, 130), (560, 70), 48),
         button(None, "MenuButton", "Main Menu", mid, (0, -130), pause_op("MainMenu")),
-    ], active=False)
+    ], active=False, size=end_size, pos=end_pos)
     win_panel["components"].append(level_report(LEVEL_COMPLETE))
     ending = canvas("endingCanvas", "EndingCanvas", 7, [
         win_panel,
         lose_panel,
         # The win stores the next level already, so "Next" is a plain reload.
-        button("nextBtn", "nextbtn", "Next Level", mid, (0, -30), pause_op("Restart")),
-        button("tryBtn", "trybtn", "Try Again", mid, (0, -30), pause_op("Restart")),
+        button("nextBtn", "nextbtn", "Next Level", mid, (0, -50), pause_op("Restart")),
+        button("tryBtn", "trybtn", "Try Again", mid, (0, -50), pause_op("Restart")),
     ], active=False)
     loading = canvas("loadingCanvas", "LoadingCanvas", 20, [
         {"name": "Backdrop", "components": [rect((0, 0), (1, 1)),

@@ -178,6 +178,7 @@ def startup_scene():
             gate,
             remote_config(),
             analytics_starters(),
+            ads_service(),
             canvas("GateCanvas", [background("GateBackground"), consent, start]),
         ]
     }
@@ -209,6 +210,52 @@ def remote_config():
              "testString": "https://texts.curbside.example.com/",
              "gist_Project_ID": REMOTE_PROJECT, "stringsRetirvialData": texts}
     return obj("remoteConfig", "RemoteConfig", components=[setup, tuner])
+
+
+# The ad settings record and the ad service, on one object that survives scene loads, with
+# the banner backgrounds and the cross-promotion panel on its own canvas. The production unit
+# identifiers are the product's; test mode (--identifier com.DefaultCompany.HelloWorld) uses
+# the network's published sample units instead.
+AD_UNIT = "ca-app-pub-5731985610343218/"
+
+
+def ads_service():
+    data = {"type": "AdsDataManager",
+            "nemboAppID": "ca-app-pub-5731985610343218~9000000001", "quilloAppID": "",
+            "testDeviceIDs": [],
+            "SmallBannerAdsOnOff": True, "smallBannerID": AD_UNIT + "1000000001",
+            "MediumBannerAdsOnOff": True, "mediumBannerID": AD_UNIT + "1000000002",
+            "LargeBannerAdsOnOff": True, "largeBannerID": AD_UNIT + "1000000003",
+            "AdaptiveBannerAdsOnOff": True, "adaptiveBannerID": AD_UNIT + "1000000004",
+            "interstitialID": AD_UNIT + "1000000005",
+            "LoadingAdsOnOff": True, "FailAdsOnOff": True, "CompleteAdsOnOff": True,
+            "PauseAdsOnOff": True, "ExitAdsOnOff": True,
+            "LoadingAds": [0, 2], "FailAds": [0, 2], "CompleteAds": [0, 2], "PauseAds": [0, 2],
+            "ExitAds": [2, 0],
+            "AppOpenAdsOnOff": True, "AppOpenAdID": AD_UNIT + "1000000006",
+            "RewardedAdsOnOff": True, "RewardedInterstitialAdsOnOff": True,
+            "usingNemboRewarded": True,
+            "rewardedVideoID": AD_UNIT + "1000000007",
+            "rewardedInterstitialID": AD_UNIT + "1000000008",
+            "safetyMarginForSmallBanners": [20, 16], "safetyMarginForLargeBanners": [24, 24]}
+    starter = {"type": "AdsStarter",
+               "BG_For_Small_Banner": "BG_For_Small_Banner",
+               "BG_For_Medium_Banner": "BG_For_Medium_Banner",
+               "BG_For_Large_Banner": "BG_For_Large_Banner",
+               "BG_For_Adaptive_Banner": "BG_For_Adaptive_Banner",
+               "InterAd": "InterAd", "canvas": "AdsCanvas",
+               "smallBannerSize": [340, 66], "mediumBannerSize": [340, 116],
+               "largeBannerSize": [324, 274], "adaptiveBannerSize": [1280, 76]}
+    backgrounds = [
+        panel("BG_For_Small_Banner", (0, 327), (340, 66), anchor=(0.5, 0.5)),
+        panel("BG_For_Medium_Banner", (0, 302), (344, 124)),
+        panel("BG_For_Large_Banner", (0, 0), (324, 274), children=[
+            label("LargeBannerText", "Advertisement", pos=(0, 150), size=(300, 30), font=20)]),
+        panel("BG_For_Adaptive_Banner", (0, 322), (1280, 76)),
+        panel("InterAd", (0, 0), (1280, 720), color=DARK),
+    ]
+    return obj("adsService", "AdsService", components=[data, starter],
+               children=[canvas("AdsCanvas", backgrounds, sort=50)])
 
 
 # Both analytics starters on one object: the game-analytics starter keeps it across scene loads,
@@ -333,8 +380,10 @@ def level_page():
         x = (col - (columns - 1) / 2) * (width + gap)
         y = 200 - row * (height + gap)
         cover = [] if n == 1 else [
-            obj(f"Level{n}Lock", components=[stretch(), image(LOCK)],
-                children=[label(f"Level{n}LockLabel", "Locked", size=(width, height), font=20)])]
+            obj(f"Level{n}Lock", components=[stretch(), image(LOCK[:3] + [0.6])],
+                # "Locked" sits below the number, so both read.
+                children=[label(f"Level{n}LockLabel", "Locked", pos=(0, -28), size=(width, 22),
+                                font=16)])]
         buttons.append(button(
             f"Level{n}Btn", str(n), (x, y), (width, height), font=34, interactable=(n == 1),
             events=[event("LevelCanvas", "LevelSelection", f"Level{n}"), menu_event("Game")],
@@ -414,7 +463,8 @@ def environment_rows():
         for k in range(1, ENV_LEVELS + 1):
             cover = [] if k == 1 else [
                 obj(f"{env}{k}Lock", components=[stretch(), image(LOCK)],
-                    children=[label(f"{env}{k}LockLabel", "Locked", size=(130, 80), font=20)])]
+                    children=[label(f"{env}{k}LockLabel", "Locked", pos=(0, -28), size=(130, 22),
+                                    font=16)])]
             levels.append(button(f"{env}{k}Btn", f"{env} {k}", (-520 + 145 * (k - 1), 0),
                                  (130, 80), font=22, interactable=(k == 1), children=cover,
                                  events=[event("EnvCanvas", "play", f"level{first + k}")]))
