@@ -7,6 +7,7 @@
 #include "game/game_types.h"
 #include "game/state/sound.h"
 #include "sdk/analytics/analytics_services.h"
+#include "services/ads/placement_types.h"
 #include "services/analytics/analytics_types.h"
 #include "services/remote/remote_targets.h"
 #include "vehicle/sound_rule.h"
@@ -24,6 +25,7 @@ bool setUpGame(engine::Engine& engine, std::optional<std::string> remoteBase,
     services::registerRemoteTypes(engine.registry());
     services::installAds(engine, ads);
     services::registerAdsTypes(engine.registry());
+    services::registerAdPlacementTypes(engine.registry());
     sdk::analytics::installAnalytics(engine, analyticsUrl.value_or(""));
     services::registerAnalyticsTypes(engine.registry());
     vehicle::registerTypes(engine.registry());
