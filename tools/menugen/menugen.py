@@ -316,8 +316,11 @@ def car_chooser():
     ]
     ad_panel = panel("AdPan", (-320, -200), (420, 150), active=False, children=[
         label("Watchtext", "Watch Video To Unloack", pos=(0, 35), size=(400, 50), font=26),
+        # The rewarded video's reward unlocks the car shown.
         button("WatchVideoBtn", "Unlock", (0, -35), (220, 60), color=ACCENT,
-               events=[event("CarChooser", "TruckSelection", "OfferUnlockVideo")]),
+               events=[event("CarChooser", "TruckSelection", "OfferUnlockVideo")],
+               extra=[{"type": "RewardedButton",
+                       "reward": [event("CarChooser", "TruckSelection", "UnlockShownCar")]}]),
     ])
     ui = [
         label("CarTitle", "Cars", pos=(-300, 230), size=(400, 60), font=36),
