@@ -2,10 +2,10 @@
 //
 // Switches on the chosen environment ("env": 1 city, 2 desert, 3 forest) with its sky, its
 // extra objects and, for the desert, the snowfall; places `car` at the environment's start
-// (the level scene's SoundScript places every vehicle there and switches on the chosen car
-// or bus, so the chosen one is what drives); and switches on the checkpoints of the environment
-// level chosen on the environment screen (none for free driving). Writes nothing. Depends on:
-// settings keys, environment codes, level_starts, render settings (sky box).
+// (the level scene's SoundScript places every vehicle there and switches on the chosen car or
+// bus, so the chosen one is what drives); and switches on the checkpoints of the environment
+// level chosen on the environment screen (none for free driving). Writes nothing.
+// Depends on: settings keys, environment codes, level_starts, render settings (sky box).
 #pragma once
 
 #include <cstdint>
