@@ -18,6 +18,12 @@ namespace curbside {
 
 namespace {
 
+services::AdsSetup adsSetup(const Options& options) {
+    services::AdsSetup setup;
+    setup.network.fillPercent = options.adFill;
+    return setup;
+}
+
 bool loadStartScene(engine::Engine& engine, const Options& options) {
     if (!options.scene) return engine.scenes().loadNow(0);
     const std::string& s = *options.scene;
@@ -124,7 +130,7 @@ int runProgram(int argc, char** argv) {
     if (options.identifier) config.identifier = *options.identifier;
     config.windowed = !options.headless && !options.autoplay && !options.script;
     auto engine = std::make_unique<engine::Engine>(config);
-    if (!setUpGame(*engine, options.remoteBase)) return 1;
+    if (!setUpGame(*engine, options.remoteBase, adsSetup(options))) return 1;
     for (const auto& [key, value] : options.presetKeys)
         engine->settings().setInt(key, value);
     game::applyPlayerOptions(*engine);  // the player's volumes and window mode
@@ -162,7 +168,7 @@ int runProgram(int argc, char** argv) {
                     config.dataDir = scratch->path();
                     config.windowed = false;
                     engine = std::make_unique<engine::Engine>(config);
-                    if (!setUpGame(*engine, options.remoteBase)) return 1;
+                    if (!setUpGame(*engine, options.remoteBase, adsSetup(options))) return 1;
                     AutoplayOptions ap;
                     ap.levels = "1";
                     code = runAutoplay(*engine, ap, std::cout);

@@ -12,13 +12,16 @@
 
 namespace curbside {
 
-bool setUpGame(engine::Engine& engine, std::optional<std::string> remoteBase) {
+bool setUpGame(engine::Engine& engine, std::optional<std::string> remoteBase,
+               const services::AdsSetup& ads) {
     engine::installPhysics(engine);
     // Navigation mesh sizes: the cars' first, then the pedestrians'.
     if (auto* nav = engine::navigationOf(engine)) nav->readAgents("navigation/agents.json");
     engine::installCurlHttp(engine);
     services::installRemote(engine, std::move(remoteBase));
     services::registerRemoteTypes(engine.registry());
+    services::installAds(engine, ads);
+    services::registerAdsTypes(engine.registry());
     vehicle::registerTypes(engine.registry());
     // The vehicles' engine and brake sounds obey the game's sound switch.
     vehicle::installSoundRule(engine, [&engine] { return game::soundOn(engine.settings()); });

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "services/ads/ads_install.h"
+
 namespace engine {
 class Engine;
 }
@@ -14,7 +16,9 @@ class Engine;
 namespace curbside {
 
 // False (with the reason logged) when the build settings cannot be read. `remoteBase`
-// replaces the build's base address of the remote texts (--remote-base).
-bool setUpGame(engine::Engine& engine, std::optional<std::string> remoteBase = std::nullopt);
+// replaces the build's base address of the remote texts (--remote-base); `ads` sets up the
+// local ad network (--ad-fill).
+bool setUpGame(engine::Engine& engine, std::optional<std::string> remoteBase = std::nullopt,
+               const services::AdsSetup& ads = {});
 
 }  // namespace curbside

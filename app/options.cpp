@@ -75,6 +75,11 @@ std::optional<int> parseOptions(int argc, char** argv, Options& out) {
                        : std::string("an http: or https: address ending with /");
         })
         ->group(kPlay);
+    cli.add_option("--ad-fill", out.adFill,
+                   "Chance in percent that the local ad network fills a production ad unit "
+                   "(test units always fill)")
+        ->check(CLI::Range(0, 100))
+        ->group(kPlay);
 
     constexpr const char* kTest = "Test";
     cli.add_flag("--headless", out.headless, "Run without a window on the simulated clock")

@@ -29,6 +29,7 @@ struct Options {
     int bus = -1;                                         // autopilot bus, -1 none
     std::optional<std::string> screenshot;                // PNG of the last frame
     std::optional<std::string> remoteBase;                // base address of the remote texts
+    int adFill = 100;                                     // production ad fill, percent
 };
 
 // Parses the command line. Returns an exit code when the program should stop at once

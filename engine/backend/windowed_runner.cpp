@@ -74,6 +74,12 @@ void WindowedRunner::pumpEvents() {
         if (e.type == SDL_WINDOWEVENT && e.window.windowID == window_.id()) {
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) syncScreenSize();
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                engine_.app().notifyFocus(false);
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                e.window.event == SDL_WINDOWEVENT_RESTORED)
+                engine_.app().notifyFocus(true);
         }
         if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && e.key.repeat == 0)
             engine_.app().setFullscreen(!engine_.app().fullscreen());

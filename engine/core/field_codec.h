@@ -139,6 +139,18 @@ struct VecCodec {
     static constexpr bool kHoldsRefs = false;
     using V = glm::vec<N, float, glm::defaultp>;
     static void read(V& out, const nlohmann::json& v, ReadContext&) {
+        // Remote texts write vectors as objects: {"x": 1, "y": 2}.
+        if (v.is_object()) {
+            static constexpr const char* kAxes[4] = {"x", "y", "z", "w"};
+            V tmp;
+            for (int i = 0; i < N; ++i) {
+                auto axis = v.find(kAxes[i]);
+                if (axis == v.end() || !axis->is_number()) throwFieldError("x, y numbers", v);
+                tmp[i] = axis->template get<float>();
+            }
+            out = tmp;
+            return;
+        }
         if (!v.is_array() || v.size() != N) throwFieldError(std::to_string(N) + " numbers", v);
         V tmp;
         for (int i = 0; i < N; ++i) {

@@ -237,4 +237,22 @@ void Application::notifyLowMemory() {
     }
 }
 
+Application::ListenerId Application::addFocusListener(std::function<void(bool)> listener) {
+    focusListeners_.emplace_back(nextListener_, std::move(listener));
+    return nextListener_++;
+}
+
+void Application::removeFocusListener(ListenerId id) {
+    std::erase_if(focusListeners_, [id](const auto& entry) { return entry.first == id; });
+}
+
+void Application::notifyFocus(bool foreground) {
+    if (foreground == foreground_) return;  // focus and minimise events come in pairs
+    foreground_ = foreground;
+    const auto listeners = focusListeners_;  // listeners may change the list
+    for (const auto& [id, listener] : listeners) {
+        if (listener) listener(foreground);
+    }
+}
+
 }  // namespace engine

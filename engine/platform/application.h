@@ -81,6 +81,13 @@ public:
     void removeLowMemoryListener(ListenerId id);
     void notifyLowMemory();
 
+    // The application moving to the background (the window lost focus or was minimised) and
+    // back. Listeners hear each change once, on the main thread, in the order they were added.
+    ListenerId addFocusListener(std::function<void(bool foreground)> listener);
+    void removeFocusListener(ListenerId id);
+    void notifyFocus(bool foreground);
+    bool inForeground() const { return foreground_; }
+
 private:
     void startOpener(const std::string& url);
 
@@ -95,6 +102,8 @@ private:
     std::vector<std::string> openedUrls_;
     std::vector<std::pair<ListenerId, std::function<void()>>> lowMemoryListeners_;
     ListenerId nextListener_ = 1;
+    bool foreground_ = true;  // the window has the player's attention
+    std::vector<std::pair<ListenerId, std::function<void(bool)>>> focusListeners_;
 };
 
 }  // namespace engine

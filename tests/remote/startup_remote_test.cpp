@@ -38,18 +38,18 @@ TEST_F(StartupRemoteTest, TheRecordsOutliveTheGateIntoTheMenu) {
     EXPECT_EQ(GameTunner::Instance->object().name(), "RemoteConfig");
 }
 
-// The ad service runs the loading sequence on its own behaviour; here the tuning record's
-// behaviour stands in for it. Real time drives it, so a frozen game does not hold it.
+// The ad service runs the loading sequence on its own behaviour from its first frame. Real
+// time drives it, so a frozen game does not hold it.
 TEST_F(StartupRemoteTest, LoadingRoutineAsksForTheAppOpenAdThenLoadsTheNextScene) {
     for (const bool controlling : {true, false}) {
         SCOPED_TRACE(controlling ? "controlling loading" : "not controlling loading");
         restartGame();
         ASSERT_TRUE(eng().scenes().loadNow(0));  // no consent: the gate itself stays put
+        eng().runFrame();                        // the ad service starts the sequence
         RemoteSetup& setup = *RemoteSetup::Instance;
         int asked = 0;
         setup.setAppOpenAdRequest([&] { ++asked; });
         setup.isControllingLoading = controlling;
-        GameTunner::Instance->startSequence(setup.LoadingRoutine());
         eng().time().timeScale = 0.0;
         eng().runFor(7.95);
         EXPECT_EQ(asked, 0);

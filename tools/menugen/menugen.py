@@ -177,6 +177,7 @@ def startup_scene():
             event_system(),
             gate,
             remote_config(),
+            ads_service(),
             canvas("GateCanvas", [background("GateBackground"), consent, start]),
         ]
     }
@@ -208,6 +209,52 @@ def remote_config():
              "testString": "https://texts.curbside.example.com/",
              "gist_Project_ID": REMOTE_PROJECT, "stringsRetirvialData": texts}
     return obj("remoteConfig", "RemoteConfig", components=[setup, tuner])
+
+
+# The ad settings record and the ad service, on one object that survives scene loads, with
+# the banner backgrounds and the cross-promotion panel on its own canvas. The production unit
+# identifiers are the product's; test mode (--identifier com.DefaultCompany.HelloWorld) uses
+# the network's published sample units instead.
+AD_UNIT = "ca-app-pub-5731985610343218/"
+
+
+def ads_service():
+    data = {"type": "AdsDataManager",
+            "nemboAppID": "ca-app-pub-5731985610343218~9000000001", "quilloAppID": "",
+            "testDeviceIDs": [],
+            "SmallBannerAdsOnOff": True, "smallBannerID": AD_UNIT + "1000000001",
+            "MediumBannerAdsOnOff": True, "mediumBannerID": AD_UNIT + "1000000002",
+            "LargeBannerAdsOnOff": True, "largeBannerID": AD_UNIT + "1000000003",
+            "AdaptiveBannerAdsOnOff": True, "adaptiveBannerID": AD_UNIT + "1000000004",
+            "interstitialID": AD_UNIT + "1000000005",
+            "LoadingAdsOnOff": True, "FailAdsOnOff": True, "CompleteAdsOnOff": True,
+            "PauseAdsOnOff": True, "ExitAdsOnOff": True,
+            "LoadingAds": [0, 2], "FailAds": [0, 2], "CompleteAds": [0, 2], "PauseAds": [0, 2],
+            "ExitAds": [2, 0],
+            "AppOpenAdsOnOff": True, "AppOpenAdID": AD_UNIT + "1000000006",
+            "RewardedAdsOnOff": True, "RewardedInterstitialAdsOnOff": True,
+            "usingNemboRewarded": True,
+            "rewardedVideoID": AD_UNIT + "1000000007",
+            "rewardedInterstitialID": AD_UNIT + "1000000008",
+            "safetyMarginForSmallBanners": [20, 16], "safetyMarginForLargeBanners": [24, 24]}
+    starter = {"type": "AdsStarter",
+               "BG_For_Small_Banner": "BG_For_Small_Banner",
+               "BG_For_Medium_Banner": "BG_For_Medium_Banner",
+               "BG_For_Large_Banner": "BG_For_Large_Banner",
+               "BG_For_Adaptive_Banner": "BG_For_Adaptive_Banner",
+               "InterAd": "InterAd", "canvas": "AdsCanvas",
+               "smallBannerSize": [340, 66], "mediumBannerSize": [340, 116],
+               "largeBannerSize": [324, 274], "adaptiveBannerSize": [1280, 76]}
+    backgrounds = [
+        panel("BG_For_Small_Banner", (0, 327), (340, 66), anchor=(0.5, 0.5)),
+        panel("BG_For_Medium_Banner", (0, 302), (344, 124)),
+        panel("BG_For_Large_Banner", (0, 0), (324, 274), children=[
+            label("LargeBannerText", "Advertisement", pos=(0, 150), size=(300, 30), font=20)]),
+        panel("BG_For_Adaptive_Banner", (0, 322), (1280, 76)),
+        panel("InterAd", (0, 0), (1280, 720), color=DARK),
+    ]
+    return obj("adsService", "AdsService", components=[data, starter],
+               children=[canvas("AdsCanvas", backgrounds, sort=50)])
 
 
 # ---- main menu --------------------------------------------------------------------------------
