@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -159,14 +160,30 @@ void Application::openUrl(const std::string& url) {
     }
     openedUrls_.push_back(url);
     log_.info("open url: {}", url);
-    if (windowed_) startOpener(url);
+    if (windowed_) startOpener(url, "url");
 }
 
-// Starts `xdg-open URL` with an argument vector, in its own process group (a Ctrl+C meant for
-// the game does not reach the browser), stdin from /dev/null, default signal dispositions and an
-// empty signal mask. A detached thread waits for that one child so it never lingers as a zombie;
-// no process-wide SIGCHLD handler is installed, and nothing waits on the main thread.
-void Application::startOpener(const std::string& url) {
+void Application::openFile(const std::string& path) {
+    std::error_code ec;
+    const bool plain = !path.empty() && path[0] == '/' &&
+                       std::none_of(path.begin(), path.end(),
+                                    [](unsigned char c) { return c < 0x20 || c == 0x7f; });
+    if (!plain || !fs::is_regular_file(path, ec)) {
+        log_.warning("open file refused (not a regular file by absolute path): {}",
+                     printable(path));
+        return;
+    }
+    openedFiles_.push_back(path);
+    log_.info("open file: {}", path);
+    if (windowed_) startOpener(path, "file");
+}
+
+// Starts `xdg-open TARGET` (an address or a file) with an argument vector, in its own process group
+// (a Ctrl+C meant for the game does not reach the browser), stdin from /dev/null, default signal
+// dispositions and an empty signal mask. A detached thread waits for that one child so it never
+// lingers as a zombie; no process-wide SIGCHLD handler is installed, and nothing waits on the main
+// thread.
+void Application::startOpener(const std::string& target, const char* kind) {
     posix_spawn_file_actions_t files;
     posix_spawnattr_t attributes;
     posix_spawn_file_actions_init(&files);
@@ -186,14 +203,14 @@ void Application::startOpener(const std::string& url) {
         &attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
 
     std::string program = "xdg-open";
-    std::string argument = url;
+    std::string argument = target;
     char* argv[] = {program.data(), argument.data(), nullptr};
     pid_t pid = 0;
     const int rc = ::posix_spawnp(&pid, program.c_str(), &files, &attributes, argv, environ);
     posix_spawn_file_actions_destroy(&files);
     posix_spawnattr_destroy(&attributes);
     if (rc != 0) {
-        log_.error("cannot open url {}: xdg-open: {}", url, errnoText(rc));
+        log_.error("cannot open {} {}: xdg-open: {}", kind, target, errnoText(rc));
         return;
     }
     try {

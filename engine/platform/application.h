@@ -63,6 +63,13 @@ public:
     void openUrl(const std::string& url);
     const std::vector<std::string>& openedUrls() const { return openedUrls_; }
 
+    // Opens a file of our own (a saved capture) with the desktop's handler for its type. Only an
+    // absolute path of a regular file, without control characters, is accepted; it is recorded,
+    // logged as "open file: <path>" and, when windowed, handed to `xdg-open` as one argument,
+    // as openUrl does.
+    void openFile(const std::string& path);
+    const std::vector<std::string>& openedFiles() const { return openedFiles_; }
+
     // The engine loop ends the run at the end of the frame in which quit() was called.
     void quit();
     bool quitRequested() const { return quitRequested_; }
@@ -89,7 +96,7 @@ public:
     bool inForeground() const { return foreground_; }
 
 private:
-    void startOpener(const std::string& url);
+    void startOpener(const std::string& target, const char* kind);  // kind: "url", "file"
 
     Log& log_;
     std::string dataPath_;
@@ -100,6 +107,7 @@ private:
     int sleepTimeout_ = kSystemSleepSetting;
     mutable std::optional<int> systemMemoryMB_;
     std::vector<std::string> openedUrls_;
+    std::vector<std::string> openedFiles_;
     std::vector<std::pair<ListenerId, std::function<void()>>> lowMemoryListeners_;
     ListenerId nextListener_ = 1;
     bool foreground_ = true;  // the window has the player's attention

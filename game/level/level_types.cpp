@@ -4,9 +4,12 @@
 // operation by its name; every delayed-call target is registered as an operation.
 #include "engine/core/reflection.h"
 #include "game/game_types.h"
+#include "game/level/AICarMove.h"
 #include "game/level/Aim.h"
+#include "game/level/AnotherCamera.h"
 #include "game/level/Bye_Bye_Girl.h"
 #include "game/level/CamScript.h"
+#include "game/level/Camera_Orb.h"
 #include "game/level/CarColorPaint.h"
 #include "game/level/ChangeCar.h"
 #include "game/level/ClrScript.h"
@@ -18,8 +21,10 @@
 #include "game/level/LoseReason.h"
 #include "game/level/Minimap.h"
 #include "game/level/NosHere.h"
+#include "game/level/PAthFollow.h"
 #include "game/level/PauseSetting.h"
 #include "game/level/Player.h"
+#include "game/level/ShareImage.h"
 #include "game/level/SnowCol.h"
 #include "game/level/SoundScript.h"
 #include "game/level/TargetAim.h"
@@ -29,6 +34,10 @@
 #include "game/level/fall_rescue.h"
 #include "game/level/loading_screen.h"
 #include "game/level/manage.h"
+#include "game/water/BoatController.h"
+#include "game/water/WaterEnterEffect.h"
+#include "game/water/WaterMove.h"
+#include "game/water/WaterSurface.h"
 #include "vehicle/chase_camera.h"
 
 namespace game {
@@ -70,6 +79,17 @@ void registerLevelTypes(engine::Registry& registry) {
 
     registry.component<CamScript>("CamScript");
     registry.component<LevelChaseCamera>("LevelChaseCamera");
+    registry.component<Camera_Orb>("Camera_Orb");
+    registry.component<AnotherCamera>("AnotherCamera");
+
+    registry.component<PAthFollow>("PAthFollow");
+    registry.component<AICarMove>("AICarMove");
+    registry.component<ShareImage>("ShareImage");
+
+    registry.component<BoatController>("BoatController");
+    registry.component<WaterSurface>("WaterSurface");
+    registry.component<WaterMove>("WaterMove");
+    registry.component<WaterEnterEffect>("WaterEnterEffect");
     registerLoadingTypes(registry);
     registerWorldAndHudTypes(registry);
 }

@@ -571,6 +571,22 @@ def pause_op(op):
     return [{"target": "pauseSetting", "type": "PauseSetting", "op": op}]
 
 
+SHARE_OP = [{"target": "endingCanvas", "type": "ShareImage", "op": "takeScreenShotAndShare"}]
+
+
+def share_button(oid):
+    return button(oid, "ShareButton", "Share", (0.5, 0.5), (230, -130), SHARE_OP, (150, 70))
+
+
+def share_overlay():
+    """The promotional banner that is on screen only for the frame a share captures."""
+    return {"id": "promos", "name": "Promos", "active": False,
+            "components": [rect((0, 1), (1, 1), (0, -60), (0, 120)),
+                           {"type": "Image", "color": [0.95, 0.6, 0.1, 0.95]}],
+            "children": [label(None, "Text", "Curbside - play it on your phone!", (0.5, 0.5),
+                               (0, 0), (1000, 100), 44)]}
+
+
 def user_interface():
     mid = (0.5, 0.5)
     # The HUD keeps to the corners and leaves the road ahead clear: level and objective top
@@ -639,12 +655,14 @@ def user_interface():
         label(None, "Title", "Level Failed", mid, (0, 130), (560, 70), 48),
         label("loseReasonLabel", "Reason", "", mid, (0, 70), (600, 44), 28),
         button(None, "MenuButton", "Main Menu", mid, (0, -130), pause_op("MainMenu")),
+        share_button("shareLoseBtn"),
     ], active=False, size=end_size, pos=end_pos)
     lose_panel["components"] += [{"type": "LoseReason", "reasonLabel": "loseReasonLabel"},
                                  level_report(LEVEL_FAIL)]
     win_panel = panel("cmpltPanel", "Cmpltpanel", [
         label(None, "Title", "Level Complete", mid, (0, 130), (560, 70), 48),
         button(None, "MenuButton", "Main Menu", mid, (0, -130), pause_op("MainMenu")),
+        share_button("shareWinBtn"),
     ], active=False, size=end_size, pos=end_pos)
     win_panel["components"].append(level_report(LEVEL_COMPLETE))
     ending = canvas("endingCanvas", "EndingCanvas", 7, [
@@ -653,7 +671,9 @@ def user_interface():
         # The win stores the next level already, so "Next" is a plain reload.
         button("nextBtn", "nextbtn", "Next Level", mid, (0, -50), pause_op("Restart")),
         button("tryBtn", "trybtn", "Try Again", mid, (0, -50), pause_op("Restart")),
+        share_overlay(),
     ], active=False)
+    ending["components"].append({"type": "ShareImage", "promos": "promos"})
     loading = canvas("loadingCanvas", "LoadingCanvas", 20, [
         {"name": "Backdrop", "components": [rect((0, 0), (1, 1)),
                                             {"type": "Image", "color": [0.03, 0.04, 0.08, 1]}]},

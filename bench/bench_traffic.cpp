@@ -1,0 +1,137 @@
+// Traffic and the boat: 1,000 path followers with the default sensing range walking loops in
+// the level scene (behaviour and ray casts against the real world's colliders), and the boat's
+// physics step. A counting allocator shows that neither allocates per frame.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+
+#include "app/game_setup.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene_loader.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/rigidbody.h"
+#include "game/level/PAthFollow.h"
+#include "game/state/settings_keys.h"
+#include "game/water/BoatController.h"
+#include "game/water/WaterSurface.h"
+
+namespace {
+std::atomic<long> gAllocations{0};  // operator new calls since the start
+}
+
+// GCC pairs the inlined free() below with the replaced new and warns; the pair is ours and
+// matches (malloc in new, free in delete).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+engine::EngineConfig quietConfig() {
+    engine::EngineConfig c;
+    c.dataDir = (std::filesystem::temp_directory_path() / "curbside-bench-traffic").string();
+    c.echoLogToStderr = false;
+    return c;
+}
+
+// The level scene with `count` followers on square loops of 40 m spread over the town.
+std::vector<game::PAthFollow*> levelWithFollowers(engine::Engine& eng, int count) {
+    std::vector<game::PAthFollow*> followers;
+    if (!curbside::setUpGame(eng)) return followers;
+    eng.settings().setInt(game::keys::kLevelNumber, 12);
+    engine::SceneLoader loader(eng);
+    if (!loader.read("scenes/game.json")) return followers;
+    loader.commit();
+    engine::World& world = eng.world();
+    for (int i = 0; i < count; ++i) {
+        const engine::Vec3 base(-400.0f + 25.0f * (i % 32), 0.5f, -400.0f + 25.0f * (i / 32));
+        engine::SceneObject& f = world.createObject("follower" + std::to_string(i));
+        f.setPosition(base);
+        f.addComponent<engine::AudioSource>();
+        auto& follow = f.addComponent<game::PAthFollow>();
+        const engine::Vec3 corners[] = {{0, 0, 40}, {40, 0, 40}, {40, 0, 0}, {0, 0, 0}};
+        for (const engine::Vec3& c : corners) {
+            engine::SceneObject& wp = world.createObject("wp");
+            wp.setPosition(base + c);
+            follow.wayPointList.push_back(&wp);
+        }
+        followers.push_back(&follow);
+    }
+    eng.runFrames(2);  // starts run, the loops begin
+    return followers;
+}
+
+void BM_PathFollowersInTheLevel(benchmark::State& state) {
+    engine::Engine eng(quietConfig());
+    const auto followers = levelWithFollowers(eng, static_cast<int>(state.range(0)));
+    if (followers.empty()) {
+        state.SkipWithError("level set-up failed");
+        return;
+    }
+    long allocations = 0;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        const long before = gAllocations.load();
+        for (game::PAthFollow* f : followers)
+            if (f->nowMove) f->update();  // a held follower's stop would start a sequence
+        allocations += gAllocations.load() - before;
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] =
+        frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+}
+BENCHMARK(BM_PathFollowersInTheLevel)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_BoatPhysicsStep(benchmark::State& state) {
+    engine::Engine eng(quietConfig());
+    if (!curbside::setUpGame(eng)) {
+        state.SkipWithError("game set-up failed");
+        return;
+    }
+    engine::World& world = eng.world();
+    engine::SceneObject& lake = world.createObject("lake");
+    lake.setPosition({0, -50, 0});
+    lake.addComponent<engine::BoxCollider>().size = {2000, 100, 2000};
+    lake.addComponent<game::WaterSurface>();
+    engine::SceneObject& boatObject = world.createObject("boat");
+    boatObject.setPosition({0, 0.5f, 0});
+    boatObject.addComponent<engine::BoxCollider>().size = {3, 3, 6};
+    auto& boat = boatObject.addComponent<game::BoatController>();
+    eng.runFrames(5);
+    if (!boat.inWater()) {
+        state.SkipWithError("the boat is not in the water");
+        return;
+    }
+    long allocations = 0;
+    int64_t steps = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        eng.runFrame();  // the water trigger reports the boat again
+        state.ResumeTiming();
+        const long before = gAllocations.load();
+        boat.fixedUpdate();
+        allocations += gAllocations.load() - before;
+        ++steps;
+    }
+    state.counters["allocs_per_step"] =
+        steps ? static_cast<double>(allocations) / static_cast<double>(steps) : 0.0;
+}
+BENCHMARK(BM_BoatPhysicsStep)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,63 @@
+// PAthFollow — a traffic vehicle or pedestrian walking a closed loop of waypoints.
+//
+// Four sensing rays (ahead, behind, right, left) look for vehicles tagged "Player" or
+// "traffic"; any other collider in front of one hides it. A vehicle ahead or beside holds the
+// follower for half a second (the horn sounds on two stops out of three); one close behind
+// doubles its speed for 4.2 seconds. Waypoints are levelled to the follower's height as it
+// passes them. Moves in game time, so a time scale of 0 freezes it.
+// Depends on: the physics ray cast, the follower's audio source (horn) and animator ("walk").
+#pragma once
+
+#include <vector>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/math.h"
+#include "engine/core/reflection_fwd.h"
+#include "engine/core/sequence.h"
+#include "engine/physics/collision.h"
+
+namespace game {
+
+class PAthFollow : public engine::Behaviour {
+public:
+    static constexpr double kStopSeconds = 0.5;
+    static constexpr double kBoostSeconds = 4.2;
+    static constexpr float kSensingOffBelow = 3.0f;  // a range of this or less senses nothing
+    static constexpr float kBehindShorter = 2.0f;    // the ray behind is this much shorter
+    static constexpr float kSidesShorter = 25.0f;    // the side rays are this much shorter
+
+    void start() override;
+    void update() override;
+
+    // Reflected fields and operations, under the names the scene data uses.
+    static void describe(engine::TypeBuilder<PAthFollow>& type);
+
+    float height = 0.5f;                             // ray origin above the follower's origin
+    std::vector<engine::SceneObject*> wayPointList;  // the loop, in visiting order
+    float distanceToTruck = 10.0f;                   // sensing range
+    int32_t currentWayPoint = 0;                     // index of the waypoint approached
+    float speed = 4.0f;                              // units per second of game time
+    float Rotate_Speed = 4.0f;                       // turn rate, radians per second
+    bool nowMove = true;                             // moving, else held after a stop
+    bool walkMan = false;                            // a pedestrian: animator "walk" on
+
+    engine::SceneObject* target() const { return targetWayPoint; }
+    bool boosted() const { return incresse; }
+    int32_t hornCount() const { return HornCounter; }
+
+private:
+    // True when a ray of `length` from `origin` first meets a vehicle.
+    bool seesVehicle(const engine::Vec3& origin, const engine::Vec3& direction, float length);
+    void stop();
+    void walk();
+    engine::Sequence make();
+    engine::Sequence makeSlowSpeed();
+
+    engine::SceneObject* targetWayPoint = nullptr;  // waypoint being approached
+    float tempSpeed = 0.0f;                         // speed a boost falls back to
+    bool incresse = false;                          // a boost runs
+    int32_t HornCounter = 0;                        // stops since the last reset
+    engine::RaycastHit hit_;                        // the last ray cast's record
+};
+
+}  // namespace game

@@ -1,0 +1,188 @@
+// Traffic, pedestrians and the navigation-mesh car: sensing, stops and horns, boosts, the
+// waypoint loop, and the car's destination order.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/anim/animator.h"
+#include "engine/nav/nav_mesh_agent.h"
+#include "game/level/AICarMove.h"
+#include "game/level/PAthFollow.h"
+#include "level/level_test.h"
+
+namespace level_test {
+namespace {
+
+using engine::Vec3;
+
+json solid(const std::string& id, json position, const std::string& tag = "Untagged") {
+    return object(id, {{"tag", tag},
+                       {"position", position},
+                       {"components", {component("BoxCollider", {{"size", {2, 2, 2}}})}}});
+}
+
+// A follower at the origin facing +z on a two-point loop far ahead, with its horn and animator.
+json followerScene(json follower, json extra = json::array()) {
+    json objects = {object("wp0", {{"position", {0, 3, 200}}}),
+                    object("wp1", {{"position", {0, 0, -200}}})};
+    follower["wayPointList"] = {"wp0", "wp1"};
+    objects.push_back(object("follower", {{"components",
+                                           {component("AudioSource"), component("Animator"),
+                                            component("PAthFollow", follower)}}}));
+    for (auto& o : extra)
+        objects.push_back(o);
+    return {{"objects", objects}};
+}
+
+class Follower : public LevelTest {
+protected:
+    game::PAthFollow& follower() { return comp<game::PAthFollow>("follower"); }
+    long horns() {
+        const auto played = playedClips();
+        return std::count(played.begin(), played.end(), "follower");
+    }
+    // Runs until the follower has been stopped `n` more times (it is held right after each).
+    void runStops(int n) {
+        for (int i = 0; i < n; ++i) {
+            ASSERT_TRUE(eng().runUntil([&] { return follower().nowMove; }, 2.0));
+            ASSERT_TRUE(eng().runUntil([&] { return !follower().nowMove; }, 2.0));
+        }
+    }
+};
+
+TEST_F(Follower, VehicleAheadHoldsItHalfASecondAndTheHornSoundsOnTwoStopsOfThree) {
+    ASSERT_TRUE(load(followerScene(json::object(), {solid("truck", {0, 0.5, 5}, "traffic")})));
+    eng().runFrame();
+    EXPECT_FALSE(follower().nowMove);
+    EXPECT_EQ(follower().hornCount(), 1);
+    EXPECT_EQ(horns(), 0);  // the first stop is silent
+    eng().runFor(0.45);
+    EXPECT_FALSE(follower().nowMove);           // still within the half second
+    const long hornsAfter[] = {1, 2, 2, 3, 4};  // stops 2, 3 sound, 4 silent, 5, 6 sound
+    for (long expected : hornsAfter) {
+        runStops(1);
+        EXPECT_EQ(horns(), expected);
+    }
+    EXPECT_NEAR(obj("follower").position().z, 0.0f, 0.1f);  // never drove on
+}
+
+TEST_F(Follower, WhatStopsItAndWhatDoesNotByRangeTagAndCover) {
+    struct Case {
+        const char* what;
+        float range;
+        json others;
+        bool stops;
+    };
+    const Case cases[] = {
+        {"the player ahead", 10, {solid("car", {0, 0.5, 8}, "Player")}, true},
+        {"an untagged wall ahead", 10, {solid("wall", {0, 0.5, 5})}, false},
+        {"a wall hides the truck",
+         10,
+         {solid("wall", {0, 0.5, 4}), solid("truck", {0, 0.5, 8}, "traffic")},
+         false},
+        {"range 3 senses nothing", 3, {solid("truck", {0, 0.5, 2}, "traffic")}, false},
+        {"range 10: no side rays", 10, {solid("truck", {3, 0.5, 0}, "traffic")}, false},
+        {"range 30: right ray of 5", 30, {solid("truck", {4.5, 0.5, 0}, "traffic")}, true},
+        {"range 30: left ray of 5", 30, {solid("truck", {-4.5, 0.5, 0}, "traffic")}, true},
+        {"range 30: beyond 5 to the side", 30, {solid("truck", {7, 0.5, 0}, "traffic")}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(load(followerScene({{"distanceToTruck", c.range}}, c.others)));
+        eng().runFrame();
+        EXPECT_EQ(!follower().nowMove, c.stops);
+    }
+}
+
+TEST_F(Follower, VehicleBehindDoublesTheSpeedOnceFor4Point2Seconds) {
+    ASSERT_TRUE(load(followerScene(json::object(), {solid("truck", {0, 0.5, -7}, "traffic")})));
+    eng().runFrame();
+    EXPECT_FLOAT_EQ(follower().speed, 8.0f);
+    EXPECT_TRUE(follower().boosted());
+    eng().runFor(1.0);
+    EXPECT_FLOAT_EQ(follower().speed, 8.0f);  // a vehicle still behind does not double it again
+    follower().speed = 6.0f;                  // changed meanwhile: the boost ends at the old 4
+    obj("truck").setActive(false);
+    eng().runFor(3.3);
+    EXPECT_FALSE(follower().boosted());
+    EXPECT_FLOAT_EQ(follower().speed, 4.0f);
+}
+
+TEST_F(Follower, LoopsBackToTheFirstWaypointLevellingEachOneItPasses) {
+    json scene = {{"objects",
+                   {object("a", {{"position", {0, 5, 4}}}), object("b", {{"position", {4, -3, 4}}}),
+                    object("ped", {{"position", {0, 1, 0}},
+                                   {"components",
+                                    {component("AudioSource"), component("Animator"),
+                                     component("PAthFollow", {{"wayPointList", {"a", "b"}},
+                                                              {"walkMan", true},
+                                                              {"distanceToTruck", 0}})}}})}}};
+    ASSERT_TRUE(load(scene));
+    eng().runFrame();
+    EXPECT_TRUE(comp<engine::Animator>("ped").getBool("walk"));
+    auto& ped = comp<game::PAthFollow>("ped");
+    EXPECT_EQ(ped.target(), &obj("a"));
+    EXPECT_FLOAT_EQ(obj("a").position().y, 1.0f);  // moved to the walker's height at once
+    ASSERT_TRUE(eng().runUntil([&] { return ped.currentWayPoint == 1; }, 3.0));
+    EXPECT_NEAR(obj("ped").position().z, 4.0f, 1e-4);
+    ASSERT_TRUE(eng().runUntil([&] { return ped.currentWayPoint == 0; }, 3.0));
+    EXPECT_EQ(ped.target(), &obj("a"));  // after the last comes the first
+    EXPECT_FLOAT_EQ(obj("b").position().y, 1.0f);
+    // Turning at 4 rad/s, it faces the way back towards "a" (−x) within a second.
+    eng().runFor(1.0);
+    EXPECT_LT(obj("ped").forward().x, -0.9f);
+}
+
+TEST_F(Follower, AnEmptyLoopLeavesItStandingWhileSensingStillRuns) {
+    json scene = followerScene(json::object(), {solid("truck", {0, 0.5, 5}, "traffic")});
+    scene["objects"][2]["components"][2]["wayPointList"] = json::array();
+    ASSERT_TRUE(load(scene));
+    eng().runFor(1.0);
+    EXPECT_EQ(obj("follower").position(), Vec3(0.0f));
+    EXPECT_GE(follower().hornCount(), 2);
+}
+
+TEST_F(LevelTest, NavigationCarVisitsOneTwoThreeOneAndStartsFromItsStartPose) {
+    json scene = {
+        {"objects",
+         {object("start", {{"position", {1, 0, 1}}, {"rotation", {0, 90, 0}}}),
+          object("p1", {{"position", {20, 0, 0}}}), object("p2", {{"position", {20, 0, 20}}}),
+          object("p3", {{"position", {0, 0, 20}}}),
+          object("model",
+                 {{"components", {component("Animation", {{"clips", {"00_Stop", "01_Run"}}})}}}),
+          object("aicar", {{"position", {5, 0, 5}},
+                           {"components",
+                            {component("NavMeshAgent"),
+                             component("AICarMove", {{"targetAICar", "model"},
+                                                     {"targetNavMeshObjects",
+                                                      {"start", "p1", "p2", "p3"}}})}}})}}};
+    ASSERT_TRUE(load(scene));
+    eng().runFrame();
+    auto& car = comp<game::AICarMove>("aicar");
+    auto& agent = comp<engine::NavMeshAgent>("aicar");
+    auto& model = comp<engine::Animation>("model");
+    car.InitAICar();
+    EXPECT_EQ(agent.speed, 0.0f);
+    EXPECT_TRUE(model.isPlaying("00_Stop"));
+    eng().runFor(3.1);
+    EXPECT_EQ(agent.speed, 0.0f);
+    EXPECT_EQ(obj("aicar").position(), Vec3(1, 0, 1));
+    EXPECT_NEAR(obj("aicar").eulerAngles().y, 90.0f, 1e-3);
+    eng().runFor(0.5);
+    EXPECT_EQ(agent.speed, game::AICarMove::CAR_SPEED_MAX);
+    EXPECT_TRUE(model.isPlaying("01_Run"));
+
+    // Without a mesh the agent never has a path, so each frame counts as an arrival: the
+    // destinations run 1, 2, 3, 1, … and the start pose is never one of them.
+    const Vec3 places[] = {{20, 0, 0}, {20, 0, 20}, {0, 0, 20}};
+    for (int i = 0; i < 7; ++i) {
+        const int32_t before = car.destinationIndex();
+        eng().runFrame();
+        const int32_t now = car.destinationIndex();
+        ASSERT_EQ(now, before % 3 + 1);
+        EXPECT_EQ(agent.destination(), places[now - 1]);
+    }
+}
+
+}  // namespace
+}  // namespace level_test
