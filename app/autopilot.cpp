@@ -28,8 +28,12 @@ constexpr double kFirstGameHold = game::Player::kFirstGameHoldSeconds + 0.2;
 // The slowest approach to a stop zone, m/s: just under the speed the mission counts as
 // stopped, so the vehicle halts in the zone the moment it brakes there.
 constexpr float kCreep = 0.9f * game::Player::kStoppedBelowKmh / 3.6f;
-constexpr double kReplanEvery = 1.0;  // s between navigation path queries
-constexpr float kLookAhead = 8.0f;    // m: steer at the first path corner beyond this
+constexpr double kReplanEvery = 1.0;      // s between navigation path queries
+constexpr float kLookAhead = 8.0f;        // m: steer at the first path corner beyond this
+constexpr float kStuckBelowKmh = 1.0f;    // pushing on at full throttle below this is stuck
+constexpr double kStuckSeconds = 1.5;     // ... for this long
+constexpr double kReverseSeconds = 2.5;   // s backed out before trying again
+constexpr float kReverseThrottle = 0.6f;  // throttle backwards while backing out
 
 // How far a vehicle's front reaches beyond a car's, in metres: 0 for cars, a few for a bus.
 float overhang(const engine::SceneObject& vehicle) {
@@ -56,6 +60,8 @@ void Autopilot::beginLevel() {
     sawWater_ = false;
     path_.clear();
     pathPlannedAt_ = -1.0;
+    stuckSince_ = 0.0;
+    reversingUntil_ = -1.0;
 }
 
 void Autopilot::step() {
@@ -96,6 +102,18 @@ void Autopilot::step() {
     const engine::Vec3 nose = pos + vehicle->forward() * reach;
     if (stopHere && (insideZone(*target, pos, 1.5f) || insideZone(*target, nose, 1.5f)))
         return apply(*vehicle, hold);
+
+    // Wedged against something (a long vehicle cutting a tight corner catches a kerb stone or
+    // a wall with its front): back out with the wheels turned the other way, then go on.
+    if (now < reversingUntil_) return apply(*vehicle, reverse_);
+    const bool pushing = command_.throttle > 0.5f && speedKmh < kStuckBelowKmh;
+    if (!pushing) stuckSince_ = now;
+    if (now - stuckSince_ > kStuckSeconds) {
+        reverse_ = {-kReverseThrottle, 0.0f, -std::copysign(1.0f, command_.steer)};
+        reversingUntil_ = now + kReverseSeconds;
+        stuckSince_ = now + kReverseSeconds;
+        return apply(*vehicle, reverse_);
+    }
 
     const engine::Vec3 aim = steerPoint(pos, goal);
     float targetSpeed = kCruise;

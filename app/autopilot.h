@@ -4,8 +4,9 @@
 // pick-up zone, else checkpoint, else drop-off zone), steers there along the navigation path,
 // slows down and stops below the mission's 2 km/h inside pick-up and drop-off zones (a bus as
 // soon as its front half is in), waits while a called passenger runs to the vehicle, and sits
-// out the first game's intro hold. It only sets the vehicle controller's throttle, brake and
-// steering: the real physics and mission rules decide.
+// out the first game's intro hold; wedged (a bus's front catching a corner it turned too
+// tightly), it backs out and tries again. It only sets the vehicle controller's throttle,
+// brake and steering: the real physics and mission rules decide.
 // Depends on: engine core (world, time, settings), physics (collider bounds), the vehicle
 // controller, the guidance arrow's rule and the mission's constants (game/level), navigation
 // (path queries, when the scene has a navigation mesh).
@@ -26,7 +27,7 @@ class SceneObject;
 namespace curbside {
 
 struct DriveCommand {
-    float throttle = 0.0f;  // 0..1
+    float throttle = 0.0f;  // -1 full reverse .. 1 full throttle
     float brake = 0.0f;     // 0..1
     float steer = 0.0f;     // -1 full left .. 1 full right
 };
@@ -70,6 +71,9 @@ private:
     engine::Vec3 pathGoal_{0.0f};                // goal the path was planned for
     double pathPlannedAt_ = -1.0;                // level time of the last plan
     DriveCommand command_;                       // inputs of the last step
+    double stuckSince_ = 0.0;                    // level time it last moved or eased off
+    double reversingUntil_ = -1.0;               // level time a back-out ends
+    DriveCommand reverse_;                       // inputs of the back-out under way
 };
 
 }  // namespace curbside

@@ -12,6 +12,7 @@
 
 #include "app/autopilot.h"
 #include "engine/core/engine.h"
+#include "game/state/environment_codes.h"
 #include "game/state/settings_keys.h"
 #include "game/state/vehicle_choice.h"
 
@@ -132,7 +133,10 @@ int runAutoplay(engine::Engine& engine, const AutoplayOptions& options, std::ost
     }
     int passed = 0, failed = 0;
     for (int level : *levels) {
+        // As the level list does: a numbered level, never an environment visit left over
+        // from the last Free Ride in this data folder.
         engine.settings().setInt(game::keys::kLevelNumber, level);
+        engine.settings().setInt(game::keys::kEnv, game::codeOf(game::Environment::None));
         storeVehicleChoice(engine.settings(), options);
         if (!engine.scenes().loadNow(kLevelScene)) {
             out << fmt::format("level {0}: lost (the level scene did not load)\n", level);

@@ -130,7 +130,7 @@ int runProgram(int argc, char** argv) {
     if (options.identifier) config.identifier = *options.identifier;
     config.windowed = !options.headless && !options.autoplay && !options.script;
     auto engine = std::make_unique<engine::Engine>(config);
-    if (!setUpGame(*engine, options.remoteBase, adsSetup(options))) return 1;
+    if (!setUpGame(*engine, options.remoteBase, adsSetup(options), options.analyticsUrl)) return 1;
     for (const auto& [key, value] : options.presetKeys)
         engine->settings().setInt(key, value);
     game::applyPlayerOptions(*engine);  // the player's volumes and window mode
@@ -168,7 +168,9 @@ int runProgram(int argc, char** argv) {
                     config.dataDir = scratch->path();
                     config.windowed = false;
                     engine = std::make_unique<engine::Engine>(config);
-                    if (!setUpGame(*engine, options.remoteBase, adsSetup(options))) return 1;
+                    if (!setUpGame(*engine, options.remoteBase, adsSetup(options),
+                                   options.analyticsUrl))
+                        return 1;
                     AutoplayOptions ap;
                     ap.levels = "1";
                     code = runAutoplay(*engine, ap, std::cout);

@@ -6,6 +6,9 @@
 #include "engine/physics/physics_install.h"
 #include "game/game_types.h"
 #include "game/state/sound.h"
+#include "sdk/analytics/analytics_services.h"
+#include "services/ads/placement_types.h"
+#include "services/analytics/analytics_types.h"
 #include "services/remote/remote_targets.h"
 #include "vehicle/sound_rule.h"
 #include "vehicle/vehicle_types.h"
@@ -13,7 +16,7 @@
 namespace curbside {
 
 bool setUpGame(engine::Engine& engine, std::optional<std::string> remoteBase,
-               const services::AdsSetup& ads) {
+               const services::AdsSetup& ads, std::optional<std::string> analyticsUrl) {
     engine::installPhysics(engine);
     // Navigation mesh sizes: the cars' first, then the pedestrians'.
     if (auto* nav = engine::navigationOf(engine)) nav->readAgents("navigation/agents.json");
@@ -22,6 +25,9 @@ bool setUpGame(engine::Engine& engine, std::optional<std::string> remoteBase,
     services::registerRemoteTypes(engine.registry());
     services::installAds(engine, ads);
     services::registerAdsTypes(engine.registry());
+    services::registerAdPlacementTypes(engine.registry());
+    sdk::analytics::installAnalytics(engine, analyticsUrl.value_or(""));
+    services::registerAnalyticsTypes(engine.registry());
     vehicle::registerTypes(engine.registry());
     // The vehicles' engine and brake sounds obey the game's sound switch.
     vehicle::installSoundRule(engine, [&engine] { return game::soundOn(engine.settings()); });

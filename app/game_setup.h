@@ -17,8 +17,10 @@ namespace curbside {
 
 // False (with the reason logged) when the build settings cannot be read. `remoteBase`
 // replaces the build's base address of the remote texts (--remote-base); `ads` sets up the
-// local ad network (--ad-fill).
+// local ad network (--ad-fill); `analyticsUrl` is the collector that receives the analytics
+// batches (--analytics-url).
 bool setUpGame(engine::Engine& engine, std::optional<std::string> remoteBase = std::nullopt,
-               const services::AdsSetup& ads = {});
+               const services::AdsSetup& ads = {},
+               std::optional<std::string> analyticsUrl = std::nullopt);
 
 }  // namespace curbside

@@ -75,6 +75,14 @@ std::optional<int> parseOptions(int argc, char** argv, Options& out) {
                        : std::string("an http: or https: address ending with /");
         })
         ->group(kPlay);
+    cli.add_option("--analytics-url", out.analyticsUrl,
+                   "Collector that receives the analytics events as JSON batches (HTTP POST); "
+                   "without it they stay in the data folder's analytics/")
+        ->check([](const std::string& url) {
+            const bool web = url.starts_with("http://") || url.starts_with("https://");
+            return web ? std::string() : std::string("an http: or https: address");
+        })
+        ->group(kPlay);
     cli.add_option("--ad-fill", out.adFill,
                    "Chance in percent that the local ad network fills a production ad unit "
                    "(test units always fill)")

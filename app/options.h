@@ -29,6 +29,7 @@ struct Options {
     int bus = -1;                                         // autopilot bus, -1 none
     std::optional<std::string> screenshot;                // PNG of the last frame
     std::optional<std::string> remoteBase;                // base address of the remote texts
+    std::optional<std::string> analyticsUrl;              // collector of the analytics batches
     int adFill = 100;                                     // production ad fill, percent
 };
 

@@ -1,11 +1,10 @@
 // Minimap — map markers; see the header.
 #include "game/level/Minimap.h"
 
-#include <limits>
-
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
 #include "engine/ui/rect_transform.h"
+#include "game/level/Aim.h"
 #include "game/object_switch.h"
 #include "game/scene_tags.h"
 
@@ -23,31 +22,12 @@ void Minimap::update() {
     if (map && map->activeSelf() != onMap) setActive(map, onMap);
     if (!onMap) return;
     place(vehicleMarker, at);
-    if (engine::SceneObject* goal = target(car->position())) {
+    if (engine::SceneObject* goal = Aim::target(world(), car->position(), found_)) {
         if (targetMarker) setActive(&targetMarker->object(), true);
         place(targetMarker, toMap(goal->position()));
     } else if (targetMarker) {
         setActive(&targetMarker->object(), false);
     }
-}
-
-engine::SceneObject* Minimap::target(const engine::Vec3& from) {
-    // The guidance arrow's order: the pick-up zone, then the checkpoints, then the drop-off.
-    for (const char* tag : {tags::kPickUp, tags::kCheckpoint, tags::kDropOff}) {
-        found_.clear();
-        world().findAllWithTag(tag, found_);
-        engine::SceneObject* best = nullptr;
-        float bestDistance = std::numeric_limits<float>::infinity();
-        for (engine::SceneObject* o : found_) {
-            const engine::Vec3 d = o->position() - from;
-            if (glm::dot(d, d) < bestDistance) {
-                bestDistance = glm::dot(d, d);
-                best = o;
-            }
-        }
-        if (best) return best;
-    }
-    return nullptr;
 }
 
 void Minimap::place(engine::RectTransform* marker, const engine::Vec2& at) const {

@@ -2,9 +2,9 @@
 //
 // The map is a picture of the world square from `worldMin` to `worldMin + worldSize` (x to
 // the right, +z up). Each frame the markers move to the vehicle and to the place the guidance
-// arrow points at (the nearest pick-up zone, else checkpoint, else drop-off zone). Outside
+// arrow points at, by the arrow's own rule. Outside
 // the square (the environment levels lie elsewhere) the map hides itself.
-// Depends on: the world's tag look-ups and the UI layout.
+// Depends on: the guidance arrow's target rule (Aim) and the UI layout.
 #pragma once
 
 #include <vector>
@@ -35,7 +35,6 @@ public:
     float worldSize = 1.0f;                          // metres the map spans on each side
 
 private:
-    engine::SceneObject* target(const engine::Vec3& from);
     void place(engine::RectTransform* marker, const engine::Vec2& at) const;
 
     std::vector<engine::SceneObject*> found_;  // reused each frame

@@ -1,9 +1,10 @@
 // manage — sets an environment level up from the stored choice when the level scene is created.
 //
 // Switches on the chosen environment ("env": 1 city, 2 desert, 3 forest) with its sky, its
-// extra objects and, for the desert, the snowfall; places the vehicle at the environment's
-// start; and switches on the checkpoints of the environment level chosen on the environment
-// screen (none for free driving). Writes nothing.
+// extra objects and, for the desert, the snowfall; places `car` at the environment's start
+// (the level scene's SoundScript places every vehicle there and switches on the chosen car or
+// bus, so the chosen one is what drives); and switches on the checkpoints of the environment
+// level chosen on the environment screen (none for free driving). Writes nothing.
 // Depends on: settings keys, environment codes, level_starts, render settings (sky box).
 #pragma once
 
@@ -27,7 +28,7 @@ public:
     engine::SceneObject* city = nullptr;           // the city environment
     engine::SceneObject* Forest = nullptr;         // the forest environment
     engine::SceneObject* Desert = nullptr;         // the desert environment
-    engine::SceneObject* car = nullptr;            // vehicle placed for an environment level
+    engine::SceneObject* car = nullptr;            // vehicle placed here (the scene's Jeep)
     engine::Material* desert = nullptr;            // sky material (used by the forest)
     engine::Material* forest = nullptr;            // sky material (used by the city)
     engine::Material* Snow = nullptr;              // sky material (used by the desert)

@@ -19,6 +19,9 @@ void LevelSelection::start() {
 void LevelSelection::chooseLevel(int level) {
     settings().setInt(keys::kLevelNumber, level);
     settings().setInt(keys::kEnv, codeOf(Environment::None));
+    // What the level reports name: the passenger mode and the level's index.
+    settings().setInt(keys::kMode, keys::kModePassenger);
+    settings().setInt(keys::kLevel, level - 1);
 }
 
 namespace {

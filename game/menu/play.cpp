@@ -32,6 +32,12 @@ const char* extraKeyOf(int code) {
     }
 }
 
+// What the level reports name: free mode and the environment level's index.
+void storeReportedLevel(engine::SettingsStore& store, int index) {
+    store.setInt(keys::kMode, keys::kModeFree);
+    store.setInt(keys::kLevel, index);
+}
+
 }  // namespace
 
 void play::start() {
@@ -54,6 +60,7 @@ void play::click() {
 void play::chooseLevel(const char* key, int level) {
     click();
     settings().setInt(key, level);
+    storeReportedLevel(settings(), level - 1);
     scenes().loadScene("Game");
     // The scene switch happens at the end of the frame; until then the loading canvas shows.
     enableCanvas(loadingCanvas, true);
@@ -110,6 +117,7 @@ void play::FreeMode() {
     settings().setInt(keys::kLevelCity, 0);
     settings().setInt(keys::kLevelDesert, 0);
     settings().setInt(keys::kLevelForest, 0);
+    storeReportedLevel(settings(), 0);
     scenes().loadScene("Game");
     enableCanvas(loadingCanvas, true);
 }

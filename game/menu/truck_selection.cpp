@@ -99,8 +99,19 @@ void TruckSelection::BusSelect() {
 }
 
 void TruckSelection::OfferUnlockVideo() {
+    // The button's RewardedButton shows the video; here only the click.
     playIfSoundOn(settings(), button);
-    log().info("unlock video: rewarded videos are not available yet; the car stays locked");
+}
+
+void TruckSelection::UnlockShownCar() {
+    const char* key = activeInScene(SUV)          ? keys::kSuv
+                      : activeInScene(Prado)      ? keys::kPrado
+                      : activeInScene(RangeRover) ? keys::kRangeRover
+                                                  : nullptr;
+    if (!key) return;  // the Jeep is never locked
+    settings().setInt(key, 1);
+    showLockFor(key);
+    log().info("unlock video: {0} unlocked", key);
 }
 
 void TruckSelection::describe(engine::TypeBuilder<TruckSelection>& type) {
@@ -117,7 +128,8 @@ void TruckSelection::describe(engine::TypeBuilder<TruckSelection>& type) {
         .op("left", &TruckSelection::left)
         .op("Right", &TruckSelection::Right)
         .op("BusSelect", &TruckSelection::BusSelect)
-        .op("OfferUnlockVideo", &TruckSelection::OfferUnlockVideo);
+        .op("OfferUnlockVideo", &TruckSelection::OfferUnlockVideo)
+        .op("UnlockShownCar", &TruckSelection::UnlockShownCar);
 }
 
 }  // namespace game

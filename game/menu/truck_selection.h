@@ -2,8 +2,8 @@
 //
 // The first car is always free. The other three show the unlock panel `AdPan` instead of the
 // select control while their unlock flag ("SUV", "Prado", "RangeRover") reads 0.
-// `OfferUnlockVideo` is the panel's button; what grants an unlock comes with the rewarded
-// videos, so for now it only says so in the log and unlocks nothing.
+// `OfferUnlockVideo` is the panel button's click; the button's RewardedButton shows the rewarded
+// video, whose reward (`UnlockShownCar`) stores 1 under the shown car's flag.
 #pragma once
 
 #include "engine/audio/audio_source.h"
@@ -23,6 +23,9 @@ public:
     // Our addition, bound to the unlock panel's button. The rewarded-video offer fills it in
     // later; until then it must not set any unlock flag.
     void OfferUnlockVideo();
+    // The reward of the unlock button's rewarded video: the shown car is unlocked for good
+    // and can be chosen at once.
+    void UnlockShownCar();
 
     static constexpr const char* kWatchText = "Watch Video To Unloack";  // unlock panel label
 

@@ -40,9 +40,11 @@ inline constexpr const char* kControll = "Controll";            // 0 at the cons
 inline constexpr const char* kGameFirstTime = "GameFirstTime";  // 1 once the intro played
 inline constexpr const char* kDestroyBackground = "DestroyBackground";  // 1 on leaving a level
 inline constexpr const char* kAds = "Ads";                              // 1 once ads were removed
-inline constexpr const char* kGameStarted = "GameStarted";      // 1 once first start was reported
-inline constexpr const char* kMode = "Mode";                    // analytics game mode
-inline constexpr const char* kLevel = "level";                  // analytics level index
+inline constexpr const char* kGameStarted = "GameStarted";  // 1 once first start was reported
+inline constexpr const char* kMode = "Mode";                // analytics game mode
+inline constexpr const char* kLevel = "level";              // analytics level index
+inline constexpr int kModePassenger = 0;                    // "Mode" of the numbered levels
+inline constexpr int kModeFree = 1;  // "Mode" of the environment levels and free driving
 inline constexpr const char* kWatchedVideos = "WatchedVideos";  // rewarded-video ladder position
 inline constexpr const char* kFullScreen = "FullScreen";        // 1 full screen, else a window
 

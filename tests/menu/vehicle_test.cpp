@@ -156,13 +156,13 @@ TEST_F(VehicleTest, SelectRecordsTheShownCar) {
     EXPECT_FALSE(active("TruckCanvas"));
 }
 
-TEST_F(VehicleTest, UnlockPanelButtonUnlocksNothingYet) {
+TEST_F(VehicleTest, UnlockPanelButtonWithoutARewardedAdUnlocksNothing) {
     openVehicles();
     press("CarLeftBtn");
     press("WatchVideoBtn");
-    EXPECT_EQ(key(k::kSuv), 0);
+    eng().runFor(1.0);
     EXPECT_FALSE(eng().settings().hasKey(k::kSuv));
-    EXPECT_TRUE(logs().contains("rewarded videos are not available yet"));
+    EXPECT_TRUE(logs().contains("not ready yet") || logs().contains("no ad service"));
     EXPECT_TRUE(active("AdPan"));
 }
 

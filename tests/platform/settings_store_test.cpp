@@ -444,7 +444,13 @@ TEST_F(SettingsStoreTest, TwoProcessesSavingAtOnceLeaveAReadableStore) {
         pid_t b = startSaver(path, "b");
         ASSERT_GT(a, 0);
         ASSERT_GT(b, 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        // Kill them mid-save once both files exist, however slowly a loaded machine starts
+        // the two children.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!(decodes(path) && decodes(path + ".bak")) &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
         killAndReap(a);
         killAndReap(b);
 

@@ -3,6 +3,8 @@
 // touches a store; --version and --help answer and exit 0.
 #include <gtest/gtest.h>
 
+#include "support/program_run.h"
+
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -11,24 +13,8 @@
 
 namespace {
 
-struct ProgramRun {
-    std::string output;  // stdout and stderr
-    int exitStatus = -1;
-};
-
-ProgramRun runCurbside(const std::string& arguments) {
-    const char* bin = std::getenv("CURBSIDE_BIN");
-    ProgramRun run;
-    if (!bin) return run;
-    FILE* pipe = popen(("'" + std::string(bin) + "' " + arguments + " 2>&1").c_str(), "r");
-    if (!pipe) return run;
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, pipe))
-        run.output += buffer;
-    const int status = pclose(pipe);
-    run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+using testing_support::ProgramRun;
+using testing_support::runCurbside;
 
 TEST(CommandLine, OutOfRangeAndMalformedValuesAreRefusedWithExitCode2) {
     ASSERT_NE(std::getenv("CURBSIDE_BIN"), nullptr) << "CURBSIDE_BIN is not set";

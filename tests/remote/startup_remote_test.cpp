@@ -1,5 +1,4 @@
 // The remote configuration in the real start-up scene and in the real program.
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,8 +11,12 @@
 #include "services/remote/GameTunner.h"
 #include "services/remote/RemoteSetup.h"
 #include "support/game_fixture.h"
+#include "support/program_run.h"
 
 namespace {
+
+using testing_support::ProgramRun;
+using testing_support::runCurbside;
 
 using services::GameTunner;
 using services::RemoteSetup;
@@ -60,25 +63,6 @@ TEST_F(StartupRemoteTest, LoadingRoutineAsksForTheAppOpenAdThenLoadsTheNextScene
         EXPECT_EQ(eng().scenes().activeName(), controlling ? "Menu" : "Startup");
         EXPECT_EQ(asked, 1);
     }
-}
-
-struct ProgramRun {
-    std::string output;  // stdout and stderr
-    int exitStatus = -1;
-};
-
-ProgramRun runCurbside(const std::string& arguments) {
-    ProgramRun run;
-    const char* bin = std::getenv("CURBSIDE_BIN");
-    if (!bin) return run;
-    FILE* pipe = popen((std::string(bin) + " " + arguments + " 2>&1").c_str(), "r");
-    if (!pipe) return run;
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, pipe))
-        run.output += buffer;
-    const int status = pclose(pipe);
-    run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
 }
 
 // No network at all: every fetch fails at once, and the game still reaches the menu.

@@ -5,6 +5,7 @@
 
 #include "app/autopilot.h"
 #include "app/autoplay.h"
+#include "game/state/vehicle_choice.h"
 #include "vehicle/vehicle_controller.h"
 #include "world_test.h"
 
@@ -67,6 +68,25 @@ TEST_F(AutopilotScenario, WaitsOutTheFirstGameHoldAndStillWins) {
     EXPECT_EQ(eng().settings().getInt(game::keys::kGameFirstTime), 1);
 }
 
+// Level 26's pick-up leaves a sharp turn a bus cannot take in one go: its front catches the
+// corner, and it must back out and try again.
+TEST_F(AutopilotScenario, ABusWedgedInATightTurnBacksOutAndWins) {
+    loadLevel(26, game::busChoice(0));
+    curbside::Autopilot pilot(eng());
+    pilot.beginLevel();
+    bool backedOut = false;
+    const double start = eng().time().time;
+    while (eng().time().time - start < 240 &&
+           eng().settings().getInt(game::keys::kLevelNumber) == 26 && !lostPanelShown()) {
+        pilot.step();
+        backedOut |= pilot.lastCommand().throttle < 0.0f;
+        eng().runFrame();
+    }
+    EXPECT_TRUE(backedOut);
+    EXPECT_EQ(eng().settings().getInt(game::keys::kLevelNumber), 27);
+    EXPECT_FALSE(lostPanelShown());
+}
+
 TEST_F(AutopilotScenario, RunningOverTheWaitingPassengerLosesTheLevel) {
     loadLevel(3, 2);
     for (int frame = 0; frame < 60 * 15 && !lostPanelShown(); ++frame) {
@@ -105,6 +125,20 @@ TEST_F(AutopilotScenario, AutoplayCountsAWinOnceTheWinPanelIsUp) {
     EXPECT_NE(world().find("Cmpltpanel"), nullptr);
     EXPECT_EQ(vehicle()->name(), "Bus3");
     EXPECT_EQ(eng().settings().getInt(game::keys::kBusNumber), 3);
+}
+
+// A data folder last used for Free Ride still holds "env": autoplay starts numbered levels,
+// as the level list does.
+TEST_F(AutopilotScenario, AutoplayClearsALeftOverEnvironmentVisit) {
+    eng().settings().setInt(game::keys::kGameFirstTime, 1);
+    eng().settings().setInt(game::keys::kEnv, 1);
+    eng().settings().setInt(game::keys::kLevelCity, 1);
+    std::ostringstream out;
+    curbside::AutoplayOptions options;
+    options.levels = "1";
+    EXPECT_EQ(curbside::runAutoplay(eng(), options, out), 0) << out.str();
+    EXPECT_EQ(eng().settings().getInt(game::keys::kEnv), 0);
+    EXPECT_EQ(world().find("City"), nullptr);
 }
 
 TEST(LevelList, ParsesNumbersRangesAndListsAndRejectsTheRest) {

@@ -3,6 +3,8 @@
 // no failure.
 #include <gtest/gtest.h>
 
+#include "support/program_run.h"
+
 #include <sys/wait.h>
 #include <cstdio>
 #include <cstdlib>
@@ -10,24 +12,8 @@
 
 namespace {
 
-struct ProgramRun {
-    std::string output;  // everything it printed on stdout
-    int exitStatus = -1;
-};
-
-ProgramRun runCurbside(const std::string& arguments) {
-    const char* bin = std::getenv("CURBSIDE_BIN");
-    ProgramRun run;
-    if (!bin) return run;
-    FILE* pipe = popen((std::string(bin) + " " + arguments + " 2>/dev/null").c_str(), "r");
-    if (!pipe) return run;
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, pipe))
-        run.output += buffer;
-    const int status = pclose(pipe);
-    run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+using testing_support::ProgramRun;
+using testing_support::runCurbside;
 
 std::string lastLine(const std::string& text) {
     const size_t end = text.find_last_not_of('\n');
@@ -40,7 +26,8 @@ class AutoplayWith : public testing::TestWithParam<const char*> {};
 
 TEST_P(AutoplayWith, AllThirtyFiveLevelsAreWonByDriving) {
     ASSERT_NE(std::getenv("CURBSIDE_BIN"), nullptr) << "CURBSIDE_BIN is not set";
-    const ProgramRun run = runCurbside(std::string("--headless --autoplay 1-35 ") + GetParam());
+    const ProgramRun run = runCurbside(std::string("--headless --autoplay 1-35 ") + GetParam(),
+                                       testing_support::Stderr::Dropped);
     EXPECT_EQ(lastLine(run.output), "35 passed, 0 failed") << run.output;
     EXPECT_EQ(run.exitStatus, 0) << run.output;
     for (int level = 1; level <= 35; ++level)
@@ -56,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(EveryVehicle, AutoplayWith,
 TEST(Autoplay, ACarAndABusTogetherOrAnUnknownBusAreRefused) {
     ASSERT_NE(std::getenv("CURBSIDE_BIN"), nullptr) << "CURBSIDE_BIN is not set";
     for (const char* bad : {"--vehicle 1 --bus 2", "--bus 5", "--bus -1"}) {
-        const ProgramRun run = runCurbside(std::string("--headless --autoplay 1 ") + bad);
+        const ProgramRun run = runCurbside(std::string("--headless --autoplay 1 ") + bad,
+                                           testing_support::Stderr::Dropped);
         EXPECT_NE(run.exitStatus, 0) << bad;
         EXPECT_EQ(run.output.find("passed"), std::string::npos) << bad << ": " << run.output;
     }
@@ -64,7 +52,8 @@ TEST(Autoplay, ACarAndABusTogetherOrAnUnknownBusAreRefused) {
 
 TEST(Autoplay, ABadListIsRefusedWithAReason) {
     ASSERT_NE(std::getenv("CURBSIDE_BIN"), nullptr) << "CURBSIDE_BIN is not set";
-    const ProgramRun run = runCurbside("--headless --autoplay 0-40");
+    const ProgramRun run =
+        runCurbside("--headless --autoplay 0-40", testing_support::Stderr::Dropped);
     EXPECT_NE(run.output.find("bad level list"), std::string::npos) << run.output;
     EXPECT_NE(run.exitStatus, 0);
 }

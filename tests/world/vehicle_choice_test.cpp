@@ -3,6 +3,8 @@
 // sounds and the level's music follow speed, throttle and the sound switch.
 #include <fmt/format.h>
 
+#include <cmath>
+#include <iterator>
 #include <set>
 
 #include "app/autopilot.h"
@@ -10,6 +12,8 @@
 #include "engine/render/mesh_renderer.h"
 #include "game/level/ClrScript.h"
 #include "game/level/LevelChaseCamera.h"
+#include "game/level/level_starts.h"
+#include "game/state/environment_codes.h"
 #include "game/state/vehicle_choice.h"
 #include "vehicle/vehicle_controller.h"
 #include "world_test.h"
@@ -59,6 +63,32 @@ TEST_F(VehicleChoice, TheCameraFollowsTheVehicleSwitchedOnAtSetUp) {
         EXPECT_GT(controller().speed(), 20.0f);
         EXPECT_LT(glm::distance(camera().object().position(), vehicle()->position()), 20.0f);
     }
+}
+
+// An environment visit drives the chosen car or bus too: it alone is switched on, at the
+// environment's start, and it drives.
+TEST_F(VehicleChoice, AnEnvironmentVisitDrivesTheChosenVehicleFromItsStart) {
+    const game::Environment envs[] = {game::Environment::City, game::Environment::Desert,
+                                      game::Environment::Forest};
+    size_t k = 0;
+    for (const auto& [choice, name] : kChoices) {
+        const game::Environment env = envs[k++ % std::size(envs)];
+        SCOPED_TRACE(fmt::format("{} in environment {}", name, game::codeOf(env)));
+        eng().settings().setInt(game::keys::kEnv, game::codeOf(env));
+        loadLevel(7, choice);
+        eng().runFrame();
+        ASSERT_NE(vehicle(), nullptr);
+        EXPECT_EQ(vehicle()->name(), name);
+        EXPECT_EQ(world().countWithTag("Player"), 1u);
+        const engine::Vec3 at = vehicle()->position();
+        const engine::Vec3 start = game::environmentStart(env)->vehicle;
+        EXPECT_LT(std::hypot(at.x - start.x, at.z - start.z), 2.0f);
+        EXPECT_EQ(camera().playerCar, vehicle());
+        controller().setInputOverride(1.0f, 0.0f, 0.0f);
+        eng().runFor(3.0);
+        EXPECT_GT(controller().speed(), 10.0f);
+    }
+    eng().settings().setInt(game::keys::kEnv, 0);
 }
 
 TEST_F(VehicleChoice, EachBusOfTheBusPageDrivesAndWinsALevelTunedAsABus) {

@@ -498,6 +498,23 @@ def button(oid, name, text, anchor, pos, events, size=(260, 70)):
     return o
 
 
+# Level reports (the analytics reporter's states): one reporter per state, on the object that
+# becomes enabled exactly when that state is reached.
+LEVEL_START, LEVEL_COMPLETE, LEVEL_FAIL = 1, 2, 3
+
+
+def level_report(state):
+    return {"type": "Level_Analytics", "levelState": state}
+
+
+def analytics_starters():
+    # Also here so that a level scene loaded straight away (autoplay, --scene) reports; when
+    # the start-up scene's starters already live, these remove themselves.
+    return {"id": "analytics", "name": "Analytics",
+            "components": [{"type": "Game_AnalyticsStarter"},
+                           {"type": "OrvaneAnalyticsStarter"}]}
+
+
 def canvas(oid, name, order, children, active=True):
     return {"id": oid, "name": name, "active": active,
             "components": [{"type": "Canvas", "sortOrder": order}], "children": children}
@@ -632,19 +649,24 @@ def user_interface():
     # The end panels sit low enough that the mission's message line (which stays up over
     # them) reads above their top edge; their buttons are the canvas's, placed in between.
     end_size, end_pos = (640, 360), (0, -50)
+    # Each end panel starts hidden and reports its outcome when the mission shows it; shown
+    # by default, both would report as the canvas comes up.
     lose_panel = panel("losPanel", "Lospanel", [
         label(None, "Title", "Level Failed", mid, (0, 130), (560, 70), 48),
         label("loseReasonLabel", "Reason", "", mid, (0, 70), (600, 44), 28),
         button(None, "MenuButton", "Main Menu", mid, (0, -130), pause_op("MainMenu")),
         share_button("shareLoseBtn"),
-    ], size=end_size, pos=end_pos)
-    lose_panel["components"].append({"type": "LoseReason", "reasonLabel": "loseReasonLabel"})
+    ], active=False, size=end_size, pos=end_pos)
+    lose_panel["components"] += [{"type": "LoseReason", "reasonLabel": "loseReasonLabel"},
+                                 level_report(LEVEL_FAIL)]
+    win_panel = panel("cmpltPanel", "Cmpltpanel", [
+        label(None, "Title", "Level Complete", mid, (0, 130), (560, 70), 48),
+        button(None, "MenuButton", "Main Menu", mid, (0, -130), pause_op("MainMenu")),
+        share_button("shareWinBtn"),
+    ], active=False, size=end_size, pos=end_pos)
+    win_panel["components"].append(level_report(LEVEL_COMPLETE))
     ending = canvas("endingCanvas", "EndingCanvas", 7, [
-        panel("cmpltPanel", "Cmpltpanel", [
-            label(None, "Title", "Level Complete", mid, (0, 130), (560, 70), 48),
-            button(None, "MenuButton", "Main Menu", mid, (0, -130), pause_op("MainMenu")),
-            share_button("shareWinBtn"),
-        ], size=end_size, pos=end_pos),
+        win_panel,
         lose_panel,
         # The win stores the next level already, so "Next" is a plain reload.
         button("nextBtn", "nextbtn", "Next Level", mid, (0, -50), pause_op("Restart")),
@@ -787,7 +809,9 @@ def game_scene(levels, hf, net):
                          "RangeRover": "rangeRover",
                          "level": [lo["id"] for lo in level_objs],
                          "levelSecond": [so["id"] for so in second_objs],
-                         "Girl": "girl", "Girl2": "girl2", "Bus": BUS_IDS}, manage]},
+                         "Girl": "girl", "Girl2": "girl2", "Bus": BUS_IDS}, manage,
+                        level_report(LEVEL_START)]},
+        analytics_starters(),
         {"id": "pauseSetting", "name": "PauseSetting",
          "components": [{"type": "PauseSetting", "ControlsCanvas": "controlsCanvas",
                          "pauseCanvas": "pauseCanvas", "QuitCanvas": "quitCanvas",

@@ -177,6 +177,7 @@ def startup_scene():
             event_system(),
             gate,
             remote_config(),
+            analytics_starters(),
             ads_service(),
             canvas("GateCanvas", [background("GateBackground"), consent, start]),
         ]
@@ -257,6 +258,13 @@ def ads_service():
                children=[canvas("AdsCanvas", backgrounds, sort=50)])
 
 
+# Both analytics starters on one object: the game-analytics starter keeps it across scene loads,
+# so the event-analytics starter reaches the level scenes too.
+def analytics_starters():
+    return obj("analytics", "Analytics", components=[
+        {"type": "Game_AnalyticsStarter"}, {"type": "OrvaneAnalyticsStarter"}])
+
+
 # ---- main menu --------------------------------------------------------------------------------
 
 MENU = "MenuManager"  # carries PlayScreen, QuestionMark and the click sound
@@ -308,8 +316,11 @@ def car_chooser():
     ]
     ad_panel = panel("AdPan", (-320, -200), (420, 150), active=False, children=[
         label("Watchtext", "Watch Video To Unloack", pos=(0, 35), size=(400, 50), font=26),
+        # The rewarded video's reward unlocks the car shown.
         button("WatchVideoBtn", "Unlock", (0, -35), (220, 60), color=ACCENT,
-               events=[event("CarChooser", "TruckSelection", "OfferUnlockVideo")]),
+               events=[event("CarChooser", "TruckSelection", "OfferUnlockVideo")],
+               extra=[{"type": "RewardedButton",
+                       "reward": [event("CarChooser", "TruckSelection", "UnlockShownCar")]}]),
     ])
     ui = [
         label("CarTitle", "Cars", pos=(-300, 230), size=(400, 60), font=36),
