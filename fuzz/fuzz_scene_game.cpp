@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/core/scene_loader.h"
 #include "engine/physics/physics_install.h"
 #include "fuzz_support.h"
 #include "game/game_types.h"
@@ -31,14 +30,7 @@ engine::Engine& gameEngine() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::Engine& eng = gameEngine();
-    std::string error;
-    const auto scene = engine::SceneLoader::parse(
-        std::string_view(reinterpret_cast<const char*>(data), size), "fuzz", error);
-    if (scene.is_discarded()) return 0;
-    {
-        engine::SceneLoader loader(eng);
-        if (loader.readJson(scene, "fuzz")) loader.commit();
-    }
+    fuzz_support::loadSceneBytes(eng, data, size);
     eng.runFrames(3);
     eng.world().unloadScene();
     eng.runFrame();

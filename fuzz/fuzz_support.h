@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/core/scene_loader.h"
 
 namespace fuzz_support {
 
@@ -20,6 +21,19 @@ inline engine::Engine& sharedEngine() {
         return new engine::Engine(config);
     }();
     return *engine;
+}
+
+// Parses the input as a scene file and loads it into `eng` as the active scene; false when it
+// does not parse or is refused.
+inline bool loadSceneBytes(engine::Engine& eng, const uint8_t* data, size_t size) {
+    std::string error;
+    const auto scene = engine::SceneLoader::parse(
+        std::string_view(reinterpret_cast<const char*>(data), size), "fuzz", error);
+    if (scene.is_discarded()) return false;
+    engine::SceneLoader loader(eng);
+    if (!loader.readJson(scene, "fuzz")) return false;
+    loader.commit();
+    return true;
 }
 
 // Writes the input to a file of this process; returns its path.
