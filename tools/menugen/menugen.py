@@ -248,6 +248,9 @@ def ads_service():
                "BG_For_Large_Banner": "BG_For_Large_Banner",
                "BG_For_Adaptive_Banner": "BG_For_Adaptive_Banner",
                "InterAd": "InterAd", "canvas": "AdsCanvas",
+               # The rewarded ad is shown once per load: each closing loads the next, so a
+               # second unlock or ladder video has one to show.
+               "OnAdClosedEvent": [event("adsService", "AdsStarter", "RequestAndLoadRewardedAd")],
                "smallBannerSize": [340, 66], "mediumBannerSize": [340, 116],
                "largeBannerSize": [324, 274], "adaptiveBannerSize": [1280, 76]}
     backgrounds = [
