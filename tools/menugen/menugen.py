@@ -254,13 +254,15 @@ def ads_service():
                "smallBannerSize": [340, 66], "mediumBannerSize": [340, 116],
                "largeBannerSize": [324, 274], "adaptiveBannerSize": [1280, 76]}
     backgrounds = [
-        panel("BG_For_Small_Banner", (0, 327), (340, 66), anchor=(0.5, 0.5)),
-        panel("BG_For_Medium_Banner", (0, 302), (344, 124)),
+        # The screens' layouts anchor each background at its banner's edge of the screen; no
+        # offset of their own, so they sit flush with the banner.
+        panel("BG_For_Small_Banner", (0, 0), (340, 66)),
+        panel("BG_For_Medium_Banner", (0, 0), (344, 124)),
         panel("BG_For_Large_Banner", (0, 0), (324, 274), children=[
             # The layout anchors it to the edge that faces the middle of the screen, in the
             # strip the safety margin leaves beside the banner.
             label("LargeBannerText", "Advertisement", pos=(0, 0), size=(300, 24), font=18)]),
-        panel("BG_For_Adaptive_Banner", (0, 322), (1280, 76)),
+        panel("BG_For_Adaptive_Banner", (0, 0), (1280, 76)),
         panel("InterAd", (0, 0), (1280, 720), color=DARK),
     ]
     return obj("adsService", "AdsService", components=[data, starter],
