@@ -61,10 +61,13 @@ OfflineAdsData* OfflineAdDealer::picture(size_t game, size_t picture) {
 
 engine::Sequence OfflineAdDealer::downloadPicture(size_t game, size_t index) {
     const double giveUpAt = time().realtimeSinceStartup + kAddressWaitRealSeconds;
-    co_await engine::WaitUntil{[this, game, index, giveUpAt] {
+    // A named awaiter: g++ 12 destroys a temporary one twice when it does not suspend, which
+    // frees a condition too large for std::function's inline buffer twice.
+    engine::WaitUntil addressOrTimeout{[this, game, index, giveUpAt] {
         const OfflineAdsData* p = picture(game, index);
         return !p || !p->downloadingAddress.empty() || time().realtimeSinceStartup >= giveUpAt;
     }};
+    co_await addressOrTimeout;
     OfflineAdsData* p = picture(game, index);
     if (!p) co_return;
     if (p->downloadingAddress.empty()) {
