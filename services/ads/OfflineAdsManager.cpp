@@ -20,7 +20,8 @@ void gatherSlots(const engine::SceneObject& root, std::vector<OfflineAdOnOffCont
 }  // namespace
 
 void OfflineAdsManager::describe(engine::TypeBuilder<OfflineAdsManager>& type) {
-    type.field("offlineAdsShowManager", &OfflineAdsManager::offlineAdsShowManager);
+    type.field("offlineAdsShowManager", &OfflineAdsManager::offlineAdsShowManager)
+        .op("ClosePanel", &OfflineAdsManager::ClosePanel);
 }
 
 void OfflineAdsManager::onEnable() {
@@ -45,6 +46,10 @@ void OfflineAdsManager::onEnable() {
 
 void OfflineAdsManager::onDisable() {
     cross_Promoted_Games.clear();
+}
+
+void OfflineAdsManager::ClosePanel() {
+    object().setActive(false);
 }
 
 engine::Sequence OfflineAdsManager::checkSlots() {

@@ -23,6 +23,9 @@ public:
     void onEnable() override;
     void onDisable() override;
 
+    // Hides the panel: the close control of a full-screen panel.
+    void ClosePanel();
+
     // Reflected fields, under the names scene data uses.
     static void describe(engine::TypeBuilder<OfflineAdsManager>& type);
 

@@ -27,9 +27,8 @@ void Three_D_Ads_Offline::update() {
 }
 
 bool Three_D_Ads_Offline::pressedAt(engine::Vec2 screenPoint) const {
-    if (const auto* ui = world().findComponent<engine::EventSystem>();
-        ui && ui->buttonAt(screenPoint))
-        return false;
+    const auto* ui = world().findComponent<engine::EventSystem>();
+    if (ui && ui->pointerOverUi(screenPoint)) return false;
     const engine::Camera* camera = engine::drawingCamera(world());
     engine::PhysicsWorld* physics = engine::physicsOf(engine());
     if (!camera || !physics) return false;

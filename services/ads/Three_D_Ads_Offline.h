@@ -2,8 +2,8 @@
 //
 // Owns: the promoted package and the press on the object's collider that opens its store
 // page, referred by the product name. A press is a pointer or finger going down over the
-// object, seen through the drawing camera; a press that a user-interface button takes is
-// not one.
+// object, seen through the drawing camera; a press that lands on the user interface is not
+// one.
 // Depends on: engine input, physics ray casts, camera_ray, event system; promo_store_link.
 #pragma once
 
