@@ -382,8 +382,20 @@ TEST_F(PromoSceneTest, ABoardOpensItsStorePageReferredByTheProductWhenPressed) {
                      {{{"type", "BoxCollider"}, {"size", {4, 3, 0.2}}},
                       {{"type", "Three_D_Ads_Offline"}, {"packageName", package}}}}};
     };
+    // A user-interface panel over the middle of the screen, shown when asked for.
+    const Json cover = {
+        {"id", "ui"},
+        {"name", "UI"},
+        {"components",
+         {{{"type", "Canvas"}, {"referenceResolution", {1280, 720}}}, {{"type", "EventSystem"}}}},
+        {"children",
+         {{{"id", "cover"},
+           {"name", "Cover"},
+           {"active", false},
+           {"components",
+            {{{"type", "RectTransform"}, {"sizeDelta", {400, 400}}}, {{"type", "Image"}}}}}}}};
     load(Json::array(), 0,
-         {camera, board("Board", 0, "com.maker.racer"), board("Evil", 12, "com.maker&x=1")});
+         {camera, cover, board("Board", 0, "com.maker.racer"), board("Evil", 12, "com.maker&x=1")});
     const engine::Vec2 centre = eng().input().screenSize() * 0.5f;
     keys().click(centre + engine::Vec2(300.0f, 0.0f));  // beside the board
     eng().runFrames(2);
@@ -392,6 +404,13 @@ TEST_F(PromoSceneTest, ABoardOpensItsStorePageReferredByTheProductWhenPressed) {
     eng().runFrames(2);
     ASSERT_EQ(opened().size(), 1u);
     EXPECT_EQ(opened()[0], std::string(kPrefix) + "com.maker.racer&referrer=utm_source=Curbside");
+
+    // A press that lands on the user interface is the interface's, not the board's.
+    find("Cover").setActive(true);
+    keys().click(centre);
+    eng().runFrames(2);
+    EXPECT_EQ(opened().size(), 1u);
+    find("Cover").setActive(false);
 
     find("Board").setActive(false);
     find("Camera").setPosition({12, 0, -10});
