@@ -132,7 +132,7 @@ TEST_F(PromoScreenTest, TheInterstitialShowsTheDownloadedPictureAndItsCloseContr
 
     // What the ad placement does to show the cross-promotion.
     services::AdsStarter::Instance->InterAd->setActive(true);
-    step(3);  // past the slots' check
+    step(10);  // past the slots' check (0.1 s)
     const Texture frame = capture();
     keep(frame, "promo_interstitial.png");
     ASSERT_TRUE(named("InterAdPicture").activeInHierarchy());

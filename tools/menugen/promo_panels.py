@@ -46,9 +46,12 @@ def _obj(oid, components, children=None, **extra):
 
 
 def _slot(oid, kind, pos, size):
-    """A picture slot: the raw image its picture shows in; the slot adds its own button."""
-    return _obj(oid, [_rect(pos, size), {"type": "RawImage", "color": INK},
-                      {"type": "OfflineAdOnOffController", "whichAd": kind}])
+    """A picture slot: the raw image its picture shows in; the slot adds its own button.
+
+    Hidden until its panel gives it a picture: with no catalogue a panel leaves its slots as
+    they are, and an empty raw image would draw as a white square."""
+    return _obj(oid, [_rect(pos, size), {"type": "RawImage", "color": INK, "enabled": False},
+                      {"type": "OfflineAdOnOffController", "whichAd": kind}], active=False)
 
 
 def dealer():
@@ -73,7 +76,8 @@ def interstitial():
     return _obj("InterAd", [
         _rect(size=(1280, 720)), {"type": "Image", "color": DARK},
         {"type": "OfflineAdsManager"}],
-        children=[_slot("InterAdPicture", INTER_AD, (0, -10), (1120, 630)), note, close])
+        children=[_slot("InterAdPicture", INTER_AD, (0, -10), (1120, 630)), note, close],
+        active=False)
 
 
 def icon_strip():
