@@ -16,6 +16,7 @@ import json
 import os
 import sys
 
+import promo_panels
 from options_page import options_canvas
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -183,6 +184,7 @@ def startup_scene():
             remote_config(),
             analytics_starters(),
             ads_service(),
+            promo_panels.dealer(),
             canvas("GateCanvas", [background("GateBackground"), consent, start]),
         ]
     }
@@ -263,7 +265,7 @@ def ads_service():
             # strip the safety margin leaves beside the banner.
             label("LargeBannerText", "Advertisement", pos=(0, 0), size=(300, 24), font=18)]),
         panel("BG_For_Adaptive_Banner", (0, 0), (1280, 76)),
-        panel("InterAd", (0, 0), (1280, 720), color=DARK),
+        promo_panels.interstitial(),
     ]
     return obj("adsService", "AdsService", components=[data, starter],
                children=[canvas("AdsCanvas", backgrounds, sort=50)])
@@ -314,6 +316,7 @@ def start_page():
                events=[menu_event("MoreGames")], color=GREY_BTN),
         button("PlayHelpBtn", "?", (580, 300), (70, 70), color=GREY_BTN,
                events=[event(MENU, "QuestionMark", "PlayText")]),
+        promo_panels.icon_strip(),
     ] + help_texts("PlayHelp", ["Play: pick a vehicle, then a level",
                                 "Free Ride: drive an environment in your colour"], -180),
         # Banners a level screen left up go when the menu's start page comes up.
@@ -601,7 +604,7 @@ def fade_overlay():
                   extra=[{"type": "BlackAnim", "blacky": "Blacky"}])
 
 
-def menu_scene():
+def menu_scene(assets):
     manager = obj(MENU, components=[
         {"type": "AudioSource", "clip": "sounds/click.wav"},
         {"type": "PlayScreen", "StartCanvas": "StartCanvas", "LevelCanvas": "LevelCanvas",
@@ -631,7 +634,7 @@ def menu_scene():
         {"name": "menu/car_brown", "color": [0.42, 0.26, 0.14, 1]},
     ] + [{"name": f"menu/bus_{i}", "color": c} for i, c in enumerate(
         [[0.95, 0.75, 0.1, 1], [0.2, 0.5, 0.8, 1], [0.8, 0.2, 0.2, 1], [0.3, 0.65, 0.35, 1],
-         [0.9, 0.9, 0.9, 1]])]
+         [0.9, 0.9, 0.9, 1]])] + promo_panels.MATERIALS
     return {
         "materials": materials,
         "objects": [
@@ -641,6 +644,7 @@ def menu_scene():
             manager,
             music,
             floor,
+            promo_panels.board(assets),
             start_page(),
             vehicle_page(),
             level_page(),
@@ -669,7 +673,7 @@ def write(path, scene):
 def main():
     assets = sys.argv[1] if len(sys.argv) > 1 else os.path.join(REPO, "assets")
     write(os.path.join(assets, "scenes", "startup.json"), startup_scene())
-    write(os.path.join(assets, "scenes", "menu.json"), menu_scene())
+    write(os.path.join(assets, "scenes", "menu.json"), menu_scene(assets))
 
 
 if __name__ == "__main__":
