@@ -24,6 +24,7 @@ sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "scenecheck"))
 
 import boundary  # noqa: E402
+import cameras  # noqa: E402
 import clips  # noqa: E402
 import fixed_starts  # noqa: E402
 import palette  # noqa: E402
@@ -74,6 +75,9 @@ def vehicle_controller():
             "leftButton": "touchLeft", "rightButton": "touchRight",
             "engineStartSound": "sndEngineStart", "engineIdleSound": "sndEngineIdle",
             "engineRunSound": "sndEngineRun", "brakeSound": "sndBrake"}
+
+
+LEVEL_CAMERA = {"type": "Camera", "fieldOfView": 60, "farClip": 1500}
 
 
 def chase_camera(target):
@@ -624,6 +628,7 @@ def user_interface():
     controls = canvas("controlsCanvas", "ControlsCanvas", 2, [
         button(None, "PauseButton", "II", (1, 1), (-280, -50), pause_op("pause"), (80, 80)),
         button(None, "PaintButton", "Paint", (1, 1), (-400, -50), paint_events, (130, 80)),
+        button(None, "LookButton", "Look", (1, 1), (-540, -50), cameras.LOOK_EVENTS, (130, 80)),
         button(None, "NosOnButton", "Boost", (1, 0), (-90, 260),
                [{"target": v, "type": "NosHere", "op": "NosOn"}
                 for v in list(VEHICLE_MODELS) + BUS_IDS],
@@ -842,9 +847,10 @@ def game_scene(levels, hf, net):
                          "startColor": [1, 0.95, 0.5, 1], "rate": 60}]},
         {"id": "camera", "name": "Main Camera", "position": [s[0] - 12, s[1] + 6, s[2]],
          "rotation": [20, yaw, 0],
-         "components": [{"type": "Camera", "fieldOfView": 60, "farClip": 1500},
-                        {"type": "Animator", "controller": "intro"},
-                        chase_camera("jeep"), {"type": "CamScript"}]},
+         "components": [LEVEL_CAMERA, {"type": "Animator", "controller": "intro"},
+                        cameras.intro_flight(), chase_camera("jeep"), {"type": "CamScript"}]},
+        *cameras.free_look("camera", LEVEL_CAMERA),
+        cameras.close_ground(net, hf, box_collider),
         {"id": "levels", "name": "Levels", "children": level_objs + second_objs},
         {"id": "environments", "name": "Environments", "children": envs},
         {"id": "streets", "name": "Streets", "children": roads.road_objects(
