@@ -73,14 +73,21 @@ TEST_F(SceneCameras, FirstGameFliesOverTheTownAndLandsBehindTheVehicleOnlyOnce) 
     EXPECT_EQ(eng().settings().getInt(keys::kGameFirstTime), 1);
 }
 
-TEST_F(SceneCameras, VehicleCameraPullsInOnlyOverTheTownCentresCloseGround) {
+TEST_F(SceneCameras, VehicleCameraPullsInOnlyOverCloseGround) {
     eng().settings().setInt(keys::kGameFirstTime, 1);
     struct Case {
-        int32_t level;
-        float distance;  // level 1 starts among the flats, level 13 out in the hills
+        int32_t level, env;
+        float distance;
     };
-    for (const Case c : {Case{1, 5.0f}, Case{13, 10.0f}}) {
-        SCOPED_TRACE(c.level);
+    const Case cases[] = {
+        {1, 0, 5.0f},    // level 1 starts among the town centre's flats
+        {13, 0, 10.0f},  // level 13 out in the hills
+        {1, 1, 5.0f},    // the city's streets between towers
+        {1, 2, 10.0f},   // the open desert
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << ", env " << c.env);
+        eng().settings().setInt(keys::kEnv, c.env);
         ASSERT_TRUE(loadLevel(c.level));
         eng().runFor(1.0);
         EXPECT_EQ(chase().distance, c.distance);
