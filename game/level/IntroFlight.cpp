@@ -51,8 +51,8 @@ bool IntroFlight::flying() const {
 void IntroFlight::place(float progress) {
     const engine::Vec3 car = vehicle_->position();
     const engine::Quat heading = engine::quatFromEuler({0.0f, vehicle_->eulerAngles().y, 0.0f});
-    std::vector<engine::Vec3> points;
-    points.reserve(path.size() + 1);
+    std::vector<engine::Vec3>& points = points_;
+    points.clear();
     for (const engine::Vec3& p : path)
         points.push_back(car + heading * p);
     engine::Vec3 rest = points.back(), aim = car;

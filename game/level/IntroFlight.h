@@ -36,6 +36,7 @@ private:
 
     engine::SceneObject* vehicle_ = nullptr;  // the driven vehicle the flight circles
     double startedAt_ = 0.0;                  // game time of the first point
+    std::vector<engine::Vec3> points_;        // this frame's points in the world, reused
 };
 
 }  // namespace game
