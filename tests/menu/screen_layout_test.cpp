@@ -264,6 +264,18 @@ TEST_F(ScreenLayout, EveryMenuPageFits) {
     check("shop", [&] { press("ShopBtn"); });
     press("ShopBackBtn");
     check("vehicle page", [&] { press("PlayBtn"); });
+    // The pointer swings the page's orbit camera to the corners of its limits.
+    for (float swing : {1.0f, -1.0f}) {
+        check(swing > 0 ? "vehicle page, view swung right and down"
+                        : "vehicle page, view swung left and up",
+              [&] {
+                  flow.setAxis("Mouse X", 5.0f * swing);
+                  flow.setAxis("Mouse Y", 5.0f * swing);
+                  flow.frames(60);
+                  flow.setAxis("Mouse X", 0.0f);
+                  flow.setAxis("Mouse Y", 0.0f);
+              });
+    }
     check("vehicle page, locked car", [&] { press("CarLeftBtn"); });
     check("vehicle page with help", [&] { press("CarHelpBtn"); });
     press("CarHelpBtn");

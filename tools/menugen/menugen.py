@@ -155,8 +155,8 @@ ORBIT_PIVOT = (0, round(CAMERA_AT[1] - ORBIT_DISTANCE * math.sin(math.radians(CA
 
 def turntable_camera():
     orbit = {"type": "Camera_Orb", "target": "TurntablePivot", "distance": ORBIT_DISTANCE,
-             "xSpeed": 12, "ySpeed": 6, "xMinLimit": -12, "xMaxLimit": 12, "yMinLimit": 6,
-             "yMaxLimit": 20}
+             "xSpeed": 12, "ySpeed": 6, "xMinLimit": -6, "xMaxLimit": 6, "yMinLimit": 8,
+             "yMaxLimit": 16}
     return obj("TurntableCamera", position=list(CAMERA_AT), rotation=[CAMERA_PITCH, 0, 0],
                components=[{"type": "Camera", "fieldOfView": 50, "clearToSky": False,
                             "backgroundColor": MENU_BACKGROUND, "depth": 1}, orbit])
