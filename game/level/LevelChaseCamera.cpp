@@ -11,19 +11,6 @@
 
 namespace game {
 
-void LevelChaseCamera::start() {
-    // The level set-up switched on the chosen vehicle before any start step ran.
-    if (engine::SceneObject* vehicle = world().findWithTag("Player")) playerCar = vehicle;
-    ChaseCamera::start();
-}
-
-void LevelChaseCamera::targetHook() {
-    if (!ChangeCar::camStart) return;
-    // Without an active vehicle the old target stays; the request is used up either way.
-    if (engine::SceneObject* vehicle = world().findWithTag(tags::kPlayer)) playerCar = vehicle;
-    ChangeCar::camStart = false;
-}
-
 namespace {
 
 bool partOf(const engine::SceneObject* object, const engine::SceneObject* whole) {
@@ -37,6 +24,19 @@ constexpr int kMostHitsOnTheCar = 4;
 constexpr float kPastTheHit = 0.01f;  // metres to step through a hit on the car
 
 }  // namespace
+
+void LevelChaseCamera::start() {
+    // The level set-up switched on the chosen vehicle before any start step ran.
+    if (engine::SceneObject* vehicle = world().findWithTag("Player")) playerCar = vehicle;
+    ChaseCamera::start();
+}
+
+void LevelChaseCamera::targetHook() {
+    if (!ChangeCar::camStart) return;
+    // Without an active vehicle the old target stays; the request is used up either way.
+    if (engine::SceneObject* vehicle = world().findWithTag(tags::kPlayer)) playerCar = vehicle;
+    ChangeCar::camStart = false;
+}
 
 void LevelChaseCamera::viewHook() {
     if (show) return;
