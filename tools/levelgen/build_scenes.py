@@ -30,6 +30,7 @@ import clips  # noqa: E402
 import fixed_starts  # noqa: E402
 import palette  # noqa: E402
 import places  # noqa: E402
+import promo_boards  # noqa: E402
 import roads  # noqa: E402
 import textures  # noqa: E402
 import town  # noqa: E402
@@ -751,6 +752,8 @@ def environments(hf, net):
                                  renderer)
     desert_top = 6 - world.VEHICLE_CLEARANCE
     desert, desert_cps = places.desert(starts["desert"][0], desert_top, box_collider, renderer)
+    desert["children"][-1]["children"] += promo_boards.highway_boards(  # with the decor
+        starts["desert"][0], desert_top, box_collider, renderer)
     desert["children"].append({"id": "snowShelter", "name": "SnowShelter",
                                "position": [-430, 5.4 + 2, 320],
                                "components": [box_collider((12, 6, 12), trigger=True),
@@ -893,7 +896,8 @@ def game_scene(levels, hf, net):
     objects += user_interface()
     template = vehicle_template()
     template["components"].append(boundary.fall_rescue(lowest_ground(hf)))
-    return {"materials": MATERIALS + boundary.MATERIALS, "templates": {"vehicle": template},
+    materials = MATERIALS + boundary.MATERIALS + promo_boards.MATERIALS
+    return {"materials": materials, "templates": {"vehicle": template},
             "objects": objects}
 
 
