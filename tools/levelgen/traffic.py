@@ -27,6 +27,7 @@ Rules (metres):
 """
 
 import math
+import os
 
 import roads
 import town
@@ -38,6 +39,7 @@ BACK_OFF = 14.0            # a loop turns back this far before a junction it may
 STOP_CLEAR = 14.0          # a junction this close to a level's stop is not driven through
 STRAIGHT = math.radians(35)  # a chain goes on into a street that turns at most this much
 LOOP_GAP = 3.0
+SIGHT = 11.0               # a follower senses 10 m ahead: loop ends keep this from other loops
 CLEARANCE = 0.6
 LOOP_MAX = 40.0           # a chain stops growing once it is this long
 LOOP_MIN = 12.0
@@ -45,6 +47,9 @@ WALK_MIN, WALK_MAX = 14.0, 40.0
 WALKERS = 60               # pedestrians at most, the first stretches found street by street
 WALK_SPEEDS = (1.2, 1.4, 1.6)
 NAV_SIDE = 36.0
+# The loops start switched off (see objects() below); TRAFFIC_ON=1 in the environment writes
+# them switched on, for trying the level autopilot against them.
+TRAFFIC_ON = bool(os.environ.get("TRAFFIC_ON"))
 
 # (mesh, materials, length, width, height). Cars take the catalogue's paint slot from the
 # palette; buses keep their own colours.
@@ -56,7 +61,7 @@ BUSES = [("bus_2", 12.0, 2.55, 2.9), ("bus_0", 9.5, 2.5, 2.6), ("bus_4", 7.0, 2.
          ("bus_1", 10.5, 2.55, 4.2)]
 BUS_EVERY = 4              # every fourth loop long enough for one is a bus
 BUS_LOOP_MIN = 30.0
-TRAFFIC_REACH = town.TOWN_RADIUS + 20.0  # the town and the streets at its edge
+TRAFFIC_REACH = town.TOWN_RADIUS + 50.0  # the town and the streets at its edge
 
 SHIRTS = ["world/shirt_teal", "world/shirt_orange", "world/shirt_grey", "world/shirt_green",
           "game/paint_red", "game/paint_blue"]
@@ -244,23 +249,31 @@ def _point_at(pts, d):
     return list(pts[-1])
 
 
-def _clear_stretch(there, home, grid, props, half):
+def _clear_stretch(there, home, grid, ends, props, half):
     """The longest stretch (from, to) along `there` whose two lanes keep clear of the loops
-    placed before and of every prop, with room for the turns at its ends."""
+    placed before and of every prop, and whose ends (where a follower turns, looking across
+    the road) are out of sight of every other loop, as every other loop's ends are of it."""
     L = _length(there)
-    best, run = (0.0, 0.0), None
+    good, end_ok = [], []
     for m in range(int(L) + 1):
-        pts = [_point_at(there, m), _point_at(home, L - m)]
-        good = all(not grid.near((p[0], p[2]), LOOP_GAP + roads.LANE / 2) and
-                   all(footprint_gap((p[0], p[2]), fp) >= half + roads.LANE / 2
-                       for fp in props if abs(p[0] - fp[0]) < 30 and abs(p[2] - fp[1]) < 30)
-                   for p in pts)
-        if good:
-            run = m if run is None else run
-            if m - run > best[1] - best[0]:
-                best = (float(run), float(m))
-        else:
-            run = None
+        pts = [(p[0], p[2]) for p in (_point_at(there, m), _point_at(home, L - m))]
+        good.append(all(not grid.near(p, LOOP_GAP + roads.LANE / 2) and
+                        not ends.near(p, SIGHT) and
+                        all(footprint_gap(p, fp) >= half + roads.LANE / 2
+                            for fp in props if abs(p[0] - fp[0]) < 30 and abs(p[1] - fp[1]) < 30)
+                        for p in pts))
+        end_ok.append(all(not grid.near(p, SIGHT) for p in pts))
+    best = (0.0, 0.0)
+    for lo in range(len(good)):
+        if not (good[lo] and end_ok[lo]):
+            continue
+        hi = lo
+        while hi + 1 < len(good) and good[hi + 1]:
+            hi += 1
+        while hi > lo and not end_ok[hi]:
+            hi -= 1
+        if hi - lo > best[1] - best[0]:
+            best = (float(lo), float(hi))
     return best
 
 
@@ -268,7 +281,7 @@ def loops(net, hf, stops, props):
     """Every traffic loop: (waypoints [x, y, z], is a bus)."""
     stop_nodes = {n for n in net.nodes
                   if any(math.hypot(n[0] - p[0], n[1] - p[1]) < STOP_CLEAR for p in stops)}
-    used_streets, used_nodes, grid, out = set(), set(), Grid(), []
+    used_streets, used_nodes, grid, ends, out = set(), set(), Grid(), Grid(), []
     buses_due = 0
     lift = roads.ROAD_LIFT
     for first in sorted(net.streets, key=lambda s: -s.length):
@@ -285,18 +298,20 @@ def loops(net, hf, stops, props):
         bus = _length(there) >= BUS_LOOP_MIN and buses_due % BUS_EVERY == BUS_EVERY - 1
         half = (BUSES if bus else CARS)[0][2] / 2 + CLEARANCE
         # Where other loops or props come close, the loop turns back before them.
-        lo, hi = _clear_stretch(there, home, grid, props, half)
+        lo, hi = _clear_stretch(there, home, grid, ends, props, half)
         L = _length(there)
         if hi - lo < (BUS_LOOP_MIN if bus else LOOP_MIN):
             continue
         there = _cut(there, lo, L - hi)
         home = _cut(home, L - hi, lo)
-        way = there + _turn(there[-1], home[0], there[-1][1]) + home + \
-            _turn(home[-1], there[0], there[0][1])
+        far_turn = _turn(there[-1], home[0], there[-1][1])
+        near_turn = _turn(home[-1], there[0], there[0][1])
+        way = there + far_turn + home + near_turn
         pts = samples(way)
         if not clear_of(pts, grid, LOOP_GAP, props, half):
             continue
         grid.add(pts)
+        ends.add((p[0], p[2]) for p in far_turn + near_turn + [there[0], there[-1]])
         used_streets.update(s for s in net.streets if any(_same(s, c) for c in chain))
         # The junctions it drives through, and those it turns in at its ends.
         used_nodes.update(claimed)
@@ -493,11 +508,12 @@ def objects(net, hf, stops, props_objs, clear, renderer, box_collider, audio):
     """The level scene's groups: "Traffic" (the loops), "Pedestrians" and the
     navigation-mesh car.
 
-    The traffic loops start switched off: the level autopilot does not yet get past a
-    follower that waits for it head-on, so with them running not every level is won by
-    driving. Switching the group on is all it takes once it does."""
+    The traffic loops start switched off: with them running the level autopilot does not yet
+    win every level with every vehicle (it gets stuck going round followers that wait for it,
+    buses most), so not every level would be proven winnable by driving. Switching the group
+    on is all it takes once it does."""
     props = footprints(props_objs)
-    return [{"id": "traffic", "name": "Traffic", "active": False,
+    return [{"id": "traffic", "name": "Traffic", "active": TRAFFIC_ON,
              "children": traffic_objects(net, hf, stops, props, renderer, box_collider, audio)},
             {"id": "pedestrians", "name": "Pedestrians",
              "children": pedestrian_objects(net, hf, stops, props, renderer)}] + \
