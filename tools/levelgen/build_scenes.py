@@ -23,6 +23,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "scenecheck"))
 
+import ad_placement as ads  # noqa: E402
 import boundary  # noqa: E402
 import clips  # noqa: E402
 import fixed_starts  # noqa: E402
@@ -588,6 +589,12 @@ def share_overlay():
                                (0, 0), (1000, 100), 44)]}
 
 
+def end_panel_ads(panel_type):
+    """An end panel's full-screen ad, a small banner above it and a medium one below."""
+    return [ads.panel_ads(panel_type),
+            ads.banner_layout([(ads.SMALL, ads.TOP), (ads.MEDIUM, ads.BOTTOM)])]
+
+
 def user_interface():
     mid = (0.5, 0.5)
     # The HUD keeps to the corners and leaves the road ahead clear: level and objective top
@@ -615,6 +622,8 @@ def user_interface():
                                           (12, 12), [0.15, 0.45, 1.0, 1])]}]},
     ])
     hud["components"] += [
+        # Banners an earlier screen left up go when the level starts.
+        ads.banner_layout([]),
         {"type": "DriverHud", "speedLabel": "speedLabel", "levelLabel": "levelLabel",
          "objectiveLabel": "objectiveLabel"},
         {"type": "Minimap", "map": "minimap", "vehicleMarker": "mapVehicle",
@@ -641,7 +650,12 @@ def user_interface():
         button(None, "RestartButton", "Restart", mid, (0, -50), pause_op("Restart")),
         button(None, "MenuButton", "Main Menu", mid, (0, -140), pause_op("MainMenu")),
         options_button(),
+        # Resuming closes the pause canvas: its banners go with it.
+        {"name": "PauseBannersOff", "components": [ads.banner_layout([], ads.ON_DISABLE)]},
     ], size=(640, 500))], active=False)
+    pause["children"][0]["components"] += [
+        ads.panel_ads(ads.PAUSE), ads.banner_layout([(ads.SMALL, ads.TOP),
+                                                     (ads.ADAPTIVE, ads.BOTTOM)])]
     quit_ = canvas("quitCanvas", "QuitCanvas", 6, [panel(None, "QuitPanel", [
         label(None, "Title", "Leave the level?", mid, (0, 100), (560, 70), 44),
         button(None, "YesButton", "Yes", mid, (-150, -60), pause_op("YesBtn"), (220, 70)),
@@ -659,13 +673,13 @@ def user_interface():
         share_button("shareLoseBtn"),
     ], active=False, size=end_size, pos=end_pos)
     lose_panel["components"] += [{"type": "LoseReason", "reasonLabel": "loseReasonLabel"},
-                                 level_report(LEVEL_FAIL)]
+                                 level_report(LEVEL_FAIL)] + end_panel_ads(ads.FAIL)
     win_panel = panel("cmpltPanel", "Cmpltpanel", [
         label(None, "Title", "Level Complete", mid, (0, 130), (560, 70), 48),
         button(None, "MenuButton", "Main Menu", mid, (0, -130), pause_op("MainMenu")),
         share_button("shareWinBtn"),
     ], active=False, size=end_size, pos=end_pos)
-    win_panel["components"].append(level_report(LEVEL_COMPLETE))
+    win_panel["components"] += [level_report(LEVEL_COMPLETE)] + end_panel_ads(ads.COMPLETE)
     ending = canvas("endingCanvas", "EndingCanvas", 7, [
         win_panel,
         lose_panel,
@@ -680,6 +694,8 @@ def user_interface():
                                             {"type": "Image", "color": [0.03, 0.04, 0.08, 1]}]},
         label(None, "Text", "Loading...", mid, (0, 0), (600, 80), 48),
     ], active=False)
+    loading["components"] += [ads.panel_ads(ads.LEVEL_LOADING),
+                              ads.banner_layout([(ads.LARGE, ads.BOTTOM)])]
     options = options_canvas("pause", 8, ["pauseCanvas"])
     return [hud, controls, pause, quit_, ending, loading, options]
 
@@ -814,6 +830,7 @@ def game_scene(levels, hf, net):
     passenger_parts = [{"type": "Animator", "controller": "passenger"},
                        sphere_collider(PASSENGER_TRIGGER_RADIUS, (0, 1, 0), trigger=True)]
     objects = [
+        ads.ad_placement("adsPlacement"),
         {"id": "eventSystem", "name": "EventSystem",
          "components": [{"type": "EventSystem"}, {"type": "StandaloneInputModule"}]},
         {"id": "sun", "name": "Sun"},

@@ -16,12 +16,16 @@ import json
 import os
 import sys
 
+import promo_panels
 from options_page import options_canvas
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.join(REPO, "tools", "scenecheck"))
+sys.path.insert(0, os.path.join(REPO, "tools", "levelgen"))
 
 import clips  # noqa: E402
+from ad_placement import (EXIT, LARGE, LEVEL_LOADING, SMALL, SPLASH_LOADING, BOTTOM,  # noqa: E402
+                          TOP, ad_placement, banner_layout, panel_ads)
 
 # Keep equal to game/state/store_addresses.h (a test checks the scene against the header).
 PRIVACY_PAGE = "https://curbside.example.com/privacy"
@@ -168,6 +172,7 @@ def startup_scene():
         button("WithdrawBtn", "Withdraw privacy consent", (0, -170), (420, 60), color=GREY_BTN,
                font=22, events=[event("gate", "GDPRCompliance", "ConsentWithDrawn")]),
     ], color=[0, 0, 0, 0])
+    start["components"].append(panel_ads(SPLASH_LOADING))  # the splash shows no ad
     gate = obj("gate", "PrivacyGate", components=[
         {"type": "GDPRCompliance", "gdprPanel": "gdprPanel", "mainPanel": "mainPanel",
          "consentOkay": "AgreeBtn"}])
@@ -179,6 +184,7 @@ def startup_scene():
             remote_config(),
             analytics_starters(),
             ads_service(),
+            promo_panels.dealer(),
             canvas("GateCanvas", [background("GateBackground"), consent, start]),
         ]
     }
@@ -244,15 +250,22 @@ def ads_service():
                "BG_For_Large_Banner": "BG_For_Large_Banner",
                "BG_For_Adaptive_Banner": "BG_For_Adaptive_Banner",
                "InterAd": "InterAd", "canvas": "AdsCanvas",
+               # The rewarded ad is shown once per load: each closing loads the next, so a
+               # second unlock or ladder video has one to show.
+               "OnAdClosedEvent": [event("adsService", "AdsStarter", "RequestAndLoadRewardedAd")],
                "smallBannerSize": [340, 66], "mediumBannerSize": [340, 116],
                "largeBannerSize": [324, 274], "adaptiveBannerSize": [1280, 76]}
     backgrounds = [
-        panel("BG_For_Small_Banner", (0, 327), (340, 66), anchor=(0.5, 0.5)),
-        panel("BG_For_Medium_Banner", (0, 302), (344, 124)),
+        # The screens' layouts anchor each background at its banner's edge of the screen; no
+        # offset of their own, so they sit flush with the banner.
+        panel("BG_For_Small_Banner", (0, 0), (340, 66)),
+        panel("BG_For_Medium_Banner", (0, 0), (344, 124)),
         panel("BG_For_Large_Banner", (0, 0), (324, 274), children=[
-            label("LargeBannerText", "Advertisement", pos=(0, 150), size=(300, 30), font=20)]),
-        panel("BG_For_Adaptive_Banner", (0, 322), (1280, 76)),
-        panel("InterAd", (0, 0), (1280, 720), color=DARK),
+            # The layout anchors it to the edge that faces the middle of the screen, in the
+            # strip the safety margin leaves beside the banner.
+            label("LargeBannerText", "Advertisement", pos=(0, 0), size=(300, 24), font=18)]),
+        panel("BG_For_Adaptive_Banner", (0, 0), (1280, 76)),
+        promo_panels.interstitial(),
     ]
     return obj("adsService", "AdsService", components=[data, starter],
                children=[canvas("AdsCanvas", backgrounds, sort=50)])
@@ -303,8 +316,11 @@ def start_page():
                events=[menu_event("MoreGames")], color=GREY_BTN),
         button("PlayHelpBtn", "?", (580, 300), (70, 70), color=GREY_BTN,
                events=[event(MENU, "QuestionMark", "PlayText")]),
+        promo_panels.icon_strip(),
     ] + help_texts("PlayHelp", ["Play: pick a vehicle, then a level",
-                                "Free Ride: drive an environment in your colour"], -180))
+                                "Free Ride: drive an environment in your colour"], -180),
+        # Banners a level screen left up go when the menu's start page comes up.
+        extra=[banner_layout([])])
 
 
 def car_chooser():
@@ -402,42 +418,90 @@ def level_page():
                "lockbtn": [f"Level{n}Lock" for n in range(2, LEVEL_COUNT + 1)]}])
 
 
+LADDER_STEPS = 3  # rewarded videos for "All cars"
+
+
+def all_cars_card():
+    """Three rewarded videos, one usable at a time; the third unlocks every car."""
+    steps = []
+    for i in range(LADDER_STEPS):
+        reward = [event("ShopItem1", "DozenVideoManager", "DozenReward")]
+        if i == LADDER_STEPS - 1:
+            reward.append(event("CarChooser", "TruckSelection", "UnlockAllCars"))
+        steps.append(button(f"AllCarsVideo{i + 1}Btn", f"Video {i + 1}",
+                            (-140 + 140 * i, -90), (120, 60), color=ACCENT, font=22,
+                            interactable=(i == 0),
+                            events=[event("ShopItem1", "DozenVideoManager",
+                                          "ShowRewardedVideoAd")],
+                            extra=[{"type": "RewardedButton", "reward": reward}]))
+    card = panel("ShopItem1", (-300, 20), (460, 300), children=[
+        label("ShopItem1Title", "All cars", pos=(0, 100), size=(420, 60), font=32),
+        label("ShopItem1Note", "Watch three videos\nto unlock every car", pos=(0, 10),
+              size=(420, 90), font=22),
+    ] + steps)
+    card["components"] += [{"type": "RewardedVideoManager"},
+                           {"type": "DozenVideoManager",
+                            "rewardedVideoButtons": [f"AllCarsVideo{i + 1}Btn"
+                                                     for i in range(LADDER_STEPS)]}]
+    return card
+
+
+def no_ads_card():
+    """This build has no purchase: removing the ads only asks for a confirmation."""
+    confirm = panel("NoAdsConfirm", (0, 0), (460, 300), color=DARK, active=False, children=[
+        label("NoAdsQuestion", "Play without ads?\nThis cannot be undone.", pos=(0, 60),
+              size=(420, 100), font=26),
+        button("NoAdsYesBtn", "Yes", (-100, -80), (160, 64), color=RED_BTN,
+               events=[event("AdsPlacement", "AdsController", "RemoveAds"),
+                       event("NoAdsYesBtn", "PageSwitch", "Switch")],
+               extra=[{"type": "PageSwitch", "open": [], "close": ["NoAdsConfirm"]}]),
+        button("NoAdsNoBtn", "No", (100, -80), (160, 64), color=GREEN_BTN,
+               events=[event("NoAdsNoBtn", "PageSwitch", "Switch")],
+               extra=[{"type": "PageSwitch", "open": [], "close": ["NoAdsConfirm"]}]),
+    ])
+    return panel("ShopItem2", (300, 20), (460, 300), children=[
+        label("ShopItem2Title", "No ads", pos=(0, 100), size=(420, 60), font=32),
+        label("ShopItem2Note", "Play without banners\nand full-screen ads", pos=(0, 10),
+              size=(420, 90), font=22),
+        button("RemoveAdsBtn", "Remove ads", (0, -90), (240, 60), color=ACCENT, font=24,
+               events=[event("RemoveAdsBtn", "PageSwitch", "Switch")],
+               extra=[{"type": "PageSwitch", "open": ["NoAdsConfirm"], "close": []}]),
+        confirm,
+    ])
+
+
 def shop_page():
-    items = [panel(f"ShopItem{i + 1}", (-300 + 600 * i, 20), (460, 300), children=[
-        label(f"ShopItem{i + 1}Title", title, pos=(0, 100), size=(420, 60), font=32),
-        label(f"ShopItem{i + 1}Note", note, pos=(0, -20), size=(420, 120), font=22),
-    ]) for i, (title, note) in enumerate([
-        ("All cars", "Every car on the turntable,\nno videos needed"),
-        ("No ads", "Play without banners\nand full-screen ads")])]
     return canvas("ShopCanvas", [
         background("ShopBackground", [0.1, 0.13, 0.2, 0.95]),
         label("ShopTitle", "Shop", pos=(0, 300), size=(900, 70), font=44),
-        *items,
+        all_cars_card(),
+        no_ads_card(),
         button("ShopBackBtn", "Back", (-540, -300), (180, 70), color=GREY_BTN,
                events=[menu_event("ShopBack")]),
     ])
 
 
-def loading_page(oid, sort, enabled=True, sound=False, active=True):
+def loading_page(oid, sort, enabled=True, sound=False, active=True, ads=False):
     kids = [background(oid + "Background", [0.02, 0.02, 0.04, 1]),
             label(oid + "Text", "Loading...", pos=(0, 0), size=(600, 80), font=48)]
     if sound:
         kids.append(obj("LoadingSound", components=[
             {"type": "AudioSource", "clip": "sounds/horn.wav"}, {"type": "StartSound"}]))
-    return canvas(oid, kids, sort=sort, enabled=enabled, active=active)
+    extra = [panel_ads(LEVEL_LOADING), banner_layout([(LARGE, BOTTOM)])] if ads else None
+    return canvas(oid, kids, sort=sort, enabled=enabled, active=active, extra=extra)
 
 
 def quit_page():
-    return canvas("QuitCanvas", [
-        background("QuitDim", DIM),
-        panel("QuitPanel", (0, 0), (640, 320), children=[
-            label("QuitQuestion", "Do you want to quit?", pos=(0, 70), size=(600, 70), font=36),
-            button("YesBtn", "Yes", (-140, -70), (220, 80), color=RED_BTN,
-                   events=[menu_event("YesBtn")]),
-            button("NoBtn", "No", (140, -70), (220, 80), color=GREEN_BTN,
-                   events=[menu_event("NoBtn")]),
-        ]),
-    ], sort=6)
+    quit_panel = panel("QuitPanel", (0, 0), (640, 320), children=[
+        label("QuitQuestion", "Do you want to quit?", pos=(0, 70), size=(600, 70), font=36),
+        button("YesBtn", "Yes", (-140, -70), (220, 80), color=RED_BTN,
+               events=[menu_event("YesBtn")]),
+        button("NoBtn", "No", (140, -70), (220, 80), color=GREEN_BTN,
+               events=[menu_event("NoBtn")]),
+    ])
+    quit_panel["components"] += [panel_ads(EXIT), banner_layout([(SMALL, TOP)])]
+    # Hidden in the scene: the menu's creation must not count as opening the exit screen.
+    return canvas("QuitCanvas", [background("QuitDim", DIM), quit_panel], sort=6, active=False)
 
 
 ENVIRONMENTS = [("City", "CityTab", 0), ("Desert", "DesertTab", 5), ("Forest", "ForestTab", 10)]
@@ -540,7 +604,7 @@ def fade_overlay():
                   extra=[{"type": "BlackAnim", "blacky": "Blacky"}])
 
 
-def menu_scene():
+def menu_scene(assets):
     manager = obj(MENU, components=[
         {"type": "AudioSource", "clip": "sounds/click.wav"},
         {"type": "PlayScreen", "StartCanvas": "StartCanvas", "LevelCanvas": "LevelCanvas",
@@ -570,15 +634,17 @@ def menu_scene():
         {"name": "menu/car_brown", "color": [0.42, 0.26, 0.14, 1]},
     ] + [{"name": f"menu/bus_{i}", "color": c} for i, c in enumerate(
         [[0.95, 0.75, 0.1, 1], [0.2, 0.5, 0.8, 1], [0.8, 0.2, 0.2, 1], [0.3, 0.65, 0.35, 1],
-         [0.9, 0.9, 0.9, 1]])]
+         [0.9, 0.9, 0.9, 1]])] + promo_panels.MATERIALS
     return {
         "materials": materials,
         "objects": [
+            ad_placement(),
             camera([0.12, 0.15, 0.22, 1]),
             event_system(),
             manager,
             music,
             floor,
+            promo_panels.board(assets),
             start_page(),
             vehicle_page(),
             level_page(),
@@ -586,7 +652,7 @@ def menu_scene():
             environment_page(),
             options_canvas("", 6, ["StartCanvas"]),
             # Created when first shown, so its start sound marks the level starting to load.
-            loading_page("LoadingCanvas", 5, sound=True, active=False),
+            loading_page("LoadingCanvas", 5, sound=True, active=False, ads=True),
             quit_page(),
             loading_page("EnvLoadingCanvas", 7, enabled=False),
             fade_overlay(),
@@ -607,7 +673,7 @@ def write(path, scene):
 def main():
     assets = sys.argv[1] if len(sys.argv) > 1 else os.path.join(REPO, "assets")
     write(os.path.join(assets, "scenes", "startup.json"), startup_scene())
-    write(os.path.join(assets, "scenes", "menu.json"), menu_scene())
+    write(os.path.join(assets, "scenes", "menu.json"), menu_scene(assets))
 
 
 if __name__ == "__main__":
