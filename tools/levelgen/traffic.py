@@ -21,8 +21,8 @@ Rules (metres):
 - Loops lie on streets within TRAFFIC_REACH of the town centre. Every fourth loop of at least
   BUS_LOOP_MIN is a bus; vehicles take the catalogue's cars and buses in turn; cars drive CAR_SPEED, buses
   BUS_SPEED; the sensing rays start at SENSE_HEIGHT, where the driven vehicles' bodies are.
-- A pedestrian walks a stretch of pavement out on its inner half and back on its outer
-  half, clear of junctions and other streets as the drawn pavement is; one per stretch.
+- A pedestrian walks a stretch of pavement out and back, on its inner half, clear of
+  junctions and other streets as the drawn pavement is; one per stretch.
 - The navigation-mesh car circles a square of NAV_SIDE in open ground off the streets.
 """
 
@@ -325,14 +325,33 @@ def loops(net, hf, stops, props):
     return out
 
 
+def _simplify(way):
+    """The loop without the points where it runs straight on (a follower moves level and
+    keeps to the ground by itself, so heights between bends do not matter)."""
+    out = []
+    n = len(way)
+    for i, p in enumerate(way):
+        a, b = way[i - 1], way[(i + 1) % n]
+        d1 = (p[0] - a[0], p[2] - a[2])
+        d2 = (b[0] - p[0], b[2] - p[2])
+        l1, l2 = math.hypot(*d1), math.hypot(*d2)
+        if l1 < 1e-6 or l2 < 1e-6:
+            continue
+        turn = math.acos(max(-1.0, min(1.0, (d1[0] * d2[0] + d1[1] * d2[1]) / (l1 * l2))))
+        if turn > math.radians(2) or i == 0:
+            out.append(p)
+    return out
+
+
 def traffic_objects(net, hf, stops, props, renderer, box_collider, audio):
-    objs, counts = [], [0, 0]
+    objs, marks, counts = [], [], [0, 0]
     for k, (way, bus) in enumerate(loops(net, hf, stops, props)):
         kind = BUSES if bus else CARS
         mesh, length, width, height = kind[counts[bus] % len(kind)]
         counts[bus] += 1
         materials = [] if bus else [CAR_PAINTS[k % len(CAR_PAINTS)], "game/trim", "game/glass",
                                     "game/tyre"]
+        way = _simplify(way)
         wp_ids = [f"traffic{k}_wp{i}" for i in range(len(way))]
         start = way[0]
         nxt = way[1]
@@ -350,10 +369,10 @@ def traffic_objects(net, hf, stops, props, renderer, box_collider, audio):
                          {"type": "GroundFollow", "offset": roads.ROAD_LIFT},
                          {"type": "PAthFollow", "wayPointList": wp_ids, "height": SENSE_HEIGHT,
                           "speed": BUS_SPEED if bus else CAR_SPEED, "currentWayPoint": 1}]})
-        objs.append({"id": f"traffic{k}_path", "name": f"Traffic{k}Path",
-                     "children": [{"id": wid, "name": f"WayPoint{i}", "position": p}
-                                  for i, (wid, p) in enumerate(zip(wp_ids, way))]})
-    return objs
+        marks += [{"id": wid, "name": f"WayPoint{i}", "position": p}
+                  for i, (wid, p) in enumerate(zip(wp_ids, way))]
+    # The waypoints are moved by their followers (levelled), so they sit apart from them.
+    return objs + [{"id": "trafficPath", "name": "TrafficWaypoints", "children": marks}]
 
 
 # ---- pedestrians -----------------------------------------------------------------------
@@ -397,7 +416,7 @@ def walks(net, hf, stops, props):
                 c = s.point(m / s.length)
                 p = (c[0] + nx * off, c[1] + nz * off)
                 return [p[0], hf.height(*c) + roads.ROAD_LIFT + roads.KERB, p[1]]
-            way = [at(a, inner), at(b, inner), at(b, outer), at(a, outer)]
+            way = [at(a, inner), at(b, inner)]
             pts = samples(way + [way[0]], 1.0)
             if any(math.hypot(p[0] - q[0], p[1] - q[1]) < 4.0 for p in pts for q in stops):
                 continue
@@ -409,44 +428,49 @@ def walks(net, hf, stops, props):
 
 
 def pedestrian(k, way, renderer):
+    """The walker and its waypoints."""
     shirt = SHIRTS[k % len(SHIRTS)]
     legs = ("world/trousers", "world/trousers_dark")[k % 2]
     wp_ids = [f"walker{k}_wp{i}" for i in range(len(way))]
     yaw = math.degrees(math.atan2(way[1][0] - way[0][0], way[1][2] - way[0][2]))
 
-    def limb(oid, name, pivot, length, radius, material, roll):
-        # The limb's origin is its joint; the capsule hangs below it.
-        return {"id": oid, "name": name, "position": list(pivot),
-                "children": [{"name": "Shape", "position": [0, -length / 2, 0],
-                              "rotation": [0, 0, roll], "scale": [radius, length / 2, radius],
-                              "components": [renderer("capsule", [material])]}]}
-    ids = {n: f"walker{k}_{n}" for n in ("leftLeg", "rightLeg", "leftArm", "rightArm")}
-    return [{"id": f"walker{k}", "name": f"Pedestrian{k}", "position": list(way[0]),
-             "rotation": [0, _r(yaw), 0],
-             "components": [
-                 renderer("figure_torso", [shirt, "game/skin"]),
-                 {"type": "Animator", "controller": "pedestrian"},
-                 {"type": "WalkCycle", **ids, "strideLength": 1.4},
-                 {"type": "GroundFollow", "offset": roads.ROAD_LIFT + roads.KERB},
-                 # Pedestrians keep to the pavement: a range of 3 switches their sensing off,
-                 # so they never stop and carry no horn.
-                 {"type": "PAthFollow", "wayPointList": wp_ids, "walkMan": True,
-                  "distanceToTruck": 3, "speed": WALK_SPEEDS[k % len(WALK_SPEEDS)],
-                  "currentWayPoint": 1}],
-             "children": [limb(ids["leftLeg"], "LeftLeg", (-0.12, 0.9, 0), 0.9, 0.2, legs, 0),
-                          limb(ids["rightLeg"], "RightLeg", (0.12, 0.9, 0), 0.9, 0.2, legs, 0),
-                          limb(ids["leftArm"], "LeftArm", (-0.3, 1.42, 0), 0.62, 0.13, shirt, -8),
-                          limb(ids["rightArm"], "RightArm", (0.3, 1.42, 0), 0.62, 0.13, shirt, 8)]},
-            {"id": f"walker{k}_path", "name": f"Pedestrian{k}Path",
-             "children": [{"id": wid, "name": f"WayPoint{i}", "position": p}
-                          for i, (wid, p) in enumerate(zip(wp_ids, way))]}]
+    def limb(name, model, pivot, material, roll=0):
+        # The limb's origin is its joint; its model hangs below it.
+        o = {"id": f"walker{k}_{name}", "name": name, "position": list(pivot),
+             "components": [renderer(model, [material])]}
+        if roll:
+            o["rotation"] = [0, 0, roll]
+        return o
+    kids = [limb("leftLeg", "figure_leg", (-0.12, 0.9, 0), legs),
+            limb("rightLeg", "figure_leg", (0.12, 0.9, 0), legs),
+            limb("leftArm", "figure_arm", (-0.3, 1.42, 0), shirt),
+            limb("rightArm", "figure_arm", (0.3, 1.42, 0), shirt)]
+    walker = {"id": f"walker{k}", "name": f"Pedestrian{k}", "position": list(way[0]),
+              "rotation": [0, _r(yaw), 0],
+              "components": [
+                  renderer("figure_torso", [shirt, "game/skin"]),
+                  {"type": "Animator", "controller": "pedestrian"},
+                  {"type": "WalkCycle", **{c["name"]: c["id"] for c in kids},
+                   "strideLength": 1.4},
+                  {"type": "GroundFollow", "offset": roads.ROAD_LIFT + roads.KERB},
+                  # Pedestrians keep to the pavement: a range of 3 switches their sensing off,
+                  # so they never stop and carry no horn.
+                  {"type": "PAthFollow", "wayPointList": wp_ids, "walkMan": True,
+                   "distanceToTruck": 3, "speed": WALK_SPEEDS[k % len(WALK_SPEEDS)],
+                   "currentWayPoint": 1}],
+              "children": kids}
+    return walker, [{"id": wid, "name": f"WayPoint{i}", "position": p}
+                    for i, (wid, p) in enumerate(zip(wp_ids, way))]
 
 
 def pedestrian_objects(net, hf, stops, props, renderer):
-    objs = []
+    walkers, marks = [], []
     for k, way in enumerate(walks(net, hf, stops, props)):
-        objs += pedestrian(k, way, renderer)
-    return objs
+        walker, points = pedestrian(k, way, renderer)
+        walkers.append(walker)
+        marks += points
+    # The waypoints are moved by their walkers (levelled), so they sit apart from them.
+    return walkers + [{"id": "walkersPath", "name": "PedestrianWaypoints", "children": marks}]
 
 
 # ---- the navigation-mesh car -----------------------------------------------------------

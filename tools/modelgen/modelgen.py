@@ -17,6 +17,8 @@ Slots: 0 paint, 1 trim, 2 glass, 3 tyres unless noted.
   figure          a standing person (0 clothes, 1 skin, 2 trousers, 3 hair)
   figure_torso    the same person without legs and arms, for figures whose limbs are
                   separate objects that swing (0 clothes, 1 skin, 3 hair)
+  figure_leg, figure_arm  one of those limbs, hanging from its origin at the hip or the
+                  shoulder (0 its colour)
   arrow           a guidance arrow pointing +z (0 colour)
   marker          a checkpoint: ground ring, light column and a floating arrowhead pointing
                   down (0 colour; give it a translucent material)
@@ -119,6 +121,12 @@ def figure_torso():
     return [parts[2], parts[5], parts[6]]
 
 
+def figure_limb(length, thickness, color):
+    # Hangs from its origin, so turning the limb's object swings it about the joint.
+    return [part("capsule", (0.0, -length / 2, 0.0), NO_TURN,
+                 (thickness, length / 2, thickness), 0, color)]
+
+
 def catalog():
     models = {}
     jeep = car(3.9, 1.85, 0.45, 0.75, 1.9, 0.75, -0.3, 0.42, (0.36, 0.42, 0.2, 1.0),
@@ -150,6 +158,8 @@ def catalog():
                           (2.4, -2.3))
     models["figure"] = figure()
     models["figure_torso"] = figure_torso()
+    models["figure_leg"] = figure_limb(0.9, 0.2, (0.2, 0.25, 0.45, 1.0))
+    models["figure_arm"] = figure_limb(0.62, 0.13, (0.85, 0.3, 0.45, 1.0))
     arrow = (1.0, 0.82, 0.1, 1.0)
     models["arrow"] = [
         part("box", (0.0, 0.0, -0.35), NO_TURN, (0.35, 0.15, 1.0), 0, arrow),
