@@ -11,8 +11,8 @@
 #include "sdk/ads/interstitial_ad.h"
 #include "services/ads/AdsDataManager.h"
 #include "services/ads/AdsStarter.h"
+#include "services/ads/OfflineAdDealer.h"
 #include "services/ads/PerformanceManager.h"
-#include "services/remote/remote_targets.h"
 
 namespace services {
 
@@ -156,16 +156,7 @@ void AdsController::showCrossPromotion() {
 }
 
 float AdsController::crossPromotionShareOnFail() const {
-    // The dealer is the cross-promotion's own record; it is found through the look-up it
-    // registers for its remote text and read by field name, as the remote text writes it.
-    const auto* targets = engine().system<RemoteTargets>();
-    engine::Component* dealer = targets ? targets->instance(RemoteData::OfflineAdsData) : nullptr;
-    if (!dealer) throw std::runtime_error("no live cross-promotion dealer");
-    const engine::Field* field = dealer->type().findField("corssPrmotionFrequencyOnFail");
-    if (!field) throw std::runtime_error("the dealer has no corssPrmotionFrequencyOnFail");
-    const nlohmann::json value = field->write(dealer, engine().registry());
-    if (!value.is_number()) throw std::runtime_error("corssPrmotionFrequencyOnFail is no number");
-    return value.get<float>();
+    return live(OfflineAdDealer::Instance, "OfflineAdDealer").corssPrmotionFrequencyOnFail;
 }
 
 float AdsController::drawPercent() {

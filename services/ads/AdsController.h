@@ -6,7 +6,7 @@
 // ("Ads" in the settings store; any value but 0 means ads were removed, for good).
 // Depends on: engine behaviours, sequences and the settings store; AdsDataManager (sources,
 // flags), AdsStarter (ad objects, backgrounds, the cross-promotion panel), PerformanceManager
-// (memory check), the cross-promotion dealer's failed-level share (through RemoteTargets).
+// (memory check), OfflineAdDealer (the failed-level screens' share of cross-promotions).
 //
 // Main thread only. Every attempt catches its own errors and logs them as exceptions, so a
 // screen that opens never sees a failure of the ad layer.

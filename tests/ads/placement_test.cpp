@@ -4,32 +4,17 @@
 
 #include "ads_fixture.h"
 #include "engine/core/engine.h"
-#include "engine/core/reflection.h"
 #include "engine/core/time.h"
 #include "sdk/ads/banner_view.h"
 #include "sdk/ads/interstitial_ad.h"
 #include "services/ads/AdsController.h"
 #include "services/ads/placement_types.h"
+#include "services/ads/promo_install.h"
 
 namespace ads_test {
 namespace {
 
 using services::AdsController;
-
-// Stands in for the cross-promotion dealer: the placement reads only its failed-level share,
-// through the look-up the dealer registers for its remote text.
-class PromoShare : public engine::Behaviour {
-public:
-    static void describe(engine::TypeBuilder<PromoShare>& type) {
-        type.field("corssPrmotionFrequencyOnFail", &PromoShare::corssPrmotionFrequencyOnFail);
-    }
-    static inline PromoShare* Instance = nullptr;
-    ~PromoShare() override {
-        if (Instance == this) Instance = nullptr;
-    }
-    void awake() override { Instance = this; }
-    float corssPrmotionFrequencyOnFail = 0.0f;  // percent
-};
 
 enum class Shown { None, Interstitial, CrossPromo };
 
@@ -61,9 +46,7 @@ protected:
         setup.network.fillPercent = s.interstitialFills ? 100 : 0;
         install(setup);
         services::registerAdPlacementTypes(eng().registry());
-        eng().registry().component<PromoShare>("PromoShare");
-        eng().system<services::RemoteTargets>()->add(services::RemoteData::OfflineAdsData,
-                                                     [] { return PromoShare::Instance; });
+        services::registerPromotionTypes(eng().registry());
         nlohmann::json extra = screenPanels();
         extra.push_back({{"id", "placement"},
                          {"name", "Placement"},
@@ -71,10 +54,11 @@ protected:
                           {{{"type", "AdsController"}},
                            {{"type", "PerformanceManager"},
                             {"minimum_Memeory_Allowing_Ads", s.memoryFloor}}}}});
-        extra.push_back({{"id", "dealer"},
-                         {"name", "Dealer"},
-                         {"components",
-                          {{{"type", "PromoShare"}, {"corssPrmotionFrequencyOnFail", s.share}}}}});
+        extra.push_back(
+            {{"id", "dealer"},
+             {"name", "Dealer"},
+             {"components",
+              {{{"type", "OfflineAdDealer"}, {"corssPrmotionFrequencyOnFail", s.share}}}}});
         start(s.record, "com.curbside.game", true, extra);
         ASSERT_TRUE(runUntil([] { return services::AdsDataManager::isAdsInit; }));
         if (s.interstitialFills) {

@@ -13,6 +13,7 @@ anchor (the centre unless said otherwise), y up.
 """
 
 import json
+import math
 import os
 import sys
 
@@ -31,6 +32,7 @@ from ad_placement import (EXIT, LARGE, LEVEL_LOADING, SMALL, SPLASH_LOADING, BOT
 PRIVACY_PAGE = "https://curbside.example.com/privacy"
 
 LEVEL_COUNT = 35
+LOADING_GAME_SECONDS = 6.0  # the menu's wait before the level loads (PlayScreen)
 ENV_LEVELS = 5  # levels per environment
 
 # Colours (RGBA).
@@ -136,10 +138,32 @@ def turntable(oid, spinner, pos, models, radius):
     return obj(oid, position=list(pos), children=[disc, spin])
 
 
+CAMERA_AT, CAMERA_PITCH = (0, 3.0, -10.5), 12
+MENU_BACKGROUND = [0.12, 0.15, 0.22, 1]
+
+
 def camera(background_color):
-    return obj("camera", "Main Camera", position=[0, 3.0, -10.5], rotation=[12, 0, 0],
+    return obj("camera", "Main Camera", position=list(CAMERA_AT), rotation=[CAMERA_PITCH, 0, 0],
                components=[{"type": "Camera", "fieldOfView": 50, "clearToSky": False,
                             "backgroundColor": background_color}])
+
+
+# The vehicle page's own camera, drawn over the menu's while the page is up: it circles the
+# point between the two turntables that the menu camera looks at, so it starts where the menu
+# camera stands, and the pointer swings it a little round the vehicles (a few degrees each way,
+# gently, so reaching for a button barely moves the view).
+ORBIT_DISTANCE = 10.74
+ORBIT_PIVOT = (0, round(CAMERA_AT[1] - ORBIT_DISTANCE * math.sin(math.radians(CAMERA_PITCH)), 3),
+               round(CAMERA_AT[2] + ORBIT_DISTANCE * math.cos(math.radians(CAMERA_PITCH)), 3))
+
+
+def turntable_camera():
+    orbit = {"type": "Camera_Orb", "target": "TurntablePivot", "distance": ORBIT_DISTANCE,
+             "xSpeed": 12, "ySpeed": 6, "xMinLimit": -6, "xMaxLimit": 6, "yMinLimit": 8,
+             "yMaxLimit": 16}
+    return obj("TurntableCamera", position=list(CAMERA_AT), rotation=[CAMERA_PITCH, 0, 0],
+               components=[{"type": "Camera", "fieldOfView": 50, "clearToSky": False,
+                            "backgroundColor": MENU_BACKGROUND, "depth": 1}, orbit])
 
 
 def event_system():
@@ -147,9 +171,10 @@ def event_system():
                components=[{"type": "EventSystem"}, {"type": "StandaloneInputModule"}])
 
 
-def help_texts(prefix, lines, start_y):
-    return [label(f"{prefix}{i + 1}", line, pos=(0, start_y - 40 * i), size=(900, 36), font=22,
-                  active=False, color=ACCENT) for i, line in enumerate(lines)]
+def help_texts(prefix, lines, start_y, x=0, width=900, font=22):
+    """Help lines, hidden until their "?" button shows them, in a free part of the page."""
+    return [label(f"{prefix}{i + 1}", line, pos=(x, start_y - 40 * i), size=(width, 36),
+                  font=font, active=False, color=ACCENT) for i, line in enumerate(lines)]
 
 
 # ---- start-up scene ---------------------------------------------------------------------------
@@ -318,7 +343,8 @@ def start_page():
                events=[event(MENU, "QuestionMark", "PlayText")]),
         promo_panels.icon_strip(),
     ] + help_texts("PlayHelp", ["Play: pick a vehicle, then a level",
-                                "Free Ride: drive an environment in your colour"], -180),
+                                "Free Ride: drive a place in your colour"], 100, x=-430,
+                   width=440, font=20),
         # Banners a level screen left up go when the menu's start page comes up.
         extra=[banner_layout([])])
 
@@ -330,7 +356,7 @@ def car_chooser():
         model("Prado", "car_prado", ["menu/car_black"], active=False),
         model("RangeRover", "car_rangerover", ["menu/car_silver"], active=False),
     ]
-    ad_panel = panel("AdPan", (-320, -200), (420, 150), active=False, children=[
+    ad_panel = panel("AdPan", (-320, -185), (420, 150), active=False, children=[
         label("Watchtext", "Watch Video To Unloack", pos=(0, 35), size=(400, 50), font=26),
         # The rewarded video's reward unlocks the car shown.
         button("WatchVideoBtn", "Unlock", (0, -35), (220, 60), color=ACCENT,
@@ -342,7 +368,7 @@ def car_chooser():
         label("CarTitle", "Cars", pos=(-300, 230), size=(400, 60), font=36),
         button("CarLeftBtn", "<", (-560, 20), (80, 100), font=44,
                events=[event("CarChooser", "TruckSelection", "left")]),
-        button("CarRightBtn", ">", (-70, 20), (80, 100), font=44,
+        button("CarRightBtn", ">", (-40, 20), (60, 100), font=44,
                events=[event("CarChooser", "TruckSelection", "Right")]),
         button("CarSelectBtn", "Select car", (-320, -215), (300, 80), color=GREEN_BTN,
                events=[event("CarChooser", "TruckSelection", "BusSelect"),
@@ -362,7 +388,7 @@ def bus_chooser():
                    active=(i == 0)) for i in range(5)]
     ui = [
         label("BusTitle", "Buses", pos=(300, 230), size=(400, 60), font=36),
-        button("BusLeftBtn", "<", (70, 20), (80, 100), font=44,
+        button("BusLeftBtn", "<", (40, 20), (60, 100), font=44,
                events=[event("BusChooser", "Bus_Selection", "left")]),
         button("BusRightBtn", ">", (560, 20), (80, 100), font=44,
                events=[event("BusChooser", "Bus_Selection", "Right")]),
@@ -382,12 +408,13 @@ def vehicle_page():
         label("VehicleTitle", "Choose your vehicle", pos=(0, 310), size=(900, 70), font=44),
         *car_chooser(),
         *bus_chooser(),
-        button("TruckBackBtn", "Back", (-540, -300), (180, 70), color=GREY_BTN,
+        button("TruckBackBtn", "Back", (-560, -300), (160, 70), color=GREY_BTN,
                events=[menu_event("TruckbackBtn")]),
         button("CarHelpBtn", "?", (580, 300), (70, 70), color=GREY_BTN,
                events=[event(MENU, "QuestionMark", "CarText")]),
+        turntable_camera(),
     ] + help_texts("CarHelp", ["Locked cars cannot be chosen for now",
-                               "Buses and cars both drive every level"], -250),
+                               "Buses and cars both drive every level"], 180),
         extra=[{"type": "CanvasOnShow"}])
 
 
@@ -481,13 +508,31 @@ def shop_page():
     ])
 
 
-def loading_page(oid, sort, enabled=True, sound=False, active=True, ads=False):
+def progress_bar(oid, seconds, real_time=False):
+    """A bar under the loading text that fills over the page's wait (LoadingProgress)."""
+    fill = obj(oid + "Fill", components=[rect(size=(0, 0), anchor=(0, 0), anchor_max=(0, 1),
+                                              pivot=(0, 0.5)), image(ACCENT, raycast=False)])
+    track = obj(oid + "Bar", components=[rect((0, -70), (600, 24)),
+                                         image([0.2, 0.22, 0.28, 1], raycast=False)],
+                children=[fill])
+    progress = {"type": "LoadingProgress", "bar": oid + "Fill", "label": oid + "Text",
+                "seconds": seconds, "realTime": real_time}
+    return track, progress
+
+
+def loading_page(oid, sort, enabled=True, sound=False, active=True, seconds=None, ads=False):
     kids = [background(oid + "Background", [0.02, 0.02, 0.04, 1]),
             label(oid + "Text", "Loading...", pos=(0, 0), size=(600, 80), font=48)]
+    extra = []
+    if seconds:
+        track, progress = progress_bar(oid, seconds)
+        kids.append(track)
+        extra.append(progress)
     if sound:
         kids.append(obj("LoadingSound", components=[
             {"type": "AudioSource", "clip": "sounds/horn.wav"}, {"type": "StartSound"}]))
-    extra = [panel_ads(LEVEL_LOADING), banner_layout([(LARGE, BOTTOM)])] if ads else None
+    if ads:
+        extra += [panel_ads(LEVEL_LOADING), banner_layout([(LARGE, BOTTOM)])]
     return canvas(oid, kids, sort=sort, enabled=enabled, active=active, extra=extra)
 
 
@@ -553,7 +598,9 @@ def colour_section():
                          children=kids, active=(code == 2)))
     models = [model(f"{look}Car", "car_prado", [f"menu/car_{look.lower()}"], active=(code == 2))
               for code, _, _, _, _, look in COLOURS]
-    stage = turntable("ColourTurntable", "CarRoat", (2.6, -0.2, 0), models, radius=2.4)
+    # Far enough back that the turning car stays between the colour title and the colour
+    # buttons, clear of the level rows on the left.
+    stage = turntable("ColourTurntable", "CarRoat", (6.2, 0.0, 5.5), models, radius=2.4)
     ui = [
         label("ColourTitle", "Colour", pos=(300, 190), size=(400, 50), font=32),
         button("ColourLeftBtn", "<", (40, -130), (70, 70), font=40,
@@ -639,7 +686,8 @@ def menu_scene(assets):
         "materials": materials,
         "objects": [
             ad_placement(),
-            camera([0.12, 0.15, 0.22, 1]),
+            camera(MENU_BACKGROUND),
+            obj("TurntablePivot", position=list(ORBIT_PIVOT)),
             event_system(),
             manager,
             music,
@@ -652,7 +700,8 @@ def menu_scene(assets):
             environment_page(),
             options_canvas("", 6, ["StartCanvas"]),
             # Created when first shown, so its start sound marks the level starting to load.
-            loading_page("LoadingCanvas", 5, sound=True, active=False, ads=True),
+            loading_page("LoadingCanvas", 5, sound=True, active=False,
+                         seconds=LOADING_GAME_SECONDS, ads=True),
             quit_page(),
             loading_page("EnvLoadingCanvas", 7, enabled=False),
             fade_overlay(),
