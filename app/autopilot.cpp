@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/engine.h"
 #include "engine/nav/navigation_system.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/collider.h"
 #include "game/level/Aim.h"
+#include "game/level/PAthFollow.h"
 #include "game/level/Player.h"
 #include "game/scene_tags.h"
 #include "game/state/settings_keys.h"
@@ -34,6 +36,19 @@ constexpr float kStuckBelowKmh = 1.0f;    // pushing on at full throttle below t
 constexpr double kStuckSeconds = 1.5;     // ... for this long
 constexpr double kReverseSeconds = 2.5;   // s backed out before trying again
 constexpr float kReverseThrottle = 0.6f;  // throttle backwards while backing out
+constexpr float kTrafficLook = 30.0f;     // m ahead it looks for traffic in its path
+constexpr float kTrafficMargin = 0.8f;    // m of side clearance it wants from traffic
+constexpr float kTrafficStopGap = 3.0f;   // m it keeps behind traffic it waits for
+constexpr float kPassClearance = 1.0f;    // m of room it leaves steering round traffic
+constexpr float kPassSpeed = 5.0f;        // m/s while it steers round
+constexpr float kOvertakeMargin = 5.0f;   // m/s above a follower's speed to overtake it
+constexpr double kBlockedBackOff = 3.0;   // s held up before it makes room
+constexpr double kBackOffSeconds = 2.0;   // s it backs away to make room
+// A follower senses vehicles up to 10 m ahead (its default range); this much free road puts
+// the autopilot out of its sight.
+constexpr float kMakeRoom = 10.5f;
+constexpr double kBackOffStep = 0.25;     // s of backing out before it looks again
+constexpr double kMakeRoomSeconds = 4.0;  // s it tries that before it goes round instead
 
 // How far a vehicle's front reaches beyond a car's, in metres: 0 for cars, a few for a bus.
 float overhang(const engine::SceneObject& vehicle) {
@@ -62,6 +77,8 @@ void Autopilot::beginLevel() {
     pathPlannedAt_ = -1.0;
     stuckSince_ = 0.0;
     reversingUntil_ = -1.0;
+    blockedSince_ = -1.0;
+    acrossSince_ = -1.0;
 }
 
 void Autopilot::step() {
@@ -115,11 +132,53 @@ void Autopilot::step() {
         return apply(*vehicle, reverse_);
     }
 
-    const engine::Vec3 aim = steerPoint(pos, goal);
+    engine::Vec3 aim = steerPoint(pos, goal);
     float targetSpeed = kCruise;
     if (stopHere) {
         const float d = std::max(0.0f, horizontalDistance(pos, goal) - 1.0f - reach);
         targetSpeed = std::min(targetSpeed, std::sqrt(2.0f * kStopDecel * d) + kCreep);
+    }
+    const TrafficAhead t = trafficAhead(*vehicle, aim);
+    bool heldUp = false;
+    if (!t.other || !t.heldAcross)
+        acrossSince_ = -1.0;
+    else if (acrossSince_ < 0.0)
+        acrossSince_ = now;
+    const bool roomToMake = acrossSince_ >= 0.0 && now - acrossSince_ < kMakeRoomSeconds;
+    if (t.other && t.heldAcross && t.gap > 0.0f && t.gap < kMakeRoom && roomToMake) {
+        // It stands across the way because it sees this vehicle: back out of its sight. Where
+        // that does not free it (it waits for something else), go round it instead.
+        reverse_ = {-kReverseThrottle, 0.0f, 0.0f};
+        reversingUntil_ = now + kBackOffStep;
+        stuckSince_ = reversingUntil_;
+        return apply(*vehicle, reverse_);
+    }
+    if (t.other && (t.inTheWay || t.heldAcross)) {
+        // Round it on the side away from it, far enough out that neither it nor its ray
+        // meets this vehicle.
+        const float away = t.side < 0.0f ? 1.0f : -1.0f;
+        const float shift = t.passBy - std::abs(t.side);
+        aim += vehicle->right() * (away * shift);
+        targetSpeed = std::min(targetSpeed, t.passSpeed);
+        heldUp = t.gap < 0.5f;
+    } else if (t.other) {
+        const float room = std::max(0.0f, t.gap - kTrafficStopGap);
+        targetSpeed = std::min(targetSpeed, std::sqrt(2.0f * kStopDecel * room));
+        heldUp = room <= 0.0f;
+    }
+    if (!heldUp) {
+        blockedSince_ = -1.0;
+    } else {
+        if (blockedSince_ < 0.0) blockedSince_ = now;
+        if (now - blockedSince_ > kBlockedBackOff) {
+            reverse_ = {-kReverseThrottle, 0.0f, 0.0f};
+            reversingUntil_ = now + kBackOffSeconds;
+            stuckSince_ = reversingUntil_;
+            blockedSince_ = -1.0;
+            return apply(*vehicle, reverse_);
+        }
+        stuckSince_ = now;  // waiting, not wedged
+        if (!t.inTheWay && !t.heldAcross) return apply(*vehicle, hold);
     }
     apply(*vehicle, driveTowards(*vehicle, aim, targetSpeed, speedKmh));
 }
@@ -199,6 +258,53 @@ DriveCommand Autopilot::driveTowards(engine::SceneObject& vehicle, const engine:
         c.brake = std::clamp(-error * 0.3f, 0.0f, 1.0f);
     }
     return c;
+}
+
+Autopilot::TrafficAhead Autopilot::trafficAhead(const engine::SceneObject& vehicle,
+                                                const engine::Vec3& aim) {
+    // Judged along the way it is about to go: from the vehicle towards its aim.
+    const engine::Vec3 pos = vehicle.position();
+    engine::Vec3 fwd = aim - pos;
+    fwd.y = 0.0f;
+    fwd = glm::length(fwd) > 0.1f ? glm::normalize(fwd) : vehicle.forward();
+    const engine::Vec3 right(fwd.z, 0.0f, -fwd.x);
+    const auto* body = vehicle.getComponent<engine::BoxCollider>();
+    const float halfWidth = body ? 0.5f * body->size.x : 1.0f;
+    const float halfLength = body ? 0.5f * body->size.z : 2.2f;
+    TrafficAhead nearest;
+    nearest.gap = std::numeric_limits<float>::max();
+    traffic_.clear();
+    engine_.world().findAllWithTag(game::tags::kTraffic, traffic_);
+    for (engine::SceneObject* other : traffic_) {
+        const engine::Vec3 d = other->position() - pos;
+        if (std::abs(d.x) > kTrafficLook + 15.0f || std::abs(d.z) > kTrafficLook + 15.0f) continue;
+        const auto* box = other->getComponent<engine::BoxCollider>();
+        if (!box) continue;
+        // The other's footprint as seen along this vehicle's way.
+        const engine::Vec3 of = other->forward();
+        const float along = of.x * fwd.x + of.z * fwd.z;
+        const float across = std::abs(of.x * right.x + of.z * right.z);
+        const float sideReach = 0.5f * (box->size.x * std::abs(along) + box->size.z * across);
+        const float lengthReach = 0.5f * (box->size.x * across + box->size.z * std::abs(along));
+        const float ahead = d.x * fwd.x + d.z * fwd.z;
+        const float side = d.x * right.x + d.z * right.z;
+        if (std::abs(side) > halfWidth + sideReach + kTrafficMargin) continue;
+        const float gap = ahead - halfLength - lengthReach;
+        if (ahead <= 0.0f || gap > kTrafficLook || gap >= nearest.gap) continue;
+        const auto* follower = other->getComponent<game::PAthFollow>();
+        nearest.other = other;
+        nearest.gap = gap;
+        nearest.side = side;
+        nearest.passBy = halfWidth + sideReach + kPassClearance;
+        const bool held = follower && !follower->nowMove;
+        nearest.inTheWay = std::abs(along) > 0.7f;  // head-on, or slower ahead: round it
+        nearest.heldAcross = held && std::abs(along) <= 0.7f;
+        // Overtaking one that drives on takes more than its speed.
+        nearest.passSpeed = follower && follower->nowMove && along > 0.7f
+                                ? follower->speed + kOvertakeMargin
+                                : kPassSpeed;
+    }
+    return nearest;
 }
 
 void Autopilot::apply(engine::SceneObject& vehicle, const DriveCommand& c) {

@@ -5,7 +5,11 @@
 // slows down and stops below the mission's 2 km/h inside pick-up and drop-off zones (a bus as
 // soon as its front half is in), waits while a called passenger runs to the vehicle, and sits
 // out the first game's intro hold; wedged (a bus's front catching a corner it turned too
-// tightly), it backs out and tries again. It only sets the vehicle controller's throttle,
+// tightly), it backs out and tries again. It never drives into a traffic vehicle: it follows
+// one that goes its way and stops short of one that crosses its path; one that comes towards
+// it or stands in its path it steers round, keeping clear of the other's own sensing ray
+// (a follower stops for whatever is ahead of it, this vehicle too); held up all the same,
+// it backs off for a moment. It only sets the vehicle controller's throttle,
 // brake and steering: the real physics and mission rules decide.
 // Depends on: engine core (world, time, settings), physics (collider bounds), the vehicle
 // controller, the guidance arrow's rule and the mission's constants (game/level), navigation
@@ -56,6 +60,17 @@ private:
     engine::Vec3 steerPoint(const engine::Vec3& from, const engine::Vec3& goal);
     DriveCommand driveTowards(engine::SceneObject& vehicle, const engine::Vec3& aim,
                               float targetSpeed, float speedKmh) const;
+    // The nearest traffic vehicle in the vehicle's path within reach, if any.
+    struct TrafficAhead {
+        engine::SceneObject* other = nullptr;  // the traffic vehicle, null for none
+        float gap = 0.0f;                      // free road before it, metres
+        float side = 0.0f;                     // its offset to the right of the path, metres
+        float passBy = 0.0f;                   // sideways distance that clears it, metres
+        bool inTheWay = false;                 // it comes towards us or stands still
+        bool heldAcross = false;               // it stands across our way, waiting for us
+        float passSpeed = 0.0f;                // m/s to go round it at
+    };
+    TrafficAhead trafficAhead(const engine::SceneObject& vehicle, const engine::Vec3& aim);
     void apply(engine::SceneObject& vehicle, const DriveCommand& c);
 
     engine::Engine& engine_;
@@ -74,6 +89,9 @@ private:
     double stuckSince_ = 0.0;                    // level time it last moved or eased off
     double reversingUntil_ = -1.0;               // level time a back-out ends
     DriveCommand reverse_;                       // inputs of the back-out under way
+    std::vector<engine::SceneObject*> traffic_;  // traffic vehicles, reused
+    double blockedSince_ = -1.0;                 // level time traffic began to hold it up
+    double acrossSince_ = -1.0;                  // level time a follower began to stand across
 };
 
 }  // namespace curbside

@@ -5,8 +5,9 @@
 // with glFinish, so software renderers are timed for the pixels they really produce. Run
 // under Xvfb with Mesa for the figures in the README. The crowded levels add 300 cars and
 // 1,000 props in front of the camera, or the cars and 3,000 props over the whole terrain; the
-// ad level changes four ad-sized images every frame. `--screenshots DIR` also writes
-// DIR/menu.png, DIR/level.png and DIR/crowd.png (the level with cars and props in view).
+// ad level changes four ad-sized images every frame; the traffic level looks down on the town
+// with all its traffic and pedestrians in view. `--screenshots DIR` also writes DIR/menu.png,
+// DIR/level.png, DIR/crowd.png (the level with cars and props in view) and DIR/traffic.png.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -34,6 +35,8 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_widgets.h"
+#include "game/level/CamScript.h"
+#include "game/level/LevelChaseCamera.h"
 #include "game/state/settings_keys.h"
 
 namespace {
@@ -99,7 +102,22 @@ void close(Session& s) {
     std::filesystem::remove_all(s.dataDir, ec);
 }
 
-enum class Extra { None, CrowdInView, CrowdSpread, Ads };
+enum class Extra { None, CrowdInView, CrowdSpread, Ads, TrafficInView };
+
+// The town's traffic switched on and the camera lifted high over the town centre, looking
+// down, so that every traffic vehicle and pedestrian of the level is in view at once.
+void overlookTraffic(engine::Engine& engine) {
+    engine::World& world = engine.world();
+    if (engine::SceneObject* traffic = world.findIncludingInactive("Traffic"))
+        traffic->setActive(true);
+    engine::SceneObject* camera = world.find("Main Camera");
+    if (!camera) return;
+    if (auto* chase = camera->getComponent<game::LevelChaseCamera>()) chase->setEnabled(false);
+    if (auto* intro = camera->getComponent<game::CamScript>()) intro->setEnabled(false);
+    const engine::Vec3 centre(380.0f, 20.0f, 440.0f);  // the town centre (tools/levelgen)
+    camera->setPosition(centre + engine::Vec3(0.0f, 380.0f, -260.0f));
+    camera->lookAt(centre);
+}
 
 // Ground height under (x, z) from the level's terrain collider.
 float groundAt(const engine::TerrainCollider& t, float x, float z) {
@@ -231,6 +249,7 @@ void benchScene(benchmark::State& state, const char* scene, int level, const cha
     if (extra == Extra::CrowdInView || extra == Extra::CrowdSpread)
         addCrowd(*s->engine, extra == Extra::CrowdSpread);
     if (extra == Extra::Ads) ads.add(*s->engine);
+    if (extra == Extra::TrafficInView) overlookTraffic(*s->engine);
     for (int i = 0; i < 10; ++i) {
         if (extra == Extra::Ads) ads.change();
         s->runner->step();  // the new objects start and their meshes upload
@@ -284,6 +303,9 @@ void BM_LevelCrowdInViewFrame(benchmark::State& state) {
 void BM_LevelCrowdSpreadFrame(benchmark::State& state) {
     benchScene(state, "Game", 1, nullptr, Extra::CrowdSpread);
 }
+void BM_LevelTrafficInViewFrame(benchmark::State& state) {
+    benchScene(state, "Game", 1, "traffic.png", Extra::TrafficInView);
+}
 void BM_LevelAdsFrame(benchmark::State& state) {
     benchScene(state, "Game", 1, nullptr, Extra::Ads);
 }
@@ -293,6 +315,7 @@ BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetiti
 BENCHMARK(BM_LevelFrame1080p)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
 BENCHMARK(BM_LevelCrowdInViewFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
 BENCHMARK(BM_LevelCrowdSpreadFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
+BENCHMARK(BM_LevelTrafficInViewFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
 BENCHMARK(BM_LevelAdsFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Registers the engine's own component types under the names the scene files use.
 #include "engine/anim/animator.h"
+#include "engine/anim/walk_cycle.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
+#include "engine/core/start_events.h"
 #include "engine/physics/physics_install.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_types.h"
@@ -29,6 +31,8 @@ void registerEngineTypes(Registry& r) {
 
     r.component<Animator>("Animator");
     r.component<Animation>("Animation");
+    r.component<WalkCycle>("WalkCycle");
+    r.component<StartEvents>("StartEvents");
 
     r.component<MeshRenderer>("MeshRenderer");
     r.component<Camera>("Camera");

@@ -6,6 +6,7 @@
 #include "engine/nav/navigation_system.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
+#include "engine/physics/ground_follow.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
@@ -29,6 +30,7 @@ void registerPhysicsTypes(Registry& r) {
     r.component<TerrainCollider>("TerrainCollider");
     r.component<MeshCollider>("MeshCollider");
     r.component<NavMeshAgent>("NavMeshAgent");
+    r.component<GroundFollow>("GroundFollow");
 }
 
 }  // namespace engine

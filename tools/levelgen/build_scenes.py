@@ -30,9 +30,11 @@ import clips  # noqa: E402
 import fixed_starts  # noqa: E402
 import palette  # noqa: E402
 import places  # noqa: E402
+import promo_boards  # noqa: E402
 import roads  # noqa: E402
 import textures  # noqa: E402
 import town  # noqa: E402
+import traffic  # noqa: E402
 import zones  # noqa: E402
 import world  # noqa: E402
 
@@ -151,7 +153,7 @@ MATERIALS = [
     {"name": "game/effect", "color": [1.0, 0.95, 0.5, 0.8], "unlit": True},
     {"name": "ui/panel", "color": [0.05, 0.07, 0.12, 0.85]},
     {"name": "ui/button", "color": [0.95, 0.6, 0.1, 1]},
-] + palette.WORLD_MATERIALS + places.MATERIALS
+] + palette.WORLD_MATERIALS + places.MATERIALS + traffic.MATERIALS
 
 # ---- level table ---------------------------------------------------------------------------
 
@@ -751,6 +753,8 @@ def environments(hf, net):
                                  renderer)
     desert_top = 6 - world.VEHICLE_CLEARANCE
     desert, desert_cps = places.desert(starts["desert"][0], desert_top, box_collider, renderer)
+    desert["children"][-1]["children"] += promo_boards.highway_boards(  # with the decor
+        starts["desert"][0], desert_top, box_collider, renderer)
     desert["children"].append({"id": "snowShelter", "name": "SnowShelter",
                                "position": [-430, 5.4 + 2, 320],
                                "components": [box_collider((12, 6, 12), trigger=True),
@@ -806,6 +810,7 @@ def zone_points(levels):
 
 
 def dressing(levels, hf, net):
+    """The town's props and, moving among them, its traffic and pedestrians."""
     water = [tuple(lv.water) for lv in levels if lv.water]
     water += [tuple(lv.shallow) for lv in levels if lv.shallow]
     clear = town.Clearance(net, zone_points(levels), water)
@@ -813,7 +818,21 @@ def dressing(levels, hf, net):
     objs = town.town(net, hf, clear, sorted(set(passengers)), box_collider, renderer)
     objs += town.countryside(net, hf, clear, renderer, hf.x0, hf.z0, hf.size)
     objs += town.world_edge(hf.x0, hf.z0, hf.size, min(hf.heights), renderer)
-    return objs
+    moving = traffic.objects(net, hf, stop_points(levels), objs, clear, renderer, box_collider,
+                             lambda clip, volume: audio(SOUNDS[clip], volume))
+    return objs, moving
+
+
+def stop_points(levels):
+    """Where a level's vehicle starts, stops or meets a passenger."""
+    pts = []
+    for lv in levels:
+        pts += [lv.start, lv.girl, lv.pickup, lv.dropoff]
+        if lv.girl2:
+            pts.append(lv.girl2)
+        if lv.second:
+            pts += [tuple(lv.second["pickup"]), tuple(lv.second["dropoff"])]
+    return pts
 
 
 def game_scene(levels, hf, net):
@@ -827,6 +846,7 @@ def game_scene(levels, hf, net):
             second_objs.append(so)
     (s, yaw), g = world.SCENE_START, world.SCENE_PASSENGER
     envs, manage = environments(hf, net)
+    props, moving = dressing(levels, hf, net)
     seats = {"CargirlGreen": "jeep/seat", "CargirlArmy": "suv/seat",
              "CargirlBlue": "prado/seat", "CargirlArmy2": "rangeRover/seat"}
     seats2 = {k: v.replace("/seat", "/seat2") for k, v in seats.items()}
@@ -887,13 +907,15 @@ def game_scene(levels, hf, net):
         {"id": "environments", "name": "Environments", "children": envs},
         {"id": "streets", "name": "Streets", "children": roads.road_objects(
             net, hf, renderer, town.in_town)},
-        {"id": "town", "name": "Town", "children": dressing(levels, hf, net)},
+        {"id": "town", "name": "Town", "children": props},
+        *moving,
         boundary.world_edge(hf)[0],
     ]
     objects += user_interface()
     template = vehicle_template()
     template["components"].append(boundary.fall_rescue(lowest_ground(hf)))
-    return {"materials": MATERIALS + boundary.MATERIALS, "templates": {"vehicle": template},
+    materials = MATERIALS + boundary.MATERIALS + promo_boards.MATERIALS
+    return {"materials": materials, "templates": {"vehicle": template},
             "objects": objects}
 
 

@@ -403,7 +403,8 @@ def bus_chooser():
     return [chooser, turntable("BusTurntable", "Bus_Rota", (3.6, 0, 0), buses, radius=2.4)] + ui
 
 
-def vehicle_page():
+def vehicle_page(board):
+    # The promotion board stands behind the turntables, so it shows with them and only them.
     return canvas("TruckCanvas", [
         label("VehicleTitle", "Choose your vehicle", pos=(0, 310), size=(900, 70), font=44),
         *car_chooser(),
@@ -413,6 +414,7 @@ def vehicle_page():
         button("CarHelpBtn", "?", (580, 300), (70, 70), color=GREY_BTN,
                events=[event(MENU, "QuestionMark", "CarText")]),
         turntable_camera(),
+        board,
     ] + help_texts("CarHelp", ["Locked cars cannot be chosen for now",
                                "Buses and cars both drive every level"], 180),
         extra=[{"type": "CanvasOnShow"}])
@@ -692,9 +694,8 @@ def menu_scene(assets):
             manager,
             music,
             floor,
-            promo_panels.board(assets),
             start_page(),
-            vehicle_page(),
+            vehicle_page(promo_panels.board(assets)),
             level_page(),
             shop_page(),
             environment_page(),

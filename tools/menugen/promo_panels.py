@@ -155,7 +155,7 @@ def board(asset_dir):
               "scale": [0.15, centre[1] - height / 2 + 0.1, 0.15],
               "components": [{"type": "MeshRenderer", "mesh": "cylinder",
                               "materials": ["menu/promo_post"]}]} for i, x in
-             enumerate((-width / 2 + 0.4, width / 2 - 0.4))]
+             enumerate((-width / 2 + 0.1, width / 2 - 0.1))]
     # A trigger: the press finds it by ray, nothing drives into it.
     return {"id": "PromoBoard", "name": "PromoBoard", "position": list(centre),
             "components": [{"type": "BoxCollider", "size": [width, height, 0.1],

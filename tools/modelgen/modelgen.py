@@ -20,6 +20,10 @@ Slots: 0 paint, 1 trim, 2 glass, 3 tyres unless noted.
   bus_2           blue city bus              bus_3  green coach
   bus_4           orange minibus
   figure          a standing person (0 clothes, 1 skin, 2 trousers, 3 hair)
+  figure_torso    the same person without legs and arms, for figures whose limbs are
+                  separate objects that swing (0 clothes, 1 skin, 3 hair)
+  figure_leg, figure_arm  one of those limbs, hanging from its origin at the hip or the
+                  shoulder (0 its colour)
   arrow           a guidance arrow pointing +z (0 colour)
   marker          a checkpoint: ground ring, light column and a floating arrowhead pointing
                   down (0 colour; give it a translucent material)
@@ -127,6 +131,18 @@ def figure():
     ]
 
 
+def figure_torso():
+    # The figure's torso, head and hair; a walker's legs and arms are objects of their own.
+    parts = figure()
+    return [parts[2], parts[5], parts[6]]
+
+
+def figure_limb(length, thickness, color):
+    # Hangs from its origin, so turning the limb's object swings it about the joint.
+    return [part("capsule", (0.0, -length / 2, 0.0), NO_TURN,
+                 (thickness, length / 2, thickness), 0, color)]
+
+
 def catalog():
     models = {}
     jeep = car(3.9, 1.85, 0.45, 0.75, 1.9, 0.75, -0.3, 0.42, (0.36, 0.42, 0.2, 1.0),
@@ -158,6 +174,9 @@ def catalog():
     models["bus_4"] = bus(7.0, 2.2, 2.4, 1, (0.95, 0.5, 0.1, 1.0), (0.98, 0.98, 0.98, 1.0),
                           (2.4, -2.3))
     models["figure"] = figure()
+    models["figure_torso"] = figure_torso()
+    models["figure_leg"] = figure_limb(0.9, 0.2, (0.2, 0.25, 0.45, 1.0))
+    models["figure_arm"] = figure_limb(0.62, 0.13, (0.85, 0.3, 0.45, 1.0))
     arrow = (1.0, 0.82, 0.1, 1.0)
     models["arrow"] = [
         part("box", (0.0, 0.0, -0.35), NO_TURN, (0.35, 0.15, 1.0), 0, arrow),

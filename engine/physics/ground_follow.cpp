@@ -1,0 +1,57 @@
+// ground_follow — see the header.
+#include "engine/physics/ground_follow.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/core/reflection.h"
+#include "engine/core/world.h"
+#include "engine/physics/terrain_collider.h"
+
+namespace engine {
+
+void GroundFollow::start() {
+    std::vector<TerrainCollider*> found;
+    world().findComponents(found);
+    for (TerrainCollider* t : found)
+        if (t->isActiveAndEnabled()) {
+            terrain_ = t->object().handle();
+            break;
+        }
+}
+
+void GroundFollow::lateUpdate() {
+    SceneObject* ground = world().resolveObject(terrain_);
+    const auto* terrain = ground ? ground->getComponent<TerrainCollider>() : nullptr;
+    if (!terrain) return;
+    Vec3 p = object().position();
+    const float y = groundHeight(*terrain, p.x, p.z) + offset;
+    if (p.y == y) return;
+    p.y = y;
+    object().setPosition(p);
+}
+
+float GroundFollow::groundHeight(const TerrainCollider& terrain, float x, float z) {
+    // The field's corner sits at its object's origin; between samples the ground is
+    // interpolated across the cell.
+    const Vec3 origin = terrain.object().position();
+    const int n = terrain.samples();
+    const float cellX = terrain.size.x / static_cast<float>(n - 1);
+    const float cellZ = terrain.size.z / static_cast<float>(n - 1);
+    const float fx = std::clamp((x - origin.x) / cellX, 0.0f, static_cast<float>(n - 1));
+    const float fz = std::clamp((z - origin.z) / cellZ, 0.0f, static_cast<float>(n - 1));
+    const int ix = std::min(static_cast<int>(fx), n - 2);
+    const int iz = std::min(static_cast<int>(fz), n - 2);
+    const float tx = fx - static_cast<float>(ix), tz = fz - static_cast<float>(iz);
+    const float h00 = terrain.sampleHeight(ix, iz), h10 = terrain.sampleHeight(ix + 1, iz);
+    const float h01 = terrain.sampleHeight(ix, iz + 1), h11 = terrain.sampleHeight(ix + 1, iz + 1);
+    const float h = (h00 * (1 - tx) + h10 * tx) * (1 - tz) + (h01 * (1 - tx) + h11 * tx) * tz;
+    return origin.y + h;
+}
+
+void GroundFollow::describe(TypeBuilder<GroundFollow>& type) {
+    type.field("offset", &GroundFollow::offset);
+}
+
+}  // namespace engine

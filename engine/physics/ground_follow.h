@@ -1,0 +1,34 @@
+// ground_follow — keeps its object standing on the terrain under it.
+//
+// After the frame's updates have moved the object over the ground, its height is set to the
+// terrain's at its position plus `offset`; its heading is left alone. Things that are moved
+// along flat paths (traffic, pedestrians) thus climb and descend the streets they follow.
+// Depends on: the scene's TerrainCollider (the first active one, found at start).
+#pragma once
+
+#include "engine/core/behaviour.h"
+#include "engine/core/handle.h"
+#include "engine/core/reflection_fwd.h"
+
+namespace engine {
+
+class TerrainCollider;
+
+class GroundFollow : public Behaviour {
+public:
+    void start() override;
+    void lateUpdate() override;
+
+    // Reflected fields and operations, under the names the scene data uses.
+    static void describe(TypeBuilder<GroundFollow>& type);
+
+    // The terrain's height under (x, z) in world units, between its samples as drawn.
+    static float groundHeight(const TerrainCollider& terrain, float x, float z);
+
+    float offset = 0.0f;  // height of the object's origin above the ground
+
+private:
+    Handle terrain_;  // object carrying the terrain, held by handle so a new scene drops it
+};
+
+}  // namespace engine
