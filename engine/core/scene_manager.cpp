@@ -1,5 +1,6 @@
 #include "engine/core/scene_manager.h"
 
+#include <malloc.h>
 #include <filesystem>
 
 #include "engine/core/engine.h"
@@ -132,6 +133,9 @@ void SceneManager::tearDownActive() {
     for (auto& listener : beforeUnload_)
         listener();
     engine_.world().unloadScene();
+    // The old scene leaves thousands of small holes in the heap; giving their pages back
+    // keeps them from adding to the new scene's peak.
+    malloc_trim(0);
 }
 
 bool SceneManager::load(int buildIndex) {

@@ -150,11 +150,11 @@ Vec3 SceneObject::transformPoint(const Vec3& local) const {
     return Vec3(localToWorld() * Vec4(local, 1.0f));
 }
 
-// Computed on demand: few objects are asked, and a cached inverse would cost every object of
-// a scene another matrix.
+// Computed on demand from the cached world matrix (a 3 × 3 inverse and the translation): a
+// cached inverse would cost every object of a scene another matrix.
 Vec3 SceneObject::inverseTransformPoint(const Vec3& world) const {
     refreshWorld();
-    return Vec3(glm::inverse(worldMatrix_) * Vec4(world, 1.0f));
+    return glm::inverse(glm::mat3(worldMatrix_)) * (world - Vec3(worldMatrix_[3]));
 }
 
 Component& SceneObject::addComponent(std::unique_ptr<Component> component) {
