@@ -54,6 +54,12 @@ void BoatController::update() {
     steer = rudder * kInputScale;
 }
 
+void BoatController::moor() {
+    canControl = false;
+    motor = 0.0f;
+    steer = 0.0f;
+}
+
 void BoatController::onTriggerStay(engine::Collider& other) {
     if (auto* water = other.object().getComponent<WaterSurface>()) waterSurface = water;
 }

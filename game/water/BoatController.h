@@ -54,6 +54,9 @@ public:
     vehicle::TouchButton* leftArrowUI = nullptr;   // rudder left button
     vehicle::TouchButton* rightArrowUI = nullptr;  // rudder right button
 
+    // Takes the controls away and stops the propeller and the rudder (a moored boat).
+    void moor();
+
     float motorValue() const { return motor; }
     float steerValue() const { return steer; }
     bool inWater() const { return waterSurface != nullptr; }

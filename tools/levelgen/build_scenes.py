@@ -26,9 +26,11 @@ sys.path.insert(0, os.path.join(HERE, "..", "scenecheck"))
 import boundary  # noqa: E402
 import clips  # noqa: E402
 import fixed_starts  # noqa: E402
+import lake  # noqa: E402
 import palette  # noqa: E402
 import places  # noqa: E402
 import roads  # noqa: E402
+import terrain  # noqa: E402
 import textures  # noqa: E402
 import town  # noqa: E402
 import zones  # noqa: E402
@@ -145,7 +147,7 @@ MATERIALS = [
     {"name": "game/effect", "color": [1.0, 0.95, 0.5, 0.8], "unlit": True},
     {"name": "ui/panel", "color": [0.05, 0.07, 0.12, 0.85]},
     {"name": "ui/button", "color": [0.95, 0.6, 0.1, 1]},
-] + palette.WORLD_MATERIALS + places.MATERIALS
+] + palette.WORLD_MATERIALS + places.MATERIALS + lake.MATERIALS
 
 # ---- level table ---------------------------------------------------------------------------
 
@@ -290,7 +292,25 @@ def water_object(hf, oid, name, tag, rect, material):
             "children": zones.water_look(renderer, rect, material, tag == "water")}
 
 
-def level_objects(lv, hf, net):
+POND_VOLUME_HEIGHT = 4.0  # from the pond's floor to well above its banks: entering it loses
+
+
+def pond_object(oid, rect, basin, refs):
+    """A dug pond: the volume's centre at the water's top, and the cover of its hollow taken
+    away while its level plays."""
+    x, z, _w, _l = rect
+    cover, own = refs[tuple(rect)]
+    basin_parts = {"type": "PondBasin", "cover": cover}
+    if own:
+        basin_parts["ownGround"] = own
+    return {"id": oid, "name": "Pond", "tag": "water",
+            "position": [x, round(basin.water_level, 2), z],
+            "components": [box_collider((rect[2], POND_VOLUME_HEIGHT, rect[3]), trigger=True),
+                           basin_parts],
+            "children": zones.pond_look(renderer, rect, "game/water")}
+
+
+def level_objects(lv, hf, net, ponds):
     n = lv.number
     kids = []
     for k, c in enumerate(lv.checkpoints):
@@ -301,7 +321,8 @@ def level_objects(lv, hf, net):
     kids.append(zone_object(hf, f"l{n}_give", "DropOff", "cubegive", lv.dropoff,
                             DROPOFF_SIZE, "game/dropoff"))
     if lv.water:
-        kids.append(water_object(hf, f"l{n}_water", "Pond", "water", lv.water, "game/water"))
+        basin, refs = ponds
+        kids.append(pond_object(f"l{n}_water", lv.water, basin[tuple(lv.water)], refs))
     if lv.shallow:
         kids.append(water_object(hf, f"l{n}_shallow", "Shallow", "watereffect", lv.shallow,
                                  "game/shallow"))
@@ -445,10 +466,24 @@ def arrow(height):
                           "components": [renderer("arrow", ["game/arrow"], False)]}]}
 
 
+def splashes(oid):
+    # Thrown from the vehicle itself while it drives fast through a ford.
+    return {"type": "WaterEnterEffect", "parti": "splash", "plyi": oid}
+
+
+def splash_template():
+    """The splash a vehicle throws in a ford: a short burst of spray, parked out of sight."""
+    return {"id": "splash", "name": "Splash", "position": [0, -50, 0],
+            "components": [{"type": "ParticleSystem", "duration": 0.6, "lifetime": 0.6,
+                            "rate": 40, "startSpeed": 4, "startSize": 0.3, "gravity": 1.0,
+                            "startColor": [0.85, 0.93, 1.0, 0.85]}]}
+
+
 def vehicle(oid, start, yaw):
     name, mesh, paint = VEHICLE_MODELS[oid]
     # The models' material slots: paint, trim, glass, tyres; a fifth entry is paint too.
-    components = [renderer(mesh, [paint, "game/trim", "game/glass", "game/tyre", paint])]
+    components = [renderer(mesh, [paint, "game/trim", "game/glass", "game/tyre", paint]),
+                  splashes(oid)]
     if oid in DRIVEN_CARS:
         components.append({"type": "CarColorPaint", "colors": CAR_COLORS, "paintSlot": 0})
     return {"id": oid, "name": name, "template": "vehicle",
@@ -466,7 +501,8 @@ def bus(k, start, yaw):
             "fields": {"VehicleController": {"kind": KIND_BUS, "tuning": VEHICLE_TUNINGS[mesh]},
                        "BoxCollider": {"size": list(box),
                                        "center": [0, round(0.5 + box[1] / 2, 3), 0]}},
-            "components": [renderer(mesh, [])], "children": [arrow(height + 1.4)]}
+            "components": [renderer(mesh, []), splashes(BUS_IDS[k])],
+            "children": [arrow(height + 1.4)]}
 
 
 # ---- user interface ------------------------------------------------------------------------
@@ -713,6 +749,8 @@ def environments(hf, net):
     starts = fixed_starts.ENVIRONMENT_STARTS
     city, city_cps = places.city(starts["city"][0], 1 - world.VEHICLE_CLEARANCE, box_collider,
                                  renderer)
+    lake.add_to_city(city, starts["city"][0], 1 - world.VEHICLE_CLEARANCE, FLAT_GROUND_SIZE / 2,
+                     box_collider, renderer, SOUNDS["engine"])
     desert_top = 6 - world.VEHICLE_CLEARANCE
     desert, desert_cps = places.desert(starts["desert"][0], desert_top, box_collider, renderer)
     desert["children"].append({"id": "snowShelter", "name": "SnowShelter",
@@ -780,12 +818,50 @@ def dressing(levels, hf, net):
     return objs
 
 
-def game_scene(levels, hf, net):
+def dig_ponds(levels, hf):
+    """Digs every pond of the level table into the shared ground; returns the basins by rect
+    and the heights the ground had before."""
+    original = list(hf.heights)
+    basins = {}
+    for lv in levels:
+        if lv.water and tuple(lv.water) not in basins:
+            basins[tuple(lv.water)] = terrain.plan_basin(hf, tuple(lv.water))
+    # Banks first, so no pond's bank fills a neighbour's floor.
+    for b in basins.values():
+        terrain.dig(hf, b, floors=False)
+    for b in basins.values():
+        terrain.dig(hf, b, banks=False)
+    return basins, original
+
+
+def streets_and_covers(hf, net, basins, original, base, height_range):
+    """The street pieces and the pond covers; a piece that runs over a hollow belongs to the
+    cover, so it goes with it on the pond's own level."""
+    groups = zones.basin_groups(list(basins.values()))
+    covers, refs, blocks = zones.pond_covers(hf, original, groups, base, height_range, renderer)
+    streets = []
+    reach = roads.PIECE / 2
+    for o in roads.road_objects(net, hf, renderer, town.in_town):
+        x, _y, z = o["position"]
+        for cover, (bx, bz, span) in blocks:
+            if bx - reach <= x <= bx + span + reach and bz - reach <= z <= bz + span + reach:
+                c = cover["position"]
+                cover["children"].append({**o, "position": [round(x - c[0], 3),
+                                                            round(o["position"][1] - c[1], 3),
+                                                            round(z - c[2], 3)]})
+                break
+        else:
+            streets.append(o)
+    return streets, covers, refs
+
+
+def game_scene(levels, hf, net, basins, original):
     base = math.floor(min(hf.heights)) - 1.0
     height_range = math.ceil(max(hf.heights)) - base + 1.0
+    streets, covers, refs = streets_and_covers(hf, net, basins, original, base, height_range)
     level_objs, second_objs = [], []
     for lv in levels:
-        lo, so = level_objects(lv, hf, net)
+        lo, so = level_objects(lv, hf, net, (basins, refs))
         level_objs.append(lo)
         if so:
             second_objs.append(so)
@@ -837,6 +913,7 @@ def game_scene(levels, hf, net):
         {"id": "girl2", "name": "Girl2", "active": False, "position": list(g),
          "components": [renderer("figure", ["game/paint_blue", "game/skin"]),
                         *passenger_parts, {"type": "TargetAim", **seats2}]},
+        splash_template(),
         {"id": "particleWave", "name": "CheckpointBurst", "position": [0, -50, 0],
          "components": [{"type": "ParticleSystem", "duration": 1.5,
                          "startColor": [1, 0.95, 0.5, 1], "rate": 60}]},
@@ -847,8 +924,8 @@ def game_scene(levels, hf, net):
                         chase_camera("jeep"), {"type": "CamScript"}]},
         {"id": "levels", "name": "Levels", "children": level_objs + second_objs},
         {"id": "environments", "name": "Environments", "children": envs},
-        {"id": "streets", "name": "Streets", "children": roads.road_objects(
-            net, hf, renderer, town.in_town)},
+        {"id": "streets", "name": "Streets", "children": streets},
+        {"id": "pondCovers", "name": "PondCovers", "children": covers},
         {"id": "town", "name": "Town", "children": dressing(levels, hf, net)},
         boundary.world_edge(hf)[0],
     ]
@@ -1046,15 +1123,20 @@ def main():
         print(f"world edge: FAIL {problem}")
     if failed or edge_problems:
         raise SystemExit("level table has problems; scenes not written")
-    scenes = (("game.json", game_scene(levels, hf, net)), ("loading.json", loading_scene()))
+    basins, original = dig_ponds(levels, hf)
+    print(f"ponds: {len(basins)} dug into the ground")
+    scenes = (("game.json", game_scene(levels, hf, net, basins, original)),
+              ("loading.json", loading_scene()))
     for name, scene in scenes:
         clips.check_clips(name, scene, ASSETS)
     header = level_starts_header()
     if check_only:
         return
     palette.write_textures(os.path.join(root, "assets"), net, hf)
+    # Lanes and pavements run over the ground as every level but a pond's own has it.
+    undug = terrain.HeightField(hf.x0, hf.z0, hf.size, hf.resolution, original)
     write_file(root, os.path.join("assets", "world", "streets.json"),
-               json.dumps(roads.line_data(net, hf), separators=(",", ":")) + "\n")
+               json.dumps(roads.line_data(net, undug), separators=(",", ":")) + "\n")
     for name, scene in scenes:
         write_file(root, os.path.join("assets", "scenes", name),
                    json.dumps(scene, separators=(",", ":")) + "\n")
