@@ -49,6 +49,7 @@ void BoatJetty::board(engine::SceneObject& car) {
     boat->setTag(tags::kPlayer);
     if (auto* controller = boat->getComponent<BoatController>()) controller->canControl = true;
     ChangeCar::camStart = true;
+    log().info("BoatJetty: '{0}' left on the jetty, the boat is driven", car.name());
 }
 
 void BoatJetty::land() {
@@ -58,6 +59,7 @@ void BoatJetty::land() {
     placeAt(*car_, *carReturn);
     for (engine::SceneObject* c : carControls)
         if (c) c->setActive(true);
+    log().info("BoatJetty: the boat is moored, '{0}' is driven again", car_->name());
     car_ = nullptr;
     ChangeCar::camStart = true;
 }

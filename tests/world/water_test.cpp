@@ -75,20 +75,23 @@ TEST_F(Water, TheJettySwapsTheCarForTheBoatWhichTheKeyboardDrivesAndBack) {
     eng().runFrame();
     EXPECT_EQ(world().findWithTag("Player"), &boat);
     EXPECT_EQ(camera().playerCar, &boat);
-    EXPECT_FALSE(world().find("BrakeButton")) << "a boat has no brake";
+    for (const char* carOnly : {"BrakeButton", "PaintButton", "NosOnButton"})
+        EXPECT_FALSE(world().find(carOnly)) << carOnly << ": a boat has no brake, paint or boost";
 
-    // Gas alone carries the boat out along its heading, level with the water.
+    // Gas alone carries the boat out along its heading, afloat.
     const engine::Vec3 berth = boat.position();
-    eng().runFor(4.0);
+    eng().runFor(6.0);
     const auto* controller = boat.getComponent<game::BoatController>();
     EXPECT_FLOAT_EQ(controller->motorValue(), 5.0f);
     EXPECT_GT(boat.position().x - berth.x, 8.0f);
     EXPECT_LT(std::abs(boat.position().z - berth.z), 1.5f);
+    EXPECT_NEAR(boat.position().y, berth.y, 0.5f) << "the launch stays on the water";
 
     // Left and right turn it to either side of its course.
     const float yaw = boat.eulerAngles().y;
     keys().setAxis("Horizontal", -1.0f);
     eng().runFor(3.0);
+    EXPECT_FLOAT_EQ(controller->steerValue(), -5.0f);
     const float afterLeft = boat.eulerAngles().y;
     keys().setAxis("Horizontal", 1.0f);
     eng().runFor(6.0);

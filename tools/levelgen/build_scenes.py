@@ -659,12 +659,12 @@ def user_interface():
                     {"target": "rangeRover", "type": "ClrScriptRange", "op": "clr"}]
     controls = canvas("controlsCanvas", "ControlsCanvas", 2, [
         button(None, "PauseButton", "II", (1, 1), (-280, -50), pause_op("pause"), (80, 80)),
-        button(None, "PaintButton", "Paint", (1, 1), (-400, -50), paint_events, (130, 80)),
-        button(None, "NosOnButton", "Boost", (1, 0), (-90, 260),
+        button("paintBtn", "PaintButton", "Paint", (1, 1), (-400, -50), paint_events, (130, 80)),
+        button("nosOnBtn", "NosOnButton", "Boost", (1, 0), (-90, 260),
                [{"target": v, "type": "NosHere", "op": "NosOn"}
                 for v in list(VEHICLE_MODELS) + BUS_IDS],
                (150, 70)),
-        button(None, "NosOffButton", "Boost off", (1, 0), (-90, 180),
+        button("nosOffBtn", "NosOffButton", "Boost off", (1, 0), (-90, 180),
                [{"target": v, "type": "NosHere", "op": "NosOff"}
                 for v in list(VEHICLE_MODELS) + BUS_IDS],
                (150, 70)),

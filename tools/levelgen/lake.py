@@ -30,6 +30,13 @@ HEAD = (134.0, 8.0)                   # swap trigger: centre x and length along 
 BERTH_X = 148.0                       # the moored boat's centre, beyond the head
 CAR_RETURN_X = 110.5                  # where the car waits on the quay
 BOAT_FLOAT = 0.5                      # the boat's origin above the water at rest (s = 1/3)
+# The controller's own defaults push 50 kN from below the centre of mass, which stands a
+# 3-tonne hull on its stern and throws it out of the water; these give a harbour launch that
+# reaches about 80 km/h and turns in a few lengths.
+MOTOR_FORCE = 500.0
+# The level's buttons that only a car uses, hidden while the boat is driven.
+CAR_CONTROLS = ["touchBrake", "paintBtn", "nosOnBtn", "nosOffBtn"]
+RUDDER = 12
 
 MATERIALS = [
     {"name": "game/lake", "color": [0.14, 0.4, 0.6, 0.78], "texture": "textures/water.png",
@@ -93,6 +100,7 @@ def _boat(level, cx, cz, box_collider, renderer, engine_clip):
             "components": [{"type": "Rigidbody", "mass": 3000},
                            box_collider((2.6, 1.6, 6.0), (0, -0.4, 0)),
                            {"type": "BoatController", "canControl": False,
+                            "motorForce": MOTOR_FORCE, "rudderSensivity": RUDDER,
                             "engineSound": engine_clip, "gasPedalUI": "touchGas",
                             "leftArrowUI": "touchLeft", "rightArrowUI": "touchRight"},
                            {"type": "AudioSource", "clip": engine_clip, "volume": 0.1,
@@ -156,7 +164,7 @@ def lake(cx, cz, top, box_collider, renderer, engine_clip):
             "position": [_r(cx + head_x), _r(top + 1.0), _r(cz + JETTY_Z)],
             "components": [box_collider((head_len, 6.0, JETTY_WIDTH + 3), trigger=True),
                            {"type": "BoatJetty", "boat": "boat", "berth": "boatBerth",
-                            "carReturn": "carReturn", "carControls": ["touchBrake"]}],
+                            "carReturn": "carReturn", "carControls": CAR_CONTROLS}],
             "children": [{"name": "Sign", "position": [0, 1.6, 0],
                           "scale": [0.2, 0.9, JETTY_WIDTH],
                           "components": [renderer("box", ["world/swap_glow"], False)]}]}
