@@ -282,14 +282,15 @@ def zone_object(hf, oid, name, tag, p, size, material, yaw=0.0):
             "children": kids}
 
 
-def water_object(hf, oid, name, tag, rect, material):
+def ford_object(hf, oid, rect):
     x, z, w, l = rect
-    # A water surface lies at the lowest ground under it, so it never floats over a slope.
+    # The volume starts at the lowest ground under it, so a vehicle anywhere in it is inside.
     low = min(hf.height(x + dx * w / 2, z + dz * l / 2)
               for dx in (-1, 0, 1) for dz in (-1, 0, 1))
-    return {"id": oid, "name": name, "tag": tag, "position": [x, round(low + 0.2, 2), z],
+    y = round(low + 0.2, 2)
+    return {"id": oid, "name": "Shallow", "tag": "watereffect", "position": [x, y, z],
             "components": [box_collider((w, 3.0, l), trigger=True)],
-            "children": zones.water_look(renderer, rect, material, tag == "water")}
+            "children": zones.ford_look(renderer, rect, "game/shallow", hf, y)}
 
 
 POND_VOLUME_HEIGHT = 4.0  # from the pond's floor to well above its banks: entering it loses
@@ -324,8 +325,7 @@ def level_objects(lv, hf, net, ponds):
         basin, refs = ponds
         kids.append(pond_object(f"l{n}_water", lv.water, basin[tuple(lv.water)], refs))
     if lv.shallow:
-        kids.append(water_object(hf, f"l{n}_shallow", "Shallow", "watereffect", lv.shallow,
-                                 "game/shallow"))
+        kids.append(ford_object(hf, f"l{n}_shallow", lv.shallow))
     if lv.swap:
         sw = zone_object(hf, f"l{n}_swap", "CarSwap", "Untagged", tuple(lv.swap), 8.0,
                          "game/swap")

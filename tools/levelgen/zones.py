@@ -24,7 +24,6 @@ import math
 import terrain
 
 GATE_HEIGHT = 5.5
-SHORE = 2.0
 
 
 def _r(v, d=2):
@@ -68,31 +67,38 @@ def bay_look(renderer, size, ground_y, ring_material, glow_material):
              "components": [renderer("cylinder", [glow_material], False)]}]
 
 
-def water_look(renderer, rect, material, shore):
+FORD_FILM = 0.1  # a ford's water over the road
+
+
+def ford_look(renderer, rect, material, hf, origin_y):
+    """The water of a ford: a film over the road that follows the ground's slope, so it shows
+    on a hill as in a dip. `origin_y` is the height of the volume it belongs to."""
     x, z, w, l = rect
-    kids = [{"name": "Surface", "position": [0, -0.05, 0], "scale": [w, 0.1, l],
+    dhdx = (hf.height(x + w / 2, z) - hf.height(x - w / 2, z)) / w
+    dhdz = (hf.height(x, z + l / 2) - hf.height(x, z - l / 2)) / l
+    y = hf.height(x, z) + 0.06 + FORD_FILM - origin_y
+    return [{"name": "Surface", "position": [0, _r(y - 0.05), 0],
+             "rotation": [_r(-math.degrees(math.atan(dhdz))), 0,
+                          _r(math.degrees(math.atan(dhdx)))],
+             "scale": [w, 0.1, l],
              "components": [renderer("box", [material], False), {"type": "WaterRipple"}]}]
-    if shore:
-        kids.append({"name": "Shore", "position": [0, -0.12, 0],
-                     "scale": [w + 2 * SHORE, 0.1, l + 2 * SHORE],
-                     "components": [renderer("box", ["world/shore"], False)]})
-    return kids
 
 
-POND_SHORE = 2.4     # width of the sand band along a pond's edge
-POND_OVERHANG = 2.0  # the water sheet runs this far under the banks, which hide it
+POND_SHORE = 1.6  # width of the sand band along the inside of a pond's edge
 
 
 def pond_look(renderer, rect, material):
-    """Children of a dug pond's volume, whose origin lies at the water's top."""
+    """Children of a dug pond's volume, whose origin lies at the water's top. The sheet of water
+    ends at the pond's edge, where the bank rises out of it; the sand band lies on the water
+    along the edge, so it reads as the beach at the waterline and never overhangs the bank."""
     _x, _z, w, l = rect
-    kids = [{"name": "Surface", "position": [0, -0.05, 0],
-             "scale": [w + 2 * POND_OVERHANG, 0.1, l + 2 * POND_OVERHANG],
+    kids = [{"name": "Surface", "position": [0, -0.05, 0], "scale": [w, 0.1, l],
              "components": [renderer("box", [material], False), {"type": "WaterRipple"}]}]
-    for name, pos, scale in (("ShoreN", (0, l / 2), (w + POND_SHORE, POND_SHORE)),
-                             ("ShoreS", (0, -l / 2), (w + POND_SHORE, POND_SHORE)),
-                             ("ShoreE", (w / 2, 0), (POND_SHORE, l - POND_SHORE)),
-                             ("ShoreW", (-w / 2, 0), (POND_SHORE, l - POND_SHORE))):
+    half = POND_SHORE / 2
+    for name, pos, scale in (("ShoreN", (0, l / 2 - half), (w, POND_SHORE)),
+                             ("ShoreS", (0, -l / 2 + half), (w, POND_SHORE)),
+                             ("ShoreE", (w / 2 - half, 0), (POND_SHORE, l - 2 * POND_SHORE)),
+                             ("ShoreW", (-w / 2 + half, 0), (POND_SHORE, l - 2 * POND_SHORE))):
         kids.append({"name": name, "position": [_r(pos[0]), 0.02, _r(pos[1])],
                      "scale": [_r(scale[0]), 0.06, _r(scale[1])],
                      "components": [renderer("box", ["world/shore"], False)]})
