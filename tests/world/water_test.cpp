@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/audio/audio_source.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/physics_world.h"
@@ -56,6 +57,15 @@ TEST_F(Water, TheMooredBoatFloatsInTheLakeWithItsOriginHalfAMetreAboveTheWater) 
     EXPECT_NEAR(boat.position().y, waterTop + 0.5f, 0.15f);
     EXPECT_FALSE(boat.compareTag("Player")) << "a moored boat is nobody's vehicle";
     EXPECT_NE(world().findWithTag("Player"), &boat);
+}
+
+TEST_F(Water, TheBoatsEngineFollowsTheSoundSwitch) {
+    for (const int flag : {0, 1}) {
+        SCOPED_TRACE("SoundOnOff " + std::to_string(flag));
+        eng().settings().setInt(keys::kSoundOnOff, flag);
+        loadCityFreeDrive();
+        EXPECT_EQ(find("Boat").getComponent<engine::AudioSource>()->isPlaying(), flag == 0);
+    }
 }
 
 // Drive onto the jetty's head: the car gives way to the boat, the camera follows the boat, and
