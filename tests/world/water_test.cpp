@@ -123,6 +123,23 @@ TEST_F(Water, TheJettySwapsTheCarForTheBoatWhichTheKeyboardDrivesAndBack) {
     EXPECT_FALSE(head.getComponent<game::BoatJetty>()->boating());
 }
 
+// The lake loses nothing in free driving; a car that drove in climbs out up the slipway.
+TEST_F(Water, ACarInTheLakeDrivesOutUpTheSlipway) {
+    loadCityFreeDrive();
+    engine::SceneObject& car = *vehicle();
+    const engine::Vec3 slip = find("Slipway").position();
+    const float quay = find("Ground3").position().y + 3.0f;  // the slab's top
+    car.setPosition({slip.x, slip.y - 1.0f, slip.z - 17.0f});
+    car.setRotation(engine::Quat(1.0f, 0.0f, 0.0f, 0.0f));
+    eng().runFor(1.0);
+    EXPECT_LT(car.position().y, quay - 2.0f) << "the car stands on the lake's floor";
+    keys().setAxis("Vertical", 1.0f);
+    eng().runFor(7.0);
+    keys().setAxis("Vertical", 0.0f);
+    EXPECT_GT(car.position().y, quay);
+    EXPECT_FALSE(lostPanelShown());
+}
+
 // Each level's fords lie on its route: driving through one fast throws splashes and loses
 // nothing.
 TEST_F(Water, DrivingFastThroughAFordSplashesAndDoesNotLose) {
