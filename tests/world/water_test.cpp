@@ -149,7 +149,7 @@ TEST_F(Water, DrivingFastThroughAFordSplashesAndDoesNotLose) {
     const engine::Vec3 at = ford.position();
     car.setPosition({at.x - 14.0f, groundAt(at.x - 14.0f, at.z) + 0.8f, at.z});
     car.setRotation(glm::angleAxis(glm::radians(90.0f), engine::Vec3{0.0f, 1.0f, 0.0f}));
-    const auto* splashes = car.getComponent<game::WaterEnterEffect>();
+    const auto* splashes = car.findChild("Splashes")->getComponent<game::WaterEnterEffect>();
     ASSERT_NE(splashes, nullptr);
     bool splashed = false;
     keys().setAxis("Vertical", 1.0f);

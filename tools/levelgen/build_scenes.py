@@ -466,30 +466,32 @@ def arrow(height):
                           "components": [renderer("arrow", ["game/arrow"], False)]}]}
 
 
-def splashes(oid):
-    # Thrown from the vehicle itself while it drives fast through a ford.
-    return {"type": "WaterEnterEffect", "parti": "splash", "plyi": oid}
+def splashes(oid, length):
+    # Thrown up behind the rear wheels while the vehicle drives fast through a ford, where the
+    # chase camera sees the spray.
+    return {"name": "Splashes", "position": [0, -0.2, round(-length / 2 + 0.6, 2)],
+            "components": [{"type": "WaterEnterEffect", "parti": "splash", "plyi": oid}]}
 
 
 def splash_template():
     """The splash a vehicle throws in a ford: a short burst of spray, parked out of sight."""
     return {"id": "splash", "name": "Splash", "position": [0, -50, 0],
-            "components": [{"type": "ParticleSystem", "duration": 0.6, "lifetime": 0.6,
-                            "rate": 40, "startSpeed": 4, "startSize": 0.3, "gravity": 1.0,
-                            "startColor": [0.85, 0.93, 1.0, 0.85]}]}
+            "components": [{"type": "ParticleSystem", "duration": 0.5, "lifetime": 0.7,
+                            "rate": 60, "startSpeed": 5, "startSize": 0.45, "gravity": 2.0,
+                            "startColor": [0.92, 0.97, 1.0, 0.9]}]}
 
 
 def vehicle(oid, start, yaw):
     name, mesh, paint = VEHICLE_MODELS[oid]
     # The models' material slots: paint, trim, glass, tyres; a fifth entry is paint too.
-    components = [renderer(mesh, [paint, "game/trim", "game/glass", "game/tyre", paint]),
-                  splashes(oid)]
+    components = [renderer(mesh, [paint, "game/trim", "game/glass", "game/tyre", paint])]
     if oid in DRIVEN_CARS:
         components.append({"type": "CarColorPaint", "colors": CAR_COLORS, "paintSlot": 0})
     return {"id": oid, "name": name, "template": "vehicle",
             "position": [start[0], start[1], start[2]], "rotation": [0, yaw, 0],
             "fields": {"VehicleController": {"tuning": VEHICLE_TUNINGS[mesh]}},
-            "components": components, "children": [arrow(2.6)]}
+            "components": components,
+            "children": [arrow(2.6), splashes(oid, VEHICLE_BOX[2])]}
 
 
 def bus(k, start, yaw):
@@ -501,8 +503,8 @@ def bus(k, start, yaw):
             "fields": {"VehicleController": {"kind": KIND_BUS, "tuning": VEHICLE_TUNINGS[mesh]},
                        "BoxCollider": {"size": list(box),
                                        "center": [0, round(0.5 + box[1] / 2, 3), 0]}},
-            "components": [renderer(mesh, []), splashes(BUS_IDS[k])],
-            "children": [arrow(height + 1.4)]}
+            "components": [renderer(mesh, [])],
+            "children": [arrow(height + 1.4), splashes(BUS_IDS[k], length)]}
 
 
 # ---- user interface ------------------------------------------------------------------------
