@@ -8,6 +8,8 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_widgets.h"
+#include "game/level/AnotherCamera.h"
+#include "game/level/Camera_Orb.h"
 #include "game/scene_tags.h"
 #include "vehicle/chase_camera.h"
 #include "vehicle/vehicle_controller.h"
@@ -125,6 +127,15 @@ engine::SceneObject* FlowHarness::cameraTarget(std::string& why) const {
         return nullptr;
     }
     const std::string cameraName = drawn->object().name();
+    // An orbit view circles its target.
+    if (const auto* orbit = drawn->object().getComponent<game::AnotherCamera>()) {
+        if (!orbit->target) why = "the orbit camera '" + cameraName + "' has no target";
+        return orbit->target;
+    }
+    if (const auto* orbit = drawn->object().getComponent<game::Camera_Orb>()) {
+        if (!orbit->target) why = "the orbit camera '" + cameraName + "' has no target";
+        return orbit->target;
+    }
     const auto* chase = drawn->object().getComponent<vehicle::ChaseCamera>();
     if (!chase) {
         why = "the drawn camera '" + cameraName + "' follows nothing";

@@ -64,8 +64,8 @@ public:
     engine::SceneObject* findObject(std::string_view name) const;
     // The vehicle controller on the active object tagged "Player"; null when there is none.
     vehicle::VehicleController* drivenVehicle() const;
-    // The object that the drawn camera (enabled, highest depth) follows; null with `why` set
-    // when no camera is drawn or it follows nothing.
+    // The object that the drawn camera (enabled, highest depth) follows or circles; null with
+    // `why` set when no camera is drawn or it follows nothing.
     engine::SceneObject* cameraTarget(std::string& why) const;
 
     // Sound starts by sources on objects named `name` after the start numbered `since`

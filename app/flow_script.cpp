@@ -13,6 +13,8 @@
 #include "app/flow_harness.h"
 #include "app/flow_script_parser.h"
 #include "engine/ui/ui_widgets.h"
+#include "sdk/ads/ad_network.h"
+#include "sdk/ads/full_screen_ad.h"
 #include "vehicle/vehicle_controller.h"
 
 namespace curbside {
@@ -159,6 +161,8 @@ private:
             case K::ExpectPlayed:
             case K::ExpectNotPlayed:
                 return expectPlayed(s.name, s.kind == K::ExpectPlayed, lineNumber);
+            case K::ExpectAd:
+                return expectAd(s.name);
             case K::ExpectCameraTarget: {
                 std::string why;
                 const engine::SceneObject* target = harness_.cameraTarget(why);
@@ -218,6 +222,23 @@ private:
         if (off <= tolerance) return {};
         return "expected '" + name + "' within " + formatNumber(tolerance) + " of " + point(want) +
                ", it is at " + point(o->position()) + " (" + number(off) + " away)";
+    }
+
+    // The ad network's full-screen ad on screen now, by the format's name, or "none".
+    std::string expectAd(const std::string& kind) {
+        using Format = sdk::ads::FullScreenAd::Format;
+        static const std::pair<Format, const char*> kNames[] = {
+            {Format::Interstitial, "interstitial"},
+            {Format::Rewarded, "rewarded"},
+            {Format::RewardedInterstitial, "rewarded-interstitial"},
+            {Format::AppOpen, "app-open"}};
+        const char* shown = "none";
+        if (const auto* network = engine().system<sdk::ads::AdNetwork>())
+            if (const auto& ad = network->onScreen())
+                for (const auto& [format, name] : kNames)
+                    if (ad->format() == format) shown = name;
+        if (kind == shown) return {};
+        return "expected ad " + kind + ", on screen: " + shown;
     }
 
     // A sound counts once: each `expect played` of a name starts its count again.

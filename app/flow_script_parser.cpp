@@ -45,6 +45,7 @@ constexpr Form kForms[] = {
     {"expect played NAME", FlowStepKind::ExpectPlayed, "N"},
     {"expect not played NAME", FlowStepKind::ExpectNotPlayed, "N"},
     {"expect camera target NAME", FlowStepKind::ExpectCameraTarget, "N"},
+    {"expect ad KIND", FlowStepKind::ExpectAd, "N"},
 };
 
 // A form with its usage split into words once: the fixed words, then one per argument.

@@ -43,6 +43,7 @@ enum class FlowStepKind {
     ExpectPlayed,        // expect played NAME
     ExpectNotPlayed,     // expect not played NAME
     ExpectCameraTarget,  // expect camera target NAME
+    ExpectAd,            // expect ad KIND
 };
 
 struct FlowStep {

@@ -8,6 +8,7 @@
 #include "game/state/sound.h"
 #include "sdk/analytics/analytics_services.h"
 #include "services/ads/placement_types.h"
+#include "services/ads/promo_install.h"
 #include "services/analytics/analytics_types.h"
 #include "services/remote/remote_targets.h"
 #include "vehicle/sound_rule.h"
@@ -26,6 +27,8 @@ bool setUpGame(engine::Engine& engine, std::optional<std::string> remoteBase,
     services::installAds(engine, ads);
     services::registerAdsTypes(engine.registry());
     services::registerAdPlacementTypes(engine.registry());
+    services::installPromotion(engine);
+    services::registerPromotionTypes(engine.registry());
     sdk::analytics::installAnalytics(engine, analyticsUrl.value_or(""));
     services::registerAnalyticsTypes(engine.registry());
     vehicle::registerTypes(engine.registry());

@@ -33,8 +33,8 @@ void ChaseCamera::lateUpdate() {
     follow(static_cast<float>(time().deltaTime));
 }
 
-ChaseCamera::Framing ChaseCamera::framing() const {
-    Framing f{distance, height, lookHeight};
+ChaseCamera::Framing ChaseCamera::framing(float back) const {
+    Framing f{back, height, lookHeight};
     const auto* body = playerCar ? playerCar->getComponent<engine::BoxCollider>() : nullptr;
     if (!body) return f;
     const float longer = std::max(0.0f, body->size.z - kFramedLength);
@@ -46,19 +46,29 @@ ChaseCamera::Framing ChaseCamera::framing() const {
 }
 
 void ChaseCamera::snap() {
-    if (!playerCar) return;
-    const Framing f = framing();
+    shownDistance_ = distance;
+    engine::Vec3 position, aim;
+    if (!restingPose(position, aim)) return;
+    object().setPosition(position);
+    object().lookAt(aim);
+}
+
+bool ChaseCamera::restingPose(engine::Vec3& position, engine::Vec3& aim) const {
+    if (!playerCar) return false;
+    const Framing f = framing(distance);
     const engine::Vec3 car = playerCar->position();
     const float yaw = yawOf(playerCar->forward());
     const engine::Vec3 back = engine::quatFromEuler({0.0f, yaw, 0.0f}) * engine::kForward;
-    engine::SceneObject& self = object();
-    self.setPosition(car - back * f.back + engine::Vec3(0.0f, f.up, 0.0f));
-    self.lookAt(car + engine::Vec3(0.0f, f.look, 0.0f));
+    position = car - back * f.back + engine::Vec3(0.0f, f.up, 0.0f);
+    aim = car + engine::Vec3(0.0f, f.look, 0.0f);
+    return true;
 }
 
 void ChaseCamera::follow(float dt) {
     if (!playerCar || dt <= 0.0f) return;
-    const Framing f = framing();
+    if (shownDistance_ < 0.0f) shownDistance_ = distance;
+    shownDistance_ += (distance - shownDistance_) * std::clamp(distanceDamping * dt, 0.0f, 1.0f);
+    const Framing f = framing(shownDistance_);
     engine::SceneObject& self = object();
     const engine::Vec3 car = playerCar->position();
     const engine::Vec3 at = self.position();
@@ -79,7 +89,8 @@ void ChaseCamera::describe(engine::TypeBuilder<ChaseCamera>& type) {
         .field("height", &ChaseCamera::height)
         .field("lookHeight", &ChaseCamera::lookHeight)
         .field("heightDamping", &ChaseCamera::heightDamping)
-        .field("rotationDamping", &ChaseCamera::rotationDamping);
+        .field("rotationDamping", &ChaseCamera::rotationDamping)
+        .field("distanceDamping", &ChaseCamera::distanceDamping);
 }
 
 }  // namespace vehicle

@@ -4,6 +4,7 @@
 // then viewHook), which a game subclass overrides to change the target or the distance, and
 // then moves: its yaw and height follow the car's with damping, it stays `distance` behind
 // and looks at the car. Disabling the component stops it. A game time scale of 0 holds it.
+// A change of `distance` is eased in (`distanceDamping`), so a pull-in glides rather than jumps.
 // The numbers frame a car-sized body (`kFramedLength` long, roof at `kFramedRoof`); a longer
 // or taller body (a bus, read from its box collider) moves the camera back and up by the
 // difference, so a bus is seen whole from the same place behind it.
@@ -28,6 +29,8 @@ public:
     virtual void viewHook() {}
     // Puts the camera at its resting place behind the car at once.
     void snap();
+    // Where snap() would put the camera and the point it would look at; false without a car.
+    bool restingPose(engine::Vec3& position, engine::Vec3& aim) const;
 
     // Reflected fields and operations, under the names the scene data uses.
     static void describe(engine::TypeBuilder<ChaseCamera>& type);
@@ -38,6 +41,7 @@ public:
     float lookHeight = 1.0f;                   // aim point above the car's origin
     float heightDamping = 2.0f;                // how fast the height catches up, 1/s
     float rotationDamping = 3.0f;              // how fast the yaw catches up, 1/s
+    float distanceDamping = 2.0f;              // how fast a new distance is reached, 1/s
 
 private:
     struct Framing {
@@ -45,8 +49,10 @@ private:
         float up;    // camera height above it
         float look;  // aim point above it
     };
-    Framing framing() const;
+    Framing framing(float back) const;  // for a car `back` metres behind
     void follow(float dt);
+
+    float shownDistance_ = -1.0f;  // distance the camera keeps now, easing towards `distance`
 };
 
 }  // namespace vehicle

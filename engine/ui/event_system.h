@@ -29,6 +29,9 @@ public:
     Button* buttonAt(Vec2 screenPoint) const;
     // The slider that a press at `screenPoint` reaches, if any.
     Slider* sliderAt(Vec2 screenPoint) const;
+    // Whether a press at `screenPoint` lands on the user interface (any raycast target), so
+    // that it is not also a press on the 3D scene behind it.
+    bool pointerOverUi(Vec2 screenPoint) const { return targetAt(screenPoint) != nullptr; }
 
 private:
     void press(const PointerEvent& e);

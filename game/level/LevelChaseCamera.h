@@ -4,8 +4,9 @@
 // At set-up it takes the vehicle the level switched on (the active one tagged "Player") as its
 // target, whatever vehicle the scene data named. Swap hook: when a swap trigger has asked for it
 // (`ChangeCar::camStart`), the camera takes up the active vehicle tagged "Player" and clears the
-// request. Ground hook: when the camera looks at ground tagged "zameen", it pulls in to distance 5
-// for 5 seconds of game time and then goes back to 10; a pull-in that runs is not restarted.
+// request. Ground hook: when the camera looks at ground tagged "zameen" (beyond the followed
+// vehicle, which is always in the line of sight), it pulls in to distance 5 for 5 seconds of
+// game time and then goes back to 10; a pull-in that runs is not restarted.
 // Depends on: vehicle::ChaseCamera, ChangeCar, the physics ray cast.
 #pragma once
 

@@ -17,6 +17,8 @@
 #include "game/level/Cubelight.h"
 #include "game/level/DriverHud.h"
 #include "game/level/ExtraLevel.h"
+#include "game/level/FreeLookSwitch.h"
+#include "game/level/IntroFlight.h"
 #include "game/level/LevelChaseCamera.h"
 #include "game/level/LoseReason.h"
 #include "game/level/Minimap.h"
@@ -83,6 +85,8 @@ void registerLevelTypes(engine::Registry& registry) {
     registry.component<LevelChaseCamera>("LevelChaseCamera");
     registry.component<Camera_Orb>("Camera_Orb");
     registry.component<AnotherCamera>("AnotherCamera");
+    registry.component<IntroFlight>("IntroFlight");
+    registry.component<FreeLookSwitch>("FreeLookSwitch");
 
     registry.component<PAthFollow>("PAthFollow");
     registry.component<AICarMove>("AICarMove");

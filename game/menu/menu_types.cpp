@@ -9,6 +9,7 @@
 #include "game/menu/car_roat.h"
 #include "game/menu/game_sound.h"
 #include "game/menu/level_selection.h"
+#include "game/menu/loading_progress.h"
 #include "game/menu/options_menu.h"
 #include "game/menu/overlay_fade.h"
 #include "game/menu/page_switch.h"
@@ -24,6 +25,7 @@ void registerMenuTypes(engine::Registry& registry) {
     registry.component<PlayScreen>("PlayScreen");
     registry.component<BackAudio>("BackAudio");
     registry.component<StartSound>("StartSound");
+    registry.component<LoadingProgress>("LoadingProgress");
     registry.component<GameSound>("GameSound");
     registry.component<play>("play");
     registry.component<LevelSelection>("LevelSelection");

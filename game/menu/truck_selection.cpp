@@ -114,6 +114,17 @@ void TruckSelection::UnlockShownCar() {
     log().info("unlock video: {0} unlocked", key);
 }
 
+void TruckSelection::UnlockAllCars() {
+    for (const char* key : {keys::kSuv, keys::kPrado, keys::kRangeRover})
+        settings().setInt(key, 1);
+    // The car on the turntable, if a locked one, can be chosen at once.
+    if (activeInScene(SUV) || activeInScene(Prado) || activeInScene(RangeRover)) {
+        setActive(AdPan, false);
+        setActive(SelectBtn, true);
+    }
+    log().info("all cars unlocked");
+}
+
 void TruckSelection::describe(engine::TypeBuilder<TruckSelection>& type) {
     type.field("Jeep", &TruckSelection::Jeep)
         .field("SUV", &TruckSelection::SUV)
@@ -129,7 +140,8 @@ void TruckSelection::describe(engine::TypeBuilder<TruckSelection>& type) {
         .op("Right", &TruckSelection::Right)
         .op("BusSelect", &TruckSelection::BusSelect)
         .op("OfferUnlockVideo", &TruckSelection::OfferUnlockVideo)
-        .op("UnlockShownCar", &TruckSelection::UnlockShownCar);
+        .op("UnlockShownCar", &TruckSelection::UnlockShownCar)
+        .op("UnlockAllCars", &TruckSelection::UnlockAllCars);
 }
 
 }  // namespace game

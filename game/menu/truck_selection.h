@@ -26,6 +26,8 @@ public:
     // The reward of the unlock button's rewarded video: the shown car is unlocked for good
     // and can be chosen at once.
     void UnlockShownCar();
+    // The reward of the shop's "All cars" ladder: every car is unlocked for good.
+    void UnlockAllCars();
 
     static constexpr const char* kWatchText = "Watch Video To Unloack";  // unlock panel label
 

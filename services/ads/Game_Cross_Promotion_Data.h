@@ -2,7 +2,7 @@
 //
 // Owns: the record as the remote catalogue text names it (the field names are its keys) and the
 // kinds of picture a game carries. The weighted draw among games is Utilities'.
-// Depends on: reflection for the record's fields.
+// Depends on: reflection for the record's fields; the engine's textures (downloaded pictures).
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,10 @@
 #include <vector>
 
 #include "engine/core/reflection_fwd.h"
+
+namespace engine {
+class Texture;
+}
 
 namespace services {
 
@@ -27,12 +31,13 @@ struct OfflineAdsData {
     Cross_Promo_Ad_Type adType = Cross_Promo_Ad_Type::Icon;  // its kind
     std::string downloadingAddress;                          // image address on the web
     bool adLoaded = false;                                   // downloaded; nothing reads it
+    engine::Texture* adTexture = nullptr;  // the downloaded picture; run time only, not reflected
 
     static void describe(engine::TypeBuilder<OfflineAdsData>& type);
 };
 
 struct Game_Cross_Promotion_Data {
-    std::string gameName;                     // the game's name, also in the store referrer
+    std::string gameName;                     // the game's name; nothing reads it
     float promotionFrequency = 0.0f;          // weight in the draw, a percentage by convention
     std::string targetLink;                   // the game's package identifier in the store
     std::vector<OfflineAdsData> GameAdsData;  // its pictures

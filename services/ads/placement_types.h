@@ -1,5 +1,5 @@
-// placement_types — registration of the rewarded buttons, the ladder and the cross-promotion
-// records.
+// placement_types — registration of the per-screen ad placement and banner layout, the
+// rewarded buttons, the ladder and the cross-promotion records.
 #pragma once
 
 namespace engine {

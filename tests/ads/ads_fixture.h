@@ -55,8 +55,9 @@ protected:
     }
 
     // Loads the scene and runs its first frame; `identifier` selects test mode or not.
+    // `extra` objects join the scene after the service.
     void start(const nlohmann::json& data, const std::string& identifier = "com.curbside.game",
-               bool consent = true) {
+               bool consent = true, const nlohmann::json& extra = nlohmann::json::array()) {
         eng().app().setIdentifier(identifier);
         eng().settings().setInt("Privacy", consent ? 1 : 0);
         auto panel = [](const char* id) {
@@ -66,6 +67,14 @@ protected:
                 {"components",
                  {{{"type", "RectTransform"}, {"sizeDelta", {1, 1}}}, {{"type", "Image"}}}}};
         };
+        // The large background carries a label, switched off until a layout shows it.
+        nlohmann::json largeBackground = panel("bgLarge");
+        largeBackground["children"] = {
+            {{"id", "largeLabel"},
+             {"name", "LargeLabel"},
+             {"active", false},
+             {"components",
+              {{{"type", "RectTransform"}}, {{"type", "Text"}, {"text", "Advertisement"}}}}}};
         const nlohmann::json starter = {{"type", "AdsStarter"},
                                         {"BG_For_Small_Banner", "bgSmall"},
                                         {"BG_For_Medium_Banner", "bgMedium"},
@@ -79,9 +88,9 @@ protected:
             {"name", "AdsCanvas"},
             {"components", {{{"type", "Canvas"}, {"referenceResolution", {640, 360}}}}},
             {"children",
-             {panel("bgSmall"), panel("bgMedium"), panel("bgLarge"), panel("bgAdaptive"),
+             {panel("bgSmall"), panel("bgMedium"), largeBackground, panel("bgAdaptive"),
               panel("interAd")}}};
-        const nlohmann::json scene = {
+        nlohmann::json scene = {
             {"objects",
              {{{"id", "setup"},
                {"name", "RemoteSetup"},
@@ -90,6 +99,8 @@ protected:
                {"name", "Ads"},
                {"components", {data, starter}},
                {"children", {canvas}}}}}};
+        for (const auto& o : extra)
+            scene["objects"].push_back(o);
         ASSERT_TRUE(loadSceneJson(scene.dump()));
         ads()->setLocalClock([this] { return localNow_; });
         eng().runFrame();

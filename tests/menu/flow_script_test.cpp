@@ -27,6 +27,12 @@ protected:
         setKey(game::keys::kLevelNumber, 1);
         ASSERT_TRUE(eng().scenes().loadNow("Game"));
     }
+    void runInTestMode(const std::string& fixture) {
+        eng().app().setIdentifier("com.DefaultCompany.HelloWorld");
+        const auto r = run(fileText(fixture));
+        EXPECT_GT(r.steps, 10);
+        EXPECT_EQ(r.failures, 0) << output();
+    }
     static std::string fileText(const std::string& path) {
         std::ifstream in(path);
         std::stringstream text;
@@ -69,6 +75,15 @@ TEST_F(FlowScriptTest, TheReadmeExamplePlaysFromLaunchToALoadedLevel) {
     const auto r = run(readmeExample(0));
     EXPECT_EQ(r.failures, 0) << output();
     EXPECT_EQ(scene(), "Game");
+}
+
+// Player flows around the ads, in test mode so the local network always fills.
+TEST_F(FlowScriptTest, ThePradosUnlockVideoPlaysAndThePradoCanBeChosen) {
+    runInTestMode("tests/menu/fixtures/unlock_prado.flow");
+}
+
+TEST_F(FlowScriptTest, ALostLevelShowsTheFailedScreensAdAsTheRecordSays) {
+    runInTestMode("tests/menu/fixtures/level_lost_ad.flow");
 }
 
 TEST_F(FlowScriptTest, QuickClicksOnTheGateAndTheMenuEachCountInOneFrame) {

@@ -23,7 +23,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "scenecheck"))
 
+import ad_placement as ads  # noqa: E402
 import boundary  # noqa: E402
+import cameras  # noqa: E402
 import clips  # noqa: E402
 import fixed_starts  # noqa: E402
 import lake  # noqa: E402
@@ -38,6 +40,7 @@ import world  # noqa: E402
 
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "menugen"))
 from options_page import options_canvas  # noqa: E402
+from menugen import progress_bar  # noqa: E402
 
 REPO = os.path.normpath(os.path.join(HERE, "..", ".."))
 ASSETS = os.path.join(REPO, "assets")
@@ -76,6 +79,9 @@ def vehicle_controller():
             "leftButton": "touchLeft", "rightButton": "touchRight",
             "engineStartSound": "sndEngineStart", "engineIdleSound": "sndEngineIdle",
             "engineRunSound": "sndEngineRun", "brakeSound": "sndBrake"}
+
+
+LEVEL_CAMERA = {"type": "Camera", "fieldOfView": 60, "farClip": 1500}
 
 
 def chase_camera(target):
@@ -558,6 +564,16 @@ def canvas(oid, name, order, children, active=True):
             "components": [{"type": "Canvas", "sortOrder": order}], "children": children}
 
 
+def dim(name):
+    """A dialog's full-screen shade over the level and the HUD."""
+    return {"name": name, "components": [rect((0, 0), (1, 1)),
+                                         {"type": "Image", "color": [0, 0, 0, 0.5]}]}
+
+
+# The pause menu's wait before it loads the chosen scene (PauseSetting), filled by the bar.
+LOADING_REAL_SECONDS = 5.0
+
+
 def panel(oid, name, children, active=True, size=(640, 420), pos=(0, 0)):
     o = {"name": name, "active": active,
          "components": [rect((0.5, 0.5), (0.5, 0.5), pos, size),
@@ -625,6 +641,12 @@ def share_overlay():
                                (0, 0), (1000, 100), 44)]}
 
 
+def end_panel_ads(panel_type):
+    """An end panel's full-screen ad, a small banner above it and a medium one below."""
+    return [ads.panel_ads(panel_type),
+            ads.banner_layout([(ads.SMALL, ads.TOP), (ads.MEDIUM, ads.BOTTOM)])]
+
+
 def user_interface():
     mid = (0.5, 0.5)
     # The HUD keeps to the corners and leaves the road ahead clear: level and objective top
@@ -652,6 +674,8 @@ def user_interface():
                                           (12, 12), [0.15, 0.45, 1.0, 1])]}]},
     ])
     hud["components"] += [
+        # Banners an earlier screen left up go when the level starts.
+        ads.banner_layout([]),
         {"type": "DriverHud", "speedLabel": "speedLabel", "levelLabel": "levelLabel",
          "objectiveLabel": "objectiveLabel"},
         {"type": "Minimap", "map": "minimap", "vehicleMarker": "mapVehicle",
@@ -662,6 +686,7 @@ def user_interface():
     controls = canvas("controlsCanvas", "ControlsCanvas", 2, [
         button(None, "PauseButton", "II", (1, 1), (-280, -50), pause_op("pause"), (80, 80)),
         button("paintBtn", "PaintButton", "Paint", (1, 1), (-400, -50), paint_events, (130, 80)),
+        button(None, "LookButton", "Look", (1, 1), (-540, -50), cameras.LOOK_EVENTS, (130, 80)),
         button("nosOnBtn", "NosOnButton", "Boost", (1, 0), (-90, 260),
                [{"target": v, "type": "NosHere", "op": "NosOn"}
                 for v in list(VEHICLE_MODELS) + BUS_IDS],
@@ -672,21 +697,28 @@ def user_interface():
                (150, 70)),
     ] + [touch_button(oid, name, text, anchor, pos, size)
          for oid, name, text, anchor, pos, size in TOUCH_BUTTONS])
-    pause = canvas("pauseCanvas", "PauseCanvas", 5, [panel(None, "PausePanel", [
+    pause = canvas("pauseCanvas", "PauseCanvas", 5, [dim("PauseDim"), panel(None, "PausePanel", [
         label(None, "Title", "Paused", mid, (0, 140), (500, 70), 48),
         button(None, "ResumeButton", "Resume", mid, (0, 40), pause_op("Resume")),
         button(None, "RestartButton", "Restart", mid, (0, -50), pause_op("Restart")),
         button(None, "MenuButton", "Main Menu", mid, (0, -140), pause_op("MainMenu")),
         options_button(),
+        # Resuming closes the pause canvas: its banners go with it.
+        {"name": "PauseBannersOff", "components": [ads.banner_layout([], ads.ON_DISABLE)]},
     ], size=(640, 500))], active=False)
-    quit_ = canvas("quitCanvas", "QuitCanvas", 6, [panel(None, "QuitPanel", [
+    pause_panel = next(c for c in pause["children"] if c["name"] == "PausePanel")
+    pause_panel["components"] += [
+        ads.panel_ads(ads.PAUSE), ads.banner_layout([(ads.SMALL, ads.TOP),
+                                                     (ads.ADAPTIVE, ads.BOTTOM)])]
+    quit_ = canvas("quitCanvas", "QuitCanvas", 6, [dim("QuitDim"), panel(None, "QuitPanel", [
         label(None, "Title", "Leave the level?", mid, (0, 100), (560, 70), 44),
         button(None, "YesButton", "Yes", mid, (-150, -60), pause_op("YesBtn"), (220, 70)),
         button(None, "NoButton", "No", mid, (150, -60), pause_op("NoBtn"), (220, 70)),
     ])], active=False)
     # The end panels sit low enough that the mission's message line (which stays up over
-    # them) reads above their top edge; their buttons are the canvas's, placed in between.
-    end_size, end_pos = (640, 360), (0, -50)
+    # them) reads above their top edge, and high enough to clear the touch pedals; their
+    # next and retry buttons are the canvas's, placed on the panel's middle.
+    end_size, end_pos = (640, 340), (0, -20)
     # Each end panel starts hidden and reports its outcome when the mission shows it; shown
     # by default, both would report as the canvas comes up.
     lose_panel = panel("losPanel", "Lospanel", [
@@ -696,27 +728,31 @@ def user_interface():
         share_button("shareLoseBtn"),
     ], active=False, size=end_size, pos=end_pos)
     lose_panel["components"] += [{"type": "LoseReason", "reasonLabel": "loseReasonLabel"},
-                                 level_report(LEVEL_FAIL)]
+                                 level_report(LEVEL_FAIL)] + end_panel_ads(ads.FAIL)
     win_panel = panel("cmpltPanel", "Cmpltpanel", [
         label(None, "Title", "Level Complete", mid, (0, 130), (560, 70), 48),
         button(None, "MenuButton", "Main Menu", mid, (0, -130), pause_op("MainMenu")),
         share_button("shareWinBtn"),
     ], active=False, size=end_size, pos=end_pos)
-    win_panel["components"].append(level_report(LEVEL_COMPLETE))
+    win_panel["components"] += [level_report(LEVEL_COMPLETE)] + end_panel_ads(ads.COMPLETE)
     ending = canvas("endingCanvas", "EndingCanvas", 7, [
         win_panel,
         lose_panel,
         # The win stores the next level already, so "Next" is a plain reload.
-        button("nextBtn", "nextbtn", "Next Level", mid, (0, -50), pause_op("Restart")),
-        button("tryBtn", "trybtn", "Try Again", mid, (0, -50), pause_op("Restart")),
+        button("nextBtn", "nextbtn", "Next Level", mid, end_pos, pause_op("Restart")),
+        button("tryBtn", "trybtn", "Try Again", mid, end_pos, pause_op("Restart")),
         share_overlay(),
     ], active=False)
     ending["components"].append({"type": "ShareImage", "promos": "promos"})
+    bar, progress = progress_bar("loading", LOADING_REAL_SECONDS, real_time=True)
     loading = canvas("loadingCanvas", "LoadingCanvas", 20, [
         {"name": "Backdrop", "components": [rect((0, 0), (1, 1)),
                                             {"type": "Image", "color": [0.03, 0.04, 0.08, 1]}]},
-        label(None, "Text", "Loading...", mid, (0, 0), (600, 80), 48),
+        label("loadingText", "Text", "Loading...", mid, (0, 0), (600, 80), 48),
+        bar,
     ], active=False)
+    loading["components"] += [progress, ads.panel_ads(ads.LEVEL_LOADING),
+                              ads.banner_layout([(ads.LARGE, ads.BOTTOM)])]
     options = options_canvas("pause", 8, ["pauseCanvas"])
     return [hud, controls, pause, quit_, ending, loading, options]
 
@@ -875,6 +911,7 @@ def game_scene(levels, hf, net, basins, original):
     passenger_parts = [{"type": "Animator", "controller": "passenger"},
                        sphere_collider(PASSENGER_TRIGGER_RADIUS, (0, 1, 0), trigger=True)]
     objects = [
+        ads.ad_placement("adsPlacement"),
         {"id": "eventSystem", "name": "EventSystem",
          "components": [{"type": "EventSystem"}, {"type": "StandaloneInputModule"}]},
         {"id": "sun", "name": "Sun"},
@@ -921,9 +958,10 @@ def game_scene(levels, hf, net, basins, original):
                          "startColor": [1, 0.95, 0.5, 1], "rate": 60}]},
         {"id": "camera", "name": "Main Camera", "position": [s[0] - 12, s[1] + 6, s[2]],
          "rotation": [20, yaw, 0],
-         "components": [{"type": "Camera", "fieldOfView": 60, "farClip": 1500},
-                        {"type": "Animator", "controller": "intro"},
-                        chase_camera("jeep"), {"type": "CamScript"}]},
+         "components": [LEVEL_CAMERA, {"type": "Animator", "controller": "intro"},
+                        cameras.intro_flight(), chase_camera("jeep"), {"type": "CamScript"}]},
+        *cameras.free_look("camera", LEVEL_CAMERA),
+        cameras.close_ground(net, hf, box_collider),
         {"id": "levels", "name": "Levels", "children": level_objs + second_objs},
         {"id": "environments", "name": "Environments", "children": envs},
         {"id": "streets", "name": "Streets", "children": streets},

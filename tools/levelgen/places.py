@@ -135,6 +135,7 @@ def _far_from(p, points, gap):
 
 def city(start, top, box_collider, renderer):
     cx, cz = start[0], start[2]
+    # Streets between towers: the vehicle camera pulls in over this ground ("zameen").
     ground = {"name": "Ground", "position": [cx, top - 1.0, cz], "tag": "zameen",
               "components": [box_collider((420, 2, 420))],
               "children": [{"name": "Surface", "scale": [420, 2, 420],
@@ -204,7 +205,8 @@ def city(start, top, box_collider, renderer):
 
 def desert(start, top, box_collider, renderer):
     cx, cz = start[0], start[2]
-    ground = {"name": "Ground", "position": [cx, top - 1.0, cz], "tag": "zameen",
+    # Open sand with a long view ahead: not ground the vehicle camera pulls in over.
+    ground = {"name": "Ground", "position": [cx, top - 1.0, cz],
               "components": [box_collider((420, 2, 420))],
               "children": [{"name": "Surface", "scale": [420, 2, 420],
                             "components": [renderer("box", ["game/sand"])]},

@@ -176,6 +176,9 @@ def _pieces(street, hf):
     return out
 
 
+street_pieces = _pieces  # the same pieces, for generators that lay things along the road
+
+
 def _r(v, d=2):
     return round(v, d)
 

@@ -13,20 +13,26 @@ anchor (the centre unless said otherwise), y up.
 """
 
 import json
+import math
 import os
 import sys
 
+import promo_panels
 from options_page import options_canvas
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.join(REPO, "tools", "scenecheck"))
+sys.path.insert(0, os.path.join(REPO, "tools", "levelgen"))
 
 import clips  # noqa: E402
+from ad_placement import (EXIT, LARGE, LEVEL_LOADING, SMALL, SPLASH_LOADING, BOTTOM,  # noqa: E402
+                          TOP, ad_placement, banner_layout, panel_ads)
 
 # Keep equal to game/state/store_addresses.h (a test checks the scene against the header).
 PRIVACY_PAGE = "https://curbside.example.com/privacy"
 
 LEVEL_COUNT = 35
+LOADING_GAME_SECONDS = 6.0  # the menu's wait before the level loads (PlayScreen)
 ENV_LEVELS = 5  # levels per environment
 
 # Colours (RGBA).
@@ -132,10 +138,32 @@ def turntable(oid, spinner, pos, models, radius):
     return obj(oid, position=list(pos), children=[disc, spin])
 
 
+CAMERA_AT, CAMERA_PITCH = (0, 3.0, -10.5), 12
+MENU_BACKGROUND = [0.12, 0.15, 0.22, 1]
+
+
 def camera(background_color):
-    return obj("camera", "Main Camera", position=[0, 3.0, -10.5], rotation=[12, 0, 0],
+    return obj("camera", "Main Camera", position=list(CAMERA_AT), rotation=[CAMERA_PITCH, 0, 0],
                components=[{"type": "Camera", "fieldOfView": 50, "clearToSky": False,
                             "backgroundColor": background_color}])
+
+
+# The vehicle page's own camera, drawn over the menu's while the page is up: it circles the
+# point between the two turntables that the menu camera looks at, so it starts where the menu
+# camera stands, and the pointer swings it a little round the vehicles (a few degrees each way,
+# gently, so reaching for a button barely moves the view).
+ORBIT_DISTANCE = 10.74
+ORBIT_PIVOT = (0, round(CAMERA_AT[1] - ORBIT_DISTANCE * math.sin(math.radians(CAMERA_PITCH)), 3),
+               round(CAMERA_AT[2] + ORBIT_DISTANCE * math.cos(math.radians(CAMERA_PITCH)), 3))
+
+
+def turntable_camera():
+    orbit = {"type": "Camera_Orb", "target": "TurntablePivot", "distance": ORBIT_DISTANCE,
+             "xSpeed": 12, "ySpeed": 6, "xMinLimit": -6, "xMaxLimit": 6, "yMinLimit": 8,
+             "yMaxLimit": 16}
+    return obj("TurntableCamera", position=list(CAMERA_AT), rotation=[CAMERA_PITCH, 0, 0],
+               components=[{"type": "Camera", "fieldOfView": 50, "clearToSky": False,
+                            "backgroundColor": MENU_BACKGROUND, "depth": 1}, orbit])
 
 
 def event_system():
@@ -143,9 +171,10 @@ def event_system():
                components=[{"type": "EventSystem"}, {"type": "StandaloneInputModule"}])
 
 
-def help_texts(prefix, lines, start_y):
-    return [label(f"{prefix}{i + 1}", line, pos=(0, start_y - 40 * i), size=(900, 36), font=22,
-                  active=False, color=ACCENT) for i, line in enumerate(lines)]
+def help_texts(prefix, lines, start_y, x=0, width=900, font=22):
+    """Help lines, hidden until their "?" button shows them, in a free part of the page."""
+    return [label(f"{prefix}{i + 1}", line, pos=(x, start_y - 40 * i), size=(width, 36),
+                  font=font, active=False, color=ACCENT) for i, line in enumerate(lines)]
 
 
 # ---- start-up scene ---------------------------------------------------------------------------
@@ -168,6 +197,7 @@ def startup_scene():
         button("WithdrawBtn", "Withdraw privacy consent", (0, -170), (420, 60), color=GREY_BTN,
                font=22, events=[event("gate", "GDPRCompliance", "ConsentWithDrawn")]),
     ], color=[0, 0, 0, 0])
+    start["components"].append(panel_ads(SPLASH_LOADING))  # the splash shows no ad
     gate = obj("gate", "PrivacyGate", components=[
         {"type": "GDPRCompliance", "gdprPanel": "gdprPanel", "mainPanel": "mainPanel",
          "consentOkay": "AgreeBtn"}])
@@ -179,6 +209,7 @@ def startup_scene():
             remote_config(),
             analytics_starters(),
             ads_service(),
+            promo_panels.dealer(),
             canvas("GateCanvas", [background("GateBackground"), consent, start]),
         ]
     }
@@ -244,15 +275,22 @@ def ads_service():
                "BG_For_Large_Banner": "BG_For_Large_Banner",
                "BG_For_Adaptive_Banner": "BG_For_Adaptive_Banner",
                "InterAd": "InterAd", "canvas": "AdsCanvas",
+               # The rewarded ad is shown once per load: each closing loads the next, so a
+               # second unlock or ladder video has one to show.
+               "OnAdClosedEvent": [event("adsService", "AdsStarter", "RequestAndLoadRewardedAd")],
                "smallBannerSize": [340, 66], "mediumBannerSize": [340, 116],
                "largeBannerSize": [324, 274], "adaptiveBannerSize": [1280, 76]}
     backgrounds = [
-        panel("BG_For_Small_Banner", (0, 327), (340, 66), anchor=(0.5, 0.5)),
-        panel("BG_For_Medium_Banner", (0, 302), (344, 124)),
+        # The screens' layouts anchor each background at its banner's edge of the screen; no
+        # offset of their own, so they sit flush with the banner.
+        panel("BG_For_Small_Banner", (0, 0), (340, 66)),
+        panel("BG_For_Medium_Banner", (0, 0), (344, 124)),
         panel("BG_For_Large_Banner", (0, 0), (324, 274), children=[
-            label("LargeBannerText", "Advertisement", pos=(0, 150), size=(300, 30), font=20)]),
-        panel("BG_For_Adaptive_Banner", (0, 322), (1280, 76)),
-        panel("InterAd", (0, 0), (1280, 720), color=DARK),
+            # The layout anchors it to the edge that faces the middle of the screen, in the
+            # strip the safety margin leaves beside the banner.
+            label("LargeBannerText", "Advertisement", pos=(0, 0), size=(300, 24), font=18)]),
+        panel("BG_For_Adaptive_Banner", (0, 0), (1280, 76)),
+        promo_panels.interstitial(),
     ]
     return obj("adsService", "AdsService", components=[data, starter],
                children=[canvas("AdsCanvas", backgrounds, sort=50)])
@@ -303,8 +341,12 @@ def start_page():
                events=[menu_event("MoreGames")], color=GREY_BTN),
         button("PlayHelpBtn", "?", (580, 300), (70, 70), color=GREY_BTN,
                events=[event(MENU, "QuestionMark", "PlayText")]),
+        promo_panels.icon_strip(),
     ] + help_texts("PlayHelp", ["Play: pick a vehicle, then a level",
-                                "Free Ride: drive an environment in your colour"], -180))
+                                "Free Ride: drive a place in your colour"], 100, x=-430,
+                   width=440, font=20),
+        # Banners a level screen left up go when the menu's start page comes up.
+        extra=[banner_layout([])])
 
 
 def car_chooser():
@@ -314,7 +356,7 @@ def car_chooser():
         model("Prado", "car_prado", ["menu/car_black"], active=False),
         model("RangeRover", "car_rangerover", ["menu/car_silver"], active=False),
     ]
-    ad_panel = panel("AdPan", (-320, -200), (420, 150), active=False, children=[
+    ad_panel = panel("AdPan", (-320, -185), (420, 150), active=False, children=[
         label("Watchtext", "Watch Video To Unloack", pos=(0, 35), size=(400, 50), font=26),
         # The rewarded video's reward unlocks the car shown.
         button("WatchVideoBtn", "Unlock", (0, -35), (220, 60), color=ACCENT,
@@ -326,7 +368,7 @@ def car_chooser():
         label("CarTitle", "Cars", pos=(-300, 230), size=(400, 60), font=36),
         button("CarLeftBtn", "<", (-560, 20), (80, 100), font=44,
                events=[event("CarChooser", "TruckSelection", "left")]),
-        button("CarRightBtn", ">", (-70, 20), (80, 100), font=44,
+        button("CarRightBtn", ">", (-40, 20), (60, 100), font=44,
                events=[event("CarChooser", "TruckSelection", "Right")]),
         button("CarSelectBtn", "Select car", (-320, -215), (300, 80), color=GREEN_BTN,
                events=[event("CarChooser", "TruckSelection", "BusSelect"),
@@ -346,7 +388,7 @@ def bus_chooser():
                    active=(i == 0)) for i in range(5)]
     ui = [
         label("BusTitle", "Buses", pos=(300, 230), size=(400, 60), font=36),
-        button("BusLeftBtn", "<", (70, 20), (80, 100), font=44,
+        button("BusLeftBtn", "<", (40, 20), (60, 100), font=44,
                events=[event("BusChooser", "Bus_Selection", "left")]),
         button("BusRightBtn", ">", (560, 20), (80, 100), font=44,
                events=[event("BusChooser", "Bus_Selection", "Right")]),
@@ -366,12 +408,13 @@ def vehicle_page():
         label("VehicleTitle", "Choose your vehicle", pos=(0, 310), size=(900, 70), font=44),
         *car_chooser(),
         *bus_chooser(),
-        button("TruckBackBtn", "Back", (-540, -300), (180, 70), color=GREY_BTN,
+        button("TruckBackBtn", "Back", (-560, -300), (160, 70), color=GREY_BTN,
                events=[menu_event("TruckbackBtn")]),
         button("CarHelpBtn", "?", (580, 300), (70, 70), color=GREY_BTN,
                events=[event(MENU, "QuestionMark", "CarText")]),
+        turntable_camera(),
     ] + help_texts("CarHelp", ["Locked cars cannot be chosen for now",
-                               "Buses and cars both drive every level"], -250),
+                               "Buses and cars both drive every level"], 180),
         extra=[{"type": "CanvasOnShow"}])
 
 
@@ -402,42 +445,108 @@ def level_page():
                "lockbtn": [f"Level{n}Lock" for n in range(2, LEVEL_COUNT + 1)]}])
 
 
+LADDER_STEPS = 3  # rewarded videos for "All cars"
+
+
+def all_cars_card():
+    """Three rewarded videos, one usable at a time; the third unlocks every car."""
+    steps = []
+    for i in range(LADDER_STEPS):
+        reward = [event("ShopItem1", "DozenVideoManager", "DozenReward")]
+        if i == LADDER_STEPS - 1:
+            reward.append(event("CarChooser", "TruckSelection", "UnlockAllCars"))
+        steps.append(button(f"AllCarsVideo{i + 1}Btn", f"Video {i + 1}",
+                            (-140 + 140 * i, -90), (120, 60), color=ACCENT, font=22,
+                            interactable=(i == 0),
+                            events=[event("ShopItem1", "DozenVideoManager",
+                                          "ShowRewardedVideoAd")],
+                            extra=[{"type": "RewardedButton", "reward": reward}]))
+    card = panel("ShopItem1", (-300, 20), (460, 300), children=[
+        label("ShopItem1Title", "All cars", pos=(0, 100), size=(420, 60), font=32),
+        label("ShopItem1Note", "Watch three videos\nto unlock every car", pos=(0, 10),
+              size=(420, 90), font=22),
+    ] + steps)
+    card["components"] += [{"type": "RewardedVideoManager"},
+                           {"type": "DozenVideoManager",
+                            "rewardedVideoButtons": [f"AllCarsVideo{i + 1}Btn"
+                                                     for i in range(LADDER_STEPS)]}]
+    return card
+
+
+def no_ads_card():
+    """This build has no purchase: removing the ads only asks for a confirmation."""
+    confirm = panel("NoAdsConfirm", (0, 0), (460, 300), color=DARK, active=False, children=[
+        label("NoAdsQuestion", "Play without ads?\nThis cannot be undone.", pos=(0, 60),
+              size=(420, 100), font=26),
+        button("NoAdsYesBtn", "Yes", (-100, -80), (160, 64), color=RED_BTN,
+               events=[event("AdsPlacement", "AdsController", "RemoveAds"),
+                       event("NoAdsYesBtn", "PageSwitch", "Switch")],
+               extra=[{"type": "PageSwitch", "open": [], "close": ["NoAdsConfirm"]}]),
+        button("NoAdsNoBtn", "No", (100, -80), (160, 64), color=GREEN_BTN,
+               events=[event("NoAdsNoBtn", "PageSwitch", "Switch")],
+               extra=[{"type": "PageSwitch", "open": [], "close": ["NoAdsConfirm"]}]),
+    ])
+    return panel("ShopItem2", (300, 20), (460, 300), children=[
+        label("ShopItem2Title", "No ads", pos=(0, 100), size=(420, 60), font=32),
+        label("ShopItem2Note", "Play without banners\nand full-screen ads", pos=(0, 10),
+              size=(420, 90), font=22),
+        button("RemoveAdsBtn", "Remove ads", (0, -90), (240, 60), color=ACCENT, font=24,
+               events=[event("RemoveAdsBtn", "PageSwitch", "Switch")],
+               extra=[{"type": "PageSwitch", "open": ["NoAdsConfirm"], "close": []}]),
+        confirm,
+    ])
+
+
 def shop_page():
-    items = [panel(f"ShopItem{i + 1}", (-300 + 600 * i, 20), (460, 300), children=[
-        label(f"ShopItem{i + 1}Title", title, pos=(0, 100), size=(420, 60), font=32),
-        label(f"ShopItem{i + 1}Note", note, pos=(0, -20), size=(420, 120), font=22),
-    ]) for i, (title, note) in enumerate([
-        ("All cars", "Every car on the turntable,\nno videos needed"),
-        ("No ads", "Play without banners\nand full-screen ads")])]
     return canvas("ShopCanvas", [
         background("ShopBackground", [0.1, 0.13, 0.2, 0.95]),
         label("ShopTitle", "Shop", pos=(0, 300), size=(900, 70), font=44),
-        *items,
+        all_cars_card(),
+        no_ads_card(),
         button("ShopBackBtn", "Back", (-540, -300), (180, 70), color=GREY_BTN,
                events=[menu_event("ShopBack")]),
     ])
 
 
-def loading_page(oid, sort, enabled=True, sound=False, active=True):
+def progress_bar(oid, seconds, real_time=False):
+    """A bar under the loading text that fills over the page's wait (LoadingProgress)."""
+    fill = obj(oid + "Fill", components=[rect(size=(0, 0), anchor=(0, 0), anchor_max=(0, 1),
+                                              pivot=(0, 0.5)), image(ACCENT, raycast=False)])
+    track = obj(oid + "Bar", components=[rect((0, -70), (600, 24)),
+                                         image([0.2, 0.22, 0.28, 1], raycast=False)],
+                children=[fill])
+    progress = {"type": "LoadingProgress", "bar": oid + "Fill", "label": oid + "Text",
+                "seconds": seconds, "realTime": real_time}
+    return track, progress
+
+
+def loading_page(oid, sort, enabled=True, sound=False, active=True, seconds=None, ads=False):
     kids = [background(oid + "Background", [0.02, 0.02, 0.04, 1]),
             label(oid + "Text", "Loading...", pos=(0, 0), size=(600, 80), font=48)]
+    extra = []
+    if seconds:
+        track, progress = progress_bar(oid, seconds)
+        kids.append(track)
+        extra.append(progress)
     if sound:
         kids.append(obj("LoadingSound", components=[
             {"type": "AudioSource", "clip": "sounds/horn.wav"}, {"type": "StartSound"}]))
-    return canvas(oid, kids, sort=sort, enabled=enabled, active=active)
+    if ads:
+        extra += [panel_ads(LEVEL_LOADING), banner_layout([(LARGE, BOTTOM)])]
+    return canvas(oid, kids, sort=sort, enabled=enabled, active=active, extra=extra)
 
 
 def quit_page():
-    return canvas("QuitCanvas", [
-        background("QuitDim", DIM),
-        panel("QuitPanel", (0, 0), (640, 320), children=[
-            label("QuitQuestion", "Do you want to quit?", pos=(0, 70), size=(600, 70), font=36),
-            button("YesBtn", "Yes", (-140, -70), (220, 80), color=RED_BTN,
-                   events=[menu_event("YesBtn")]),
-            button("NoBtn", "No", (140, -70), (220, 80), color=GREEN_BTN,
-                   events=[menu_event("NoBtn")]),
-        ]),
-    ], sort=6)
+    quit_panel = panel("QuitPanel", (0, 0), (640, 320), children=[
+        label("QuitQuestion", "Do you want to quit?", pos=(0, 70), size=(600, 70), font=36),
+        button("YesBtn", "Yes", (-140, -70), (220, 80), color=RED_BTN,
+               events=[menu_event("YesBtn")]),
+        button("NoBtn", "No", (140, -70), (220, 80), color=GREEN_BTN,
+               events=[menu_event("NoBtn")]),
+    ])
+    quit_panel["components"] += [panel_ads(EXIT), banner_layout([(SMALL, TOP)])]
+    # Hidden in the scene: the menu's creation must not count as opening the exit screen.
+    return canvas("QuitCanvas", [background("QuitDim", DIM), quit_panel], sort=6, active=False)
 
 
 ENVIRONMENTS = [("City", "CityTab", 0), ("Desert", "DesertTab", 5), ("Forest", "ForestTab", 10)]
@@ -489,7 +598,9 @@ def colour_section():
                          children=kids, active=(code == 2)))
     models = [model(f"{look}Car", "car_prado", [f"menu/car_{look.lower()}"], active=(code == 2))
               for code, _, _, _, _, look in COLOURS]
-    stage = turntable("ColourTurntable", "CarRoat", (2.6, -0.2, 0), models, radius=2.4)
+    # Far enough back that the turning car stays between the colour title and the colour
+    # buttons, clear of the level rows on the left.
+    stage = turntable("ColourTurntable", "CarRoat", (6.2, 0.0, 5.5), models, radius=2.4)
     ui = [
         label("ColourTitle", "Colour", pos=(300, 190), size=(400, 50), font=32),
         button("ColourLeftBtn", "<", (40, -130), (70, 70), font=40,
@@ -540,7 +651,7 @@ def fade_overlay():
                   extra=[{"type": "BlackAnim", "blacky": "Blacky"}])
 
 
-def menu_scene():
+def menu_scene(assets):
     manager = obj(MENU, components=[
         {"type": "AudioSource", "clip": "sounds/click.wav"},
         {"type": "PlayScreen", "StartCanvas": "StartCanvas", "LevelCanvas": "LevelCanvas",
@@ -570,15 +681,18 @@ def menu_scene():
         {"name": "menu/car_brown", "color": [0.42, 0.26, 0.14, 1]},
     ] + [{"name": f"menu/bus_{i}", "color": c} for i, c in enumerate(
         [[0.95, 0.75, 0.1, 1], [0.2, 0.5, 0.8, 1], [0.8, 0.2, 0.2, 1], [0.3, 0.65, 0.35, 1],
-         [0.9, 0.9, 0.9, 1]])]
+         [0.9, 0.9, 0.9, 1]])] + promo_panels.MATERIALS
     return {
         "materials": materials,
         "objects": [
-            camera([0.12, 0.15, 0.22, 1]),
+            ad_placement(),
+            camera(MENU_BACKGROUND),
+            obj("TurntablePivot", position=list(ORBIT_PIVOT)),
             event_system(),
             manager,
             music,
             floor,
+            promo_panels.board(assets),
             start_page(),
             vehicle_page(),
             level_page(),
@@ -586,7 +700,8 @@ def menu_scene():
             environment_page(),
             options_canvas("", 6, ["StartCanvas"]),
             # Created when first shown, so its start sound marks the level starting to load.
-            loading_page("LoadingCanvas", 5, sound=True, active=False),
+            loading_page("LoadingCanvas", 5, sound=True, active=False,
+                         seconds=LOADING_GAME_SECONDS, ads=True),
             quit_page(),
             loading_page("EnvLoadingCanvas", 7, enabled=False),
             fade_overlay(),
@@ -607,7 +722,7 @@ def write(path, scene):
 def main():
     assets = sys.argv[1] if len(sys.argv) > 1 else os.path.join(REPO, "assets")
     write(os.path.join(assets, "scenes", "startup.json"), startup_scene())
-    write(os.path.join(assets, "scenes", "menu.json"), menu_scene())
+    write(os.path.join(assets, "scenes", "menu.json"), menu_scene(assets))
 
 
 if __name__ == "__main__":

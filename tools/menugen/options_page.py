@@ -15,12 +15,12 @@ BUTTON = [0.2, 0.42, 0.8, 1]
 UPPER_LEFT = 0  # Text alignment
 
 CONTROLS = {
-    "Keyboard": ["Arrows or WASD: drive", "Space: brake", "P: pause", "Esc: back",
-                 "F11: full screen"],
+    "Keyboard": ["Arrows or WASD: drive", "Space: brake", "P: pause", "C: look around",
+                 "Esc: back", "F11: full screen"],
     "Gamepad": ["Left stick: steer", "Right trigger: gas", "Left trigger: reverse",
                 "X: brake", "Start: pause", "Right stick + A: press", "B or Back: back"],
     "Touch": ["Arrows: steer", "Pedals: gas and brake", "Tap a button to press it",
-              "II: pause"],
+              "II: pause", "Look, then drag: look around"],
 }
 
 
@@ -81,4 +81,10 @@ def options_canvas(prefix, sort, back_open, back_close=()):
                            {"type": "OptionsMenu", "MusicSlider": prefix + "MusicSlider",
                             "SoundSlider": prefix + "SoundSlider",
                             "WindowModeLabel": prefix + "WindowModeLabel"}],
-            "children": [panel]}
+            # The page is a dialog: what lies under it is dimmed behind the panel.
+            "children": [{"name": prefix + "OptionsDim",
+                          "components": [{"type": "RectTransform", "anchorMin": [0, 0],
+                                          "anchorMax": [1, 1], "pivot": [0.5, 0.5],
+                                          "anchoredPosition": [0, 0], "sizeDelta": [0, 0]},
+                                         {"type": "Image", "color": [0, 0, 0, 0.55]}]},
+                         panel]}
