@@ -48,6 +48,8 @@ Vec2 SdlInputSource::toPixels(float x, float y) const {
 void SdlInputSource::releaseAll() {
     keys_.clear();
     padKeys_.clear();
+    pressedSincePoll_.clear();
+    tapped_.clear();
     // The press cannot end over its button any more: a release that does not click.
     if (mouseButton_ || padButton_) events_.push_back({0, mouse_, false, true});
     mouseButton_ = false;
@@ -65,11 +67,20 @@ void SdlInputSource::handleEvent(const SDL_Event& e) {
     const Vec2 scale = drawableSize_ / windowSize_;
     switch (e.type) {
         case SDL_KEYDOWN:
-            if (e.key.repeat == 0) keys_.insert(keyName(e.key.keysym.sym));
+            if (e.key.repeat == 0) {
+                const std::string name = keyName(e.key.keysym.sym);
+                keys_.insert(name);
+                pressedSincePoll_.insert(name);
+            }
             break;
-        case SDL_KEYUP:
-            keys_.erase(keyName(e.key.keysym.sym));
+        case SDL_KEYUP: {
+            const std::string name = keyName(e.key.keysym.sym);
+            keys_.erase(name);
+            // Released before any frame saw it down: still report it held for one frame, so
+            // getKeyDown sees the press and getKeyUp the release a frame later.
+            if (pressedSincePoll_.count(name)) tapped_.insert(name);
             break;
+        }
         case SDL_MOUSEMOTION:
             mouse_ = toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
             pointerDelta_ += Vec2(static_cast<float>(e.motion.xrel) * scale.x,
@@ -174,6 +185,9 @@ void SdlInputSource::poll(InputFrame& frame) {
 
     frame.keysHeld = keys_;
     frame.keysHeld.insert(padKeys_.begin(), padKeys_.end());
+    frame.keysHeld.insert(tapped_.begin(), tapped_.end());
+    tapped_.clear();
+    pressedSincePoll_.clear();
 
     // The right stick steers the pointer, so A can press on-screen buttons.
     const Vec2 stick{padAxis(SDL_CONTROLLER_AXIS_RIGHTX), -padAxis(SDL_CONTROLLER_AXIS_RIGHTY)};

@@ -3,6 +3,8 @@
 // The window's event pump hands every event to `handleEvent`; once per frame the engine
 // calls `poll`, which reports what is held, the raw device axes and every pointer press and
 // release since the last poll, in order (a click inside one frame is a press and a release).
+// A key pressed and released between two polls is reported held for one frame, so a quick
+// tap is never lost.
 // The named axes are made from these by the engine's axis table (assets/input_axes.json).
 //   keys      by lower-case SDL key name ("escape", "up", "w", "space", "p", "return", ...)
 //   raw axes  "gamepad left x", "gamepad left y", "gamepad right x", "gamepad right y"
@@ -56,8 +58,10 @@ private:
     void setPointerButton(bool& button, bool down);
     Vec2 toPixels(float x, float y) const;
 
-    std::unordered_set<std::string> keys_;                // keyboard keys held
-    std::unordered_set<std::string> padKeys_;             // keys held through controller buttons
+    std::unordered_set<std::string> keys_;              // keyboard keys held
+    std::unordered_set<std::string> padKeys_;           // keys held through controller buttons
+    std::unordered_set<std::string> pressedSincePoll_;  // keys that went down since the last poll
+    std::unordered_set<std::string> tapped_;            // pressed and released since the last poll
     std::map<SDL_JoystickID, SDL_GameController*> pads_;  // open controllers
     std::map<SDL_FingerID, Touch> fingers_;               // real touches by SDL finger
     std::map<SDL_FingerID, int> fingerIds_;               // our stable ids for them

@@ -14,17 +14,21 @@
 
 namespace game {
 
-std::string DriverHud::objective(bool pickUpLeft, size_t checkpointsLeft) {
+std::string DriverHud::objective(bool pickUpLeft, size_t checkpointsLeft, bool dropOffLeft) {
     if (pickUpLeft) return "Pick up the passenger";
     if (checkpointsLeft == 1) return "Drive through 1 checkpoint";
     if (checkpointsLeft > 1)
         return "Drive through " + std::to_string(checkpointsLeft) + " checkpoints";
-    return "Drop her off";
+    // Free driving has no zones at all: nothing is asked of the driver.
+    return dropOffLeft ? "Drop her off" : "Drive where you like";
 }
 
 std::string DriverHud::levelTitle(int32_t levelNumber, int32_t env, int32_t envLevel) {
     static const char* const kPlaces[] = {"City", "Desert", "Forest"};
-    if (env >= 1 && env <= 3) return std::string(kPlaces[env - 1]) + " " + std::to_string(envLevel);
+    if (env >= 1 && env <= 3) {
+        const std::string place = kPlaces[env - 1];
+        return envLevel > 0 ? place + " " + std::to_string(envLevel) : place + ": free drive";
+    }
     return "Level " + std::to_string(levelNumber);
 }
 
@@ -56,12 +60,14 @@ void DriverHud::update() {
     if (objectiveLabel) {
         const bool pickUpLeft = world().findWithTag(tags::kPickUp) != nullptr;
         const size_t checkpointsLeft = world().countWithTag(tags::kCheckpoint);
+        const bool dropOffLeft = world().findWithTag(tags::kDropOff) != nullptr;
         if (!shownObjective_ || pickUpLeft != shownPickUp_ ||
-            checkpointsLeft != shownCheckpoints_) {
+            checkpointsLeft != shownCheckpoints_ || dropOffLeft != shownDropOff_) {
             shownObjective_ = true;
             shownPickUp_ = pickUpLeft;
             shownCheckpoints_ = checkpointsLeft;
-            objectiveLabel->text = objective(pickUpLeft, checkpointsLeft);
+            shownDropOff_ = dropOffLeft;
+            objectiveLabel->text = objective(pickUpLeft, checkpointsLeft, dropOffLeft);
         }
     }
 }

@@ -27,7 +27,7 @@ public:
     static void describe(engine::TypeBuilder<DriverHud>& type);
 
     // The objective for the zones still to do; public for the tests of its wording.
-    static std::string objective(bool pickUpLeft, size_t checkpointsLeft);
+    static std::string objective(bool pickUpLeft, size_t checkpointsLeft, bool dropOffLeft);
     // "Level 7", or the environment's name and level on the environment screens.
     static std::string levelTitle(int32_t levelNumber, int32_t env, int32_t envLevel);
 
@@ -41,6 +41,7 @@ private:
     bool shownObjective_ = false;  // the objective label has been written
     bool shownPickUp_ = false;     // it names the pick-up
     size_t shownCheckpoints_ = 0;  // checkpoints it counts
+    bool shownDropOff_ = false;    // a drop-off zone was left
 };
 
 }  // namespace game

@@ -65,6 +65,15 @@ TEST_F(Hud, EnvironmentLevelsAreTitledByPlace) {
     EXPECT_EQ(game::DriverHud::levelTitle(0, 2, 5), "Desert 5");
     EXPECT_EQ(game::DriverHud::levelTitle(0, 3, 1), "Forest 1");
     EXPECT_EQ(game::DriverHud::levelTitle(4, 9, 1), "Level 4");  // an unknown place
+    EXPECT_EQ(game::DriverHud::levelTitle(0, 1, 0), "City: free drive");
+}
+
+TEST_F(Hud, FreeDrivingAsksNothingOfTheDriver) {
+    eng().settings().setInt(game::keys::kEnv, 1);
+    eng().settings().setInt(game::keys::kLevelCity, 0);
+    loadHud({});
+    EXPECT_EQ(shown("title"), "City: free drive");
+    EXPECT_EQ(shown("objective"), "Drive where you like");
 }
 
 class Map : public LevelTest {

@@ -162,6 +162,28 @@ TEST_F(WindowPlayTest, AQuickClickInsideOneFrameStillClicks) {
     EXPECT_EQ(clicks, 2) << "a touchpad double tap inside one frame is two clicks";
 }
 
+TEST_F(WindowPlayTest, AKeyTappedInsideOneFrameIsSeenDownThenUp) {
+    struct KeyWatch : Component {
+        void update() override {
+            const Input& in = engine().input();
+            downs += in.getKeyDown("p");
+            ups += in.getKeyUp("p");
+        }
+        int downs = 0;  // frames that saw "p" go down
+        int ups = 0;    // frames that saw it come up
+    };
+    auto& watch = world().createObject("Watch").addComponent<KeyWatch>();
+    step(2);
+    pushKey(SDLK_p, true);
+    pushKey(SDLK_p, false);
+    step(1);
+    EXPECT_EQ(watch.downs, 1) << "a press released before the next frame is not lost";
+    EXPECT_EQ(watch.ups, 0);
+    step(2);
+    EXPECT_EQ(watch.downs, 1);
+    EXPECT_EQ(watch.ups, 1);
+}
+
 // Drives forward on the "Vertical" axis, steers on "Horizontal", and counts checkpoints
 // passed in a label, as a level's player and mission would.
 class TestDriver : public Component {
