@@ -152,7 +152,7 @@ def lake(cx, cz, top, box_collider, renderer, engine_clip):
              "components": [box_collider((deck_len, 0.3, JETTY_WIDTH))],
              "children": [{"name": "Deck", "scale": [deck_len, 0.3, JETTY_WIDTH],
                            "components": [renderer("box", ["world/jetty"])]}]}
-    for k, x in enumerate(range(int(x0) + 4, int(JETTY_TO), 6)):
+    for x in range(int(x0) + 4, int(JETTY_TO), 6):
         for side in (-1, 1):
             jetty["children"].append(
                 {"name": "Post", "position": [_r(cx + x - (jetty["position"][0])),
