@@ -22,6 +22,13 @@ namespace engine {
 
 namespace {
 
+// The static colliders the mesh is built from: ground that a scene switches in and out leaves
+// itself out, so every variant of the scene shares one mesh.
+void navigationColliders(PhysicsWorld& physics, std::vector<Collider*>& out) {
+    physics.staticColliders(out);
+    std::erase_if(out, [](const Collider* c) { return !c->shapesNavigation; });
+}
+
 struct Soup {
     std::vector<Vec3> vertices;
     std::vector<int> triangles;
@@ -200,7 +207,7 @@ const NavMesh& NavigationSystem::mesh(int agent) {
 
 uint64_t NavigationSystem::geometryKey(int agent) {
     std::vector<Collider*> colliders;
-    physics_.staticColliders(colliders);
+    navigationColliders(physics_, colliders);
     return staticGeometryKey(colliders, agents_[clampAgent(agent)].settings);
 }
 
@@ -209,7 +216,7 @@ bool NavigationSystem::build(int agent) {
     a.dirty = false;
     const auto started = std::chrono::steady_clock::now();
     std::vector<Collider*> colliders;
-    physics_.staticColliders(colliders);
+    navigationColliders(physics_, colliders);
     // A level reloaded for another attempt has the same ground: keep the mesh it already has.
     const uint64_t key = staticGeometryKey(colliders, a.settings);
     if (a.mesh && a.mesh->ready() && key == a.builtKey) {

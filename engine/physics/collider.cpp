@@ -84,7 +84,9 @@ Vec3 lossyScale(const SceneObject& object) {
 }
 
 void Collider::describe(TypeBuilder<Collider>& type) {
-    type.field("isTrigger", &Collider::isTrigger).field("center", &Collider::center);
+    type.field("isTrigger", &Collider::isTrigger)
+        .field("center", &Collider::center)
+        .field("shapesNavigation", &Collider::shapesNavigation);
 }
 
 }  // namespace engine

@@ -62,8 +62,9 @@ public:
     // Reflected fields and operations, under the names the scene data uses.
     static void describe(TypeBuilder<Collider>& type);
 
-    bool isTrigger = false;  // reports overlaps instead of colliding
-    Vec3 center{0.0f};       // shape centre in the object's frame
+    bool isTrigger = false;        // reports overlaps instead of colliding
+    Vec3 center{0.0f};             // shape centre in the object's frame
+    bool shapesNavigation = true;  // false keeps ground that comes and goes off the nav mesh
 
 private:
     friend class PhysicsWorld;

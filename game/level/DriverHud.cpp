@@ -5,6 +5,7 @@
 
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/platform/settings_store.h"
 #include "engine/ui/ui_widgets.h"
 #include "game/scene_tags.h"
@@ -44,9 +45,12 @@ void DriverHud::start() {
 void DriverHud::update() {
     if (speedLabel) {
         float kmh = 0.0f;
-        if (engine::SceneObject* car = world().findWithTag(tags::kPlayer))
+        if (engine::SceneObject* car = world().findWithTag(tags::kPlayer)) {
             if (auto* controller = car->getComponent<vehicle::VehicleController>())
                 kmh = std::abs(controller->speed());
+            else if (auto* body = car->getComponent<engine::Rigidbody>())
+                kmh = glm::length(body->velocity()) * 3.6f;  // the boat has no controller
+        }
         const auto speed = static_cast<int32_t>(std::lround(kmh));
         if (speed != shownSpeed_) {
             shownSpeed_ = speed;

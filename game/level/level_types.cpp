@@ -38,6 +38,8 @@
 #include "game/level/loading_screen.h"
 #include "game/level/manage.h"
 #include "game/water/BoatController.h"
+#include "game/water/BoatJetty.h"
+#include "game/water/PondBasin.h"
 #include "game/water/WaterEnterEffect.h"
 #include "game/water/WaterMove.h"
 #include "game/water/WaterSurface.h"
@@ -96,6 +98,8 @@ void registerLevelTypes(engine::Registry& registry) {
     registry.component<WaterSurface>("WaterSurface");
     registry.component<WaterMove>("WaterMove");
     registry.component<WaterEnterEffect>("WaterEnterEffect");
+    registry.component<BoatJetty>("BoatJetty");
+    registry.component<PondBasin>("PondBasin");
     registerLoadingTypes(registry);
     registerWorldAndHudTypes(registry);
 }

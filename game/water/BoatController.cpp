@@ -12,6 +12,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
+#include "game/state/sound.h"
 #include "game/water/WaterSurface.h"
 #include "vehicle/touch_button.h"
 
@@ -38,7 +39,8 @@ void BoatController::start() {
     if (!sound_) sound_ = &object().addComponent<engine::AudioSource>();
     sound_->clip = engineSound;
     sound_->loop = true;
-    sound_->play();
+    // Like the cars' engines, the boat's is started only while the sound switch is on.
+    playIfSoundOn(settings(), sound_);
 }
 
 void BoatController::update() {
@@ -52,6 +54,12 @@ void BoatController::update() {
         valueOf(rightArrowUI) - valueOf(leftArrowUI) + in.getAxis("Horizontal"), -1.0f, 1.0f);
     motor = gas * kInputScale;
     steer = rudder * kInputScale;
+}
+
+void BoatController::moor() {
+    canControl = false;
+    motor = 0.0f;
+    steer = 0.0f;
 }
 
 void BoatController::onTriggerStay(engine::Collider& other) {

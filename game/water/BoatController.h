@@ -5,8 +5,9 @@
 // The boat is in the water for a step exactly when a water trigger reported it after the
 // previous step; out of it the boat is left to gravity and the body's own linear drag. The
 // roll is taken out every frame. Driven by three touch buttons (gas, left, right) and by the
-// keyboard's "Vertical" and "Horizontal" axes, like the cars; there is no reverse.
-// Depends on: Rigidbody, AudioSource, WaterSurface, vehicle::TouchButton.
+// keyboard's "Vertical" and "Horizontal" axes, like the cars; there is no reverse. Like the
+// cars' engines, its engine sound is started only while the sound switch is on.
+// Depends on: Rigidbody, AudioSource, WaterSurface, vehicle::TouchButton, the sound switch.
 #pragma once
 
 #include "engine/core/behaviour.h"
@@ -53,6 +54,9 @@ public:
     vehicle::TouchButton* gasPedalUI = nullptr;    // gas button
     vehicle::TouchButton* leftArrowUI = nullptr;   // rudder left button
     vehicle::TouchButton* rightArrowUI = nullptr;  // rudder right button
+
+    // Takes the controls away and stops the propeller and the rudder (a moored boat).
+    void moor();
 
     float motorValue() const { return motor; }
     float steerValue() const { return steer; }

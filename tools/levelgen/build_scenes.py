@@ -28,10 +28,12 @@ import boundary  # noqa: E402
 import cameras  # noqa: E402
 import clips  # noqa: E402
 import fixed_starts  # noqa: E402
+import lake  # noqa: E402
 import palette  # noqa: E402
 import places  # noqa: E402
 import promo_boards  # noqa: E402
 import roads  # noqa: E402
+import terrain  # noqa: E402
 import textures  # noqa: E402
 import town  # noqa: E402
 import traffic  # noqa: E402
@@ -153,7 +155,7 @@ MATERIALS = [
     {"name": "game/effect", "color": [1.0, 0.95, 0.5, 0.8], "unlit": True},
     {"name": "ui/panel", "color": [0.05, 0.07, 0.12, 0.85]},
     {"name": "ui/button", "color": [0.95, 0.6, 0.1, 1]},
-] + palette.WORLD_MATERIALS + places.MATERIALS + traffic.MATERIALS
+] + palette.WORLD_MATERIALS + places.MATERIALS + traffic.MATERIALS + lake.MATERIALS
 
 # ---- level table ---------------------------------------------------------------------------
 
@@ -288,17 +290,36 @@ def zone_object(hf, oid, name, tag, p, size, material, yaw=0.0):
             "children": kids}
 
 
-def water_object(hf, oid, name, tag, rect, material):
+def ford_object(hf, oid, rect):
     x, z, w, l = rect
-    # A water surface lies at the lowest ground under it, so it never floats over a slope.
+    # The volume starts at the lowest ground under it, so a vehicle anywhere in it is inside.
     low = min(hf.height(x + dx * w / 2, z + dz * l / 2)
               for dx in (-1, 0, 1) for dz in (-1, 0, 1))
-    return {"id": oid, "name": name, "tag": tag, "position": [x, round(low + 0.2, 2), z],
+    y = round(low + 0.2, 2)
+    return {"id": oid, "name": "Shallow", "tag": "watereffect", "position": [x, y, z],
             "components": [box_collider((w, 3.0, l), trigger=True)],
-            "children": zones.water_look(renderer, rect, material, tag == "water")}
+            "children": zones.ford_look(renderer, rect, "game/shallow", hf, y)}
 
 
-def level_objects(lv, hf, net):
+POND_VOLUME_HEIGHT = 4.0  # from the pond's floor to well above its banks: entering it loses
+
+
+def pond_object(oid, rect, basin, refs):
+    """A dug pond: the volume's centre at the water's top, and the cover of its hollow taken
+    away while its level plays."""
+    x, z, _w, _l = rect
+    cover, own = refs[tuple(rect)]
+    basin_parts = {"type": "PondBasin", "cover": cover}
+    if own:
+        basin_parts["ownGround"] = own
+    return {"id": oid, "name": "Pond", "tag": "water",
+            "position": [x, round(basin.water_level, 2), z],
+            "components": [box_collider((rect[2], POND_VOLUME_HEIGHT, rect[3]), trigger=True),
+                           basin_parts],
+            "children": zones.pond_look(renderer, rect, "game/water")}
+
+
+def level_objects(lv, hf, net, ponds):
     n = lv.number
     kids = []
     for k, c in enumerate(lv.checkpoints):
@@ -309,10 +330,10 @@ def level_objects(lv, hf, net):
     kids.append(zone_object(hf, f"l{n}_give", "DropOff", "cubegive", lv.dropoff,
                             DROPOFF_SIZE, "game/dropoff"))
     if lv.water:
-        kids.append(water_object(hf, f"l{n}_water", "Pond", "water", lv.water, "game/water"))
+        basin, refs = ponds
+        kids.append(pond_object(f"l{n}_water", lv.water, basin[tuple(lv.water)], refs))
     if lv.shallow:
-        kids.append(water_object(hf, f"l{n}_shallow", "Shallow", "watereffect", lv.shallow,
-                                 "game/shallow"))
+        kids.append(ford_object(hf, f"l{n}_shallow", lv.shallow))
     if lv.swap:
         sw = zone_object(hf, f"l{n}_swap", "CarSwap", "Untagged", tuple(lv.swap), 8.0,
                          "game/swap")
@@ -453,6 +474,21 @@ def arrow(height):
                           "components": [renderer("arrow", ["game/arrow"], False)]}]}
 
 
+def splashes(oid, length):
+    # Thrown up behind the rear wheels while the vehicle drives fast through a ford, where the
+    # chase camera sees the spray.
+    return {"name": "Splashes", "position": [0, -0.2, round(-length / 2 + 0.6, 2)],
+            "components": [{"type": "WaterEnterEffect", "parti": "splash", "plyi": oid}]}
+
+
+def splash_template():
+    """The splash a vehicle throws in a ford: a short burst of spray, parked out of sight."""
+    return {"id": "splash", "name": "Splash", "position": [0, -50, 0],
+            "components": [{"type": "ParticleSystem", "duration": 0.5, "lifetime": 0.7,
+                            "rate": 60, "startSpeed": 5, "startSize": 0.45, "gravity": 2.0,
+                            "startColor": [0.92, 0.97, 1.0, 0.9]}]}
+
+
 def vehicle(oid, start, yaw):
     name, mesh, paint = VEHICLE_MODELS[oid]
     # The models' material slots: paint, trim, glass, tyres; a fifth entry is paint too.
@@ -462,7 +498,8 @@ def vehicle(oid, start, yaw):
     return {"id": oid, "name": name, "template": "vehicle",
             "position": [start[0], start[1], start[2]], "rotation": [0, yaw, 0],
             "fields": {"VehicleController": {"tuning": VEHICLE_TUNINGS[mesh]}},
-            "components": components, "children": [arrow(2.6)]}
+            "components": components,
+            "children": [arrow(2.6), splashes(oid, VEHICLE_BOX[2])]}
 
 
 def bus(k, start, yaw):
@@ -474,7 +511,8 @@ def bus(k, start, yaw):
             "fields": {"VehicleController": {"kind": KIND_BUS, "tuning": VEHICLE_TUNINGS[mesh]},
                        "BoxCollider": {"size": list(box),
                                        "center": [0, round(0.5 + box[1] / 2, 3), 0]}},
-            "components": [renderer(mesh, [])], "children": [arrow(height + 1.4)]}
+            "components": [renderer(mesh, [])],
+            "children": [arrow(height + 1.4), splashes(BUS_IDS[k], length)]}
 
 
 # ---- user interface ------------------------------------------------------------------------
@@ -649,13 +687,13 @@ def user_interface():
                     {"target": "rangeRover", "type": "ClrScriptRange", "op": "clr"}]
     controls = canvas("controlsCanvas", "ControlsCanvas", 2, [
         button(None, "PauseButton", "II", (1, 1), (-280, -50), pause_op("pause"), (80, 80)),
-        button(None, "PaintButton", "Paint", (1, 1), (-400, -50), paint_events, (130, 80)),
+        button("paintBtn", "PaintButton", "Paint", (1, 1), (-400, -50), paint_events, (130, 80)),
         button(None, "LookButton", "Look", (1, 1), (-540, -50), cameras.LOOK_EVENTS, (130, 80)),
-        button(None, "NosOnButton", "Boost", (1, 0), (-90, 260),
+        button("nosOnBtn", "NosOnButton", "Boost", (1, 0), (-90, 260),
                [{"target": v, "type": "NosHere", "op": "NosOn"}
                 for v in list(VEHICLE_MODELS) + BUS_IDS],
                (150, 70)),
-        button(None, "NosOffButton", "Boost off", (1, 0), (-90, 180),
+        button("nosOffBtn", "NosOffButton", "Boost off", (1, 0), (-90, 180),
                [{"target": v, "type": "NosHere", "op": "NosOff"}
                 for v in list(VEHICLE_MODELS) + BUS_IDS],
                (150, 70)),
@@ -751,6 +789,8 @@ def environments(hf, net):
     starts = fixed_starts.ENVIRONMENT_STARTS
     city, city_cps = places.city(starts["city"][0], 1 - world.VEHICLE_CLEARANCE, box_collider,
                                  renderer)
+    lake.add_to_city(city, starts["city"][0], 1 - world.VEHICLE_CLEARANCE, FLAT_GROUND_SIZE / 2,
+                     box_collider, renderer, SOUNDS["engine"])
     desert_top = 6 - world.VEHICLE_CLEARANCE
     desert, desert_cps = places.desert(starts["desert"][0], desert_top, box_collider, renderer)
     desert["children"][-1]["children"] += promo_boards.highway_boards(  # with the decor
@@ -849,12 +889,50 @@ def zone_stops(levels):
     return out
 
 
-def game_scene(levels, hf, net):
+def dig_ponds(levels, hf):
+    """Digs every pond of the level table into the shared ground; returns the basins by rect
+    and the heights the ground had before."""
+    original = list(hf.heights)
+    basins = {}
+    for lv in levels:
+        if lv.water and tuple(lv.water) not in basins:
+            basins[tuple(lv.water)] = terrain.plan_basin(hf, tuple(lv.water))
+    # Banks first, so no pond's bank fills a neighbour's floor.
+    for b in basins.values():
+        terrain.dig(hf, b, floors=False)
+    for b in basins.values():
+        terrain.dig(hf, b, banks=False)
+    return basins, original
+
+
+def streets_and_covers(hf, net, basins, original, base, height_range):
+    """The street pieces and the pond covers; a piece that runs over a hollow belongs to the
+    cover, so it goes with it on the pond's own level."""
+    groups = zones.basin_groups(list(basins.values()))
+    covers, refs, blocks = zones.pond_covers(hf, original, groups, base, height_range, renderer)
+    streets = []
+    reach = roads.PIECE / 2
+    for o in roads.road_objects(net, hf, renderer, town.in_town):
+        x, _y, z = o["position"]
+        for cover, (bx, bz, span) in blocks:
+            if bx - reach <= x <= bx + span + reach and bz - reach <= z <= bz + span + reach:
+                c = cover["position"]
+                cover["children"].append({**o, "position": [round(x - c[0], 3),
+                                                            round(o["position"][1] - c[1], 3),
+                                                            round(z - c[2], 3)]})
+                break
+        else:
+            streets.append(o)
+    return streets, covers, refs
+
+
+def game_scene(levels, hf, net, basins, original):
     base = math.floor(min(hf.heights)) - 1.0
     height_range = math.ceil(max(hf.heights)) - base + 1.0
+    streets, covers, refs = streets_and_covers(hf, net, basins, original, base, height_range)
     level_objs, second_objs = [], []
     for lv in levels:
-        lo, so = level_objects(lv, hf, net)
+        lo, so = level_objects(lv, hf, net, (basins, refs))
         level_objs.append(lo)
         if so:
             second_objs.append(so)
@@ -908,6 +986,7 @@ def game_scene(levels, hf, net):
         {"id": "girl2", "name": "Girl2", "active": False, "position": list(g),
          "components": [renderer("figure", ["game/paint_blue", "game/skin"]),
                         *passenger_parts, {"type": "TargetAim", **seats2}]},
+        splash_template(),
         {"id": "particleWave", "name": "CheckpointBurst", "position": [0, -50, 0],
          "components": [{"type": "ParticleSystem", "duration": 1.5,
                          "startColor": [1, 0.95, 0.5, 1], "rate": 60}]},
@@ -919,8 +998,8 @@ def game_scene(levels, hf, net):
         cameras.close_ground(net, hf, box_collider),
         {"id": "levels", "name": "Levels", "children": level_objs + second_objs},
         {"id": "environments", "name": "Environments", "children": envs},
-        {"id": "streets", "name": "Streets", "children": roads.road_objects(
-            net, hf, renderer, town.in_town)},
+        {"id": "streets", "name": "Streets", "children": streets},
+        {"id": "pondCovers", "name": "PondCovers", "children": covers},
         {"id": "town", "name": "Town", "children": props},
         *moving,
         boundary.world_edge(hf)[0],
@@ -1120,15 +1199,20 @@ def main():
         print(f"world edge: FAIL {problem}")
     if failed or edge_problems:
         raise SystemExit("level table has problems; scenes not written")
-    scenes = (("game.json", game_scene(levels, hf, net)), ("loading.json", loading_scene()))
+    basins, original = dig_ponds(levels, hf)
+    print(f"ponds: {len(basins)} dug into the ground")
+    scenes = (("game.json", game_scene(levels, hf, net, basins, original)),
+              ("loading.json", loading_scene()))
     for name, scene in scenes:
         clips.check_clips(name, scene, ASSETS)
     header = level_starts_header()
     if check_only:
         return
     palette.write_textures(os.path.join(root, "assets"), net, hf)
+    # Lanes and pavements run over the ground as every level but a pond's own has it.
+    undug = terrain.HeightField(hf.x0, hf.z0, hf.size, hf.resolution, original)
     write_file(root, os.path.join("assets", "world", "streets.json"),
-               json.dumps(roads.line_data(net, hf), separators=(",", ":")) + "\n")
+               json.dumps(roads.line_data(net, undug), separators=(",", ":")) + "\n")
     for name, scene in scenes:
         write_file(root, os.path.join("assets", "scenes", name),
                    json.dumps(scene, separators=(",", ":")) + "\n")

@@ -151,3 +151,68 @@ def build(points, x0, z0, size, resolution, smoothing=0.5, blend=14.0):
                 h += t * (p.ground - h)
             heights.append(h)
     return HeightField(x0, z0, size, resolution, heights)
+
+
+class Basin:
+    """A pond dug into the ground: the square block of samples it lowered, with the ground
+    they held before, so a level without the pond can lay that ground back over it."""
+
+    def __init__(self, rect, water_level, i0, j0, n, before):
+        self.rect = rect                # x, z, width, length of the water
+        self.water_level = water_level  # height of the water's top
+        self.i0, self.j0, self.n = i0, j0, n
+        self.before = before            # n x n heights, row by row along +z
+
+    def corner(self, hf):
+        return hf.x0 + self.i0 * hf.step, hf.z0 + self.j0 * hf.step
+
+    def covers(self, hf, x, z):
+        cx, cz = self.corner(hf)
+        span = (self.n - 1) * hf.step
+        return cx <= x <= cx + span and cz <= z <= cz + span
+
+
+POND_BELOW_BANK = 0.25  # the water's top below the lowest ground round the pond
+POND_DEPTH = 1.0        # the floor below the water's top, from a few metres inside the edge
+POND_BANK = 0.4         # the least height of the bank over the water
+
+
+def plan_basin(hf, rect):
+    """The basin of a pond on the ground as it is: its water lies below the lowest ground
+    round its edge, and it takes the block of samples whose cells the digging changes."""
+    x, z, w, l = rect
+    rim = min(hf.height(x + dx * w / 2, z + dz * l / 2)
+              for dx in (-1, 0, 1) for dz in (-1, 0, 1))
+    i0 = int(math.floor((x - w / 2 - hf.x0) / hf.step))
+    j0 = int(math.floor((z - l / 2 - hf.z0) / hf.step))
+    i1 = int(math.ceil((x + w / 2 - hf.x0) / hf.step))
+    j1 = int(math.ceil((z + l / 2 - hf.z0) / hf.step))
+    # Two samples more on every side: the bank round the pond (up to one cell out) is raised
+    # where the ground falls away below the water, and the cells beyond it change with it.
+    i0, j0 = i0 - 2, j0 - 2
+    n = max(i1 - i0, j1 - j0) + 3
+    before = [hf.sample(i0 + i, j0 + j) for j in range(n) for i in range(n)]
+    return Basin(rect, rim - POND_BELOW_BANK, i0, j0, n, before)
+
+
+def dig(hf, basin, banks=True, floors=True):
+    """Lowers the samples inside the pond: the floor sinks from just under the water at the
+    edge to POND_DEPTH a few metres in. The first samples outside keep their height, or rise to
+    POND_BANK over the water where the ground falls away, so a bank holds the water on every
+    side."""
+    x, z, w, l = basin.rect
+    for j in range(basin.j0, basin.j0 + basin.n):
+        for i in range(basin.i0, basin.i0 + basin.n):
+            px, pz = hf.x0 + i * hf.step, hf.z0 + j * hf.step
+            inside = min(w / 2 - abs(px - x), l / 2 - abs(pz - z))
+            if not (0 <= i < hf.resolution and 0 <= j < hf.resolution):
+                continue
+            k = j * hf.resolution + i
+            if inside < 0:
+                if banks and inside >= -hf.step:
+                    hf.heights[k] = max(hf.heights[k], basin.water_level + POND_BANK)
+                continue
+            if not floors:
+                continue
+            floor_ = basin.water_level - 0.5 - min(inside / 3.0, 1.0) * (POND_DEPTH - 0.5)
+            hf.heights[k] = min(hf.heights[k], floor_)
