@@ -104,12 +104,10 @@ void close(Session& s) {
 
 enum class Extra { None, CrowdInView, CrowdSpread, Ads, TrafficInView };
 
-// The town's traffic switched on and the camera lifted high over the town centre, looking
-// down, so that every traffic vehicle and pedestrian of the level is in view at once.
+// The camera lifted high over the town centre, looking down, so that every traffic vehicle
+// driving on the level and every pedestrian is in view at once.
 void overlookTraffic(engine::Engine& engine) {
     engine::World& world = engine.world();
-    if (engine::SceneObject* traffic = world.findIncludingInactive("Traffic"))
-        traffic->setActive(true);
     engine::SceneObject* camera = world.find("Main Camera");
     if (!camera) return;
     if (auto* chase = camera->getComponent<game::LevelChaseCamera>()) chase->setEnabled(false);

@@ -18,6 +18,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/level/PAthFollow.h"
+#include "game/scene_tags.h"
 #include "world_test.h"
 
 namespace world_tests {
@@ -81,8 +82,12 @@ protected:
     void SetUp() override {
         WorldTest::SetUp();
         loadLevel(17);
-        // The loops are laid out in the scene but start switched off (see the generator).
-        world().findIncludingInactive("Traffic")->setActive(true);
+        // The traffic drives; the few loops kept off near this level's zones are switched
+        // back on so that the whole layout is looked at.
+        engine::SceneObject* traffic = world().find("Traffic");
+        ASSERT_NE(traffic, nullptr) << "the traffic group is switched off";
+        for (engine::SceneObject* loop : traffic->children())
+            loop->setActive(true);
         eng().runFrame();
         std::vector<game::PAthFollow*> all;
         world().findComponents(all);
@@ -140,6 +145,44 @@ TEST_F(TrafficScene, SixtyVehiclesOfSeveralModelsLoopOnLanesOfTheirOwnClearOfBui
                         << vehicles[i]->object().name() << " meets "
                         << vehicles[j]->object().name();
 }
+
+// Traffic runs on every level, except the loops that would pass the level's own zones: on
+// a numbered level no driving follower's loop comes near a zone the vehicle must reach, and
+// on a visit to an environment every loop drives.
+class TrafficOnLevel : public WorldTest, public testing::WithParamInterface<int> {};
+
+TEST_P(TrafficOnLevel, DrivesEverywhereButNearTheLevelsZones) {
+    const int level = GetParam();
+    if (level == 0) eng().settings().setInt(game::keys::kEnv, 1);
+    loadLevel(level == 0 ? 1 : level);
+    eng().runFrame();
+    const engine::SceneObject* traffic = world().find("Traffic");
+    ASSERT_NE(traffic, nullptr);
+    // The level's own zones, whether or not they are switched on yet.
+    std::vector<const engine::SceneObject*> zones;
+    if (level != 0)
+        for (const engine::SceneObject* part :
+             world().findIncludingInactive("Level" + std::to_string(level))->children())
+            for (const char* tag :
+                 {game::tags::kPickUp, game::tags::kCheckpoint, game::tags::kDropOff})
+                if (part->compareTag(tag)) zones.push_back(part);
+    EXPECT_EQ(zones.empty(), level == 0);
+    int driving = 0;
+    for (const engine::SceneObject* loop : traffic->children()) {
+        const auto* follower = loop->getComponent<game::PAthFollow>();
+        if (!follower || !loop->activeInHierarchy()) continue;
+        ++driving;
+        for (const Vec3& p : alongLoop(follower->wayPointList))
+            for (const engine::SceneObject* zone : zones)
+                ASSERT_GT(glm::distance(glm::vec2(p.x, p.z),
+                                        glm::vec2(zone->position().x, zone->position().z)),
+                          35.0f)
+                    << loop->name() << " passes " << zone->name() << " on level " << level;
+    }
+    EXPECT_GE(driving, level == 0 ? 60 : 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelsAndAVisit, TrafficOnLevel, testing::Values(0, 2, 5, 13, 30));
 
 TEST_F(TrafficScene, FortyPedestriansWalkThePavementsSwingingTheirLimbs) {
     ASSERT_GE(walkers.size(), 40u);

@@ -24,10 +24,12 @@ Rules (metres):
 - A pedestrian walks a stretch of pavement out and back, on its inner half, clear of
   junctions and other streets as the drawn pavement is; one per stretch.
 - The navigation-mesh car circles a square of NAV_SIDE in open ground off the streets.
+- A loop that comes within STAND_DOWN of a level's pick-up or drop-off zone is switched off
+  on that level (StandDownOnLevels): a follower held in or beside a zone would keep the
+  vehicle from stopping there, and its body could push a stopped one out of it.
 """
 
 import math
-import os
 
 import roads
 import town
@@ -47,9 +49,7 @@ WALK_MIN, WALK_MAX = 14.0, 40.0
 WALKERS = 60               # pedestrians at most, the first stretches found street by street
 WALK_SPEEDS = (1.2, 1.4, 1.6)
 NAV_SIDE = 36.0
-# The loops start switched off (see objects() below); TRAFFIC_ON=1 in the environment writes
-# them switched on, for trying the level autopilot against them.
-TRAFFIC_ON = bool(os.environ.get("TRAFFIC_ON"))
+STAND_DOWN = 40.0
 
 # (mesh, materials, length, width, height). Cars take the catalogue's paint slot from the
 # palette; buses keep their own colours.
@@ -343,7 +343,24 @@ def _simplify(way):
     return out
 
 
-def traffic_objects(net, hf, stops, props, renderer, box_collider, audio):
+def _near(way, point, reach):
+    """Whether the closed loop `way` passes within `reach` of the ground point (x, z)."""
+    for i, a in enumerate(way):
+        b = way[(i + 1) % len(way)]
+        ax, az = b[0] - a[0], b[2] - a[2]
+        L2 = ax * ax + az * az
+        t = 0.0 if L2 == 0 else max(0.0, min(1.0, ((point[0] - a[0]) * ax +
+                                                   (point[1] - a[2]) * az) / L2))
+        if math.hypot(a[0] + ax * t - point[0], a[2] + az * t - point[1]) < reach:
+            return True
+    return False
+
+
+def stand_down_levels(way, zone_stops):
+    return [n for n, pts in zone_stops if any(_near(way, p, STAND_DOWN) for p in pts)]
+
+
+def traffic_objects(net, hf, stops, zone_stops, props, renderer, box_collider, audio):
     objs, marks, counts = [], [], [0, 0]
     for k, (way, bus) in enumerate(loops(net, hf, stops, props)):
         kind = BUSES if bus else CARS
@@ -357,6 +374,7 @@ def traffic_objects(net, hf, stops, props, renderer, box_collider, audio):
         nxt = way[1]
         yaw = math.degrees(math.atan2(nxt[0] - start[0], nxt[2] - start[2]))
         body = (width, _r(height - 0.35), length)
+        off = stand_down_levels(way, zone_stops)
         objs.append({"id": f"traffic{k}", "name": f"Traffic{k}", "tag": "traffic",
                      "position": list(start), "rotation": [0, _r(yaw), 0],
                      "components": [
@@ -368,7 +386,8 @@ def traffic_objects(net, hf, stops, props, renderer, box_collider, audio):
                          audio("horn", 0.7),
                          {"type": "GroundFollow", "offset": roads.ROAD_LIFT},
                          {"type": "PAthFollow", "wayPointList": wp_ids, "height": SENSE_HEIGHT,
-                          "speed": BUS_SPEED if bus else CAR_SPEED, "currentWayPoint": 1}]})
+                          "speed": BUS_SPEED if bus else CAR_SPEED, "currentWayPoint": 1}] +
+                         ([{"type": "StandDownOnLevels", "levels": off}] if off else [])})
         marks += [{"id": wid, "name": f"WayPoint{i}", "position": p}
                   for i, (wid, p) in enumerate(zip(wp_ids, way))]
     # The waypoints are moved by their followers (levelled), so they sit apart from them.
@@ -528,17 +547,14 @@ def nav_car(net, hf, clear, renderer, box_collider, audio):
     return [car, {"id": "navCarPath", "name": "NavMeshCarPath", "children": marks}]
 
 
-def objects(net, hf, stops, props_objs, clear, renderer, box_collider, audio):
+def objects(net, hf, stops, zone_stops, props_objs, clear, renderer, box_collider, audio):
     """The level scene's groups: "Traffic" (the loops), "Pedestrians" and the
-    navigation-mesh car.
-
-    The traffic loops start switched off: with them running the level autopilot does not yet
-    win every level with every vehicle (it gets stuck going round followers that wait for it,
-    buses most), so not every level would be proven winnable by driving. Switching the group
-    on is all it takes once it does."""
+    navigation-mesh car. `zone_stops` lists each level's number with its pick-up and drop-off
+    points."""
     props = footprints(props_objs)
-    return [{"id": "traffic", "name": "Traffic", "active": TRAFFIC_ON,
-             "children": traffic_objects(net, hf, stops, props, renderer, box_collider, audio)},
+    return [{"id": "traffic", "name": "Traffic",
+             "children": traffic_objects(net, hf, stops, zone_stops, props, renderer,
+                                         box_collider, audio)},
             {"id": "pedestrians", "name": "Pedestrians",
              "children": pedestrian_objects(net, hf, stops, props, renderer)}] + \
         nav_car(net, hf, clear, renderer, box_collider, audio)
