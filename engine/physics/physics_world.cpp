@@ -21,6 +21,19 @@ constexpr int kStaticGroup = btBroadphaseProxy::StaticFilter;
 constexpr int kMovingGroup = btBroadphaseProxy::DefaultFilter;
 constexpr int kAll = btBroadphaseProxy::AllFilter;
 
+// A solid pair where neither side is a dynamic body (a kinematic follower on the terrain, two
+// followers passing) gets no response from the solver and no collision report, so its narrow
+// phase would be wasted work. Pairs with a trigger still run: they report entering and leaving.
+void skipPairsNobodyFeels(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                          const btDispatcherInfo& info) {
+    const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject() &&
+        a->hasContactResponse() && b->hasContactResponse())
+        return;
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
 btTransform poseOf(const Vec3& position, const Quat& rotation) {
     return btTransform(toBt(rotation), toBt(position));
 }
@@ -46,6 +59,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), bt_(std::make_uniq
     // ones can have moved on their own, and static colliders that a behaviour moves are
     // refreshed as they are synced.
     bt_->world.setForceUpdateAllAabbs(false);
+    bt_->dispatcher.setNearCallback(skipPairsNobodyFeels);
     colliders_.reserve(256);
     current_.reserve(256);
     previous_.reserve(256);
