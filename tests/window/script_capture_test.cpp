@@ -55,9 +55,9 @@ TEST_F(ScriptCaptureTest, TheLastFrameOfTheScriptIsWrittenOrTheReasonGiven) {
 }
 
 TEST_F(ScriptCaptureTest, ATerminatedScriptRunEndsAtOnce) {
-    // A script waiting a long game time in its hidden window: SIGTERM (here
-    // from `timeout` after 5 s) must end it rather than become a quit event nobody reads;
-    // `timeout` says 124 when TERM did, 137 when it had to KILL 30 s later.
+    // A script waiting a long game time in its hidden window: SIGTERM (here from `timeout`
+    // after 5 s) must end it rather than become a quit event nobody reads; `timeout` says 124
+    // when TERM did, 137 when it had to KILL 30 s later.
     std::ofstream(script()) << "wait game 100000\n";
     const std::string bin = testing_support::curbsideBinary();
     ASSERT_FALSE(bin.empty());
