@@ -1,6 +1,7 @@
 // Traffic and the boat: 1,000 path followers with the default sensing range walking loops in
 // the level scene (behaviour and ray casts against the real world's colliders), and the boat's
-// physics step. A counting allocator shows that neither allocates per frame.
+// physics step, and a whole headless level frame with the scene's own traffic. A counting
+// allocator shows that neither the followers nor the boat allocates per frame.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -15,6 +16,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "game/level/PAthFollow.h"
+#include "game/scene_tags.h"
 #include "game/state/settings_keys.h"
 #include "game/water/BoatController.h"
 #include "game/water/WaterSurface.h"
@@ -95,6 +97,21 @@ void BM_PathFollowersInTheLevel(benchmark::State& state) {
         frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
 }
 BENCHMARK(BM_PathFollowersInTheLevel)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// A whole headless frame of level 12 with the scene's own traffic, pedestrians and
+// navigation-mesh car: behaviours, ray casts and the physics step, as the autoplay runs it.
+void BM_LevelFrameWithItsTraffic(benchmark::State& state) {
+    engine::Engine eng(quietConfig());
+    levelWithFollowers(eng, 0);  // the level alone: none of the benchmark's own followers
+    if (!eng.world().findWithTag(game::tags::kTraffic)) {
+        state.SkipWithError("level set-up failed");
+        return;
+    }
+    eng.runFrames(120);  // the navigation-mesh car starts a second in
+    for (auto _ : state)
+        eng.runFrames(1);
+}
+BENCHMARK(BM_LevelFrameWithItsTraffic)->Unit(benchmark::kMicrosecond);
 
 void BM_BoatPhysicsStep(benchmark::State& state) {
     engine::Engine eng(quietConfig());
