@@ -1,5 +1,5 @@
-// bench_render — frame time of the windowed game at 1280×720: the main menu, a level, and the
-// level filled the way coming content will fill it.
+// bench_render — frame time of the windowed game at 1280×720: the main menu, a level (also at
+// 1920×1080), and the level filled the way coming content will fill it.
 //
 // Each iteration is one whole frame through the window (events, game logic, physics, drawing)
 // with glFinish, so software renderers are timed for the pixels they really produce. Run
@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -51,8 +52,13 @@ std::string& screenshotDir() {
     return dir;
 }
 
-// Opens the game in a hidden 1280×720 window on a scratch data folder and goes to `scene`.
-std::unique_ptr<Session> open(const char* scene, int levelNumber, std::string& error) {
+struct FrameSize {
+    int width = 1280, height = 720;  // pixels
+};
+
+// Opens the game in a hidden window on a scratch data folder and goes to `scene`.
+std::unique_ptr<Session> open(const char* scene, int levelNumber, FrameSize size,
+                              std::string& error) {
     auto s = std::make_unique<Session>();
     s->dataDir =
         std::filesystem::temp_directory_path() / ("curbside-bench-" + std::to_string(::getpid()));
@@ -65,8 +71,8 @@ std::unique_ptr<Session> open(const char* scene, int levelNumber, std::string& e
         return nullptr;
     }
     engine::WindowOptions o;
-    o.width = 1280;
-    o.height = 720;
+    o.width = size.width;
+    o.height = size.height;
     o.hidden = true;
     o.vsync = false;
     o.audio = false;
@@ -230,9 +236,9 @@ struct AdImages {
 };
 
 void benchScene(benchmark::State& state, const char* scene, int level, const char* shotName,
-                Extra extra = Extra::None) {
+                Extra extra = Extra::None, FrameSize size = {}) {
     std::string error;
-    auto s = open(scene, level, error);
+    auto s = open(scene, level, size, error);
     if (!s) {
         state.SkipWithError(error.c_str());
         return;
@@ -248,11 +254,22 @@ void benchScene(benchmark::State& state, const char* scene, int level, const cha
     }
     glFinish();
     engine::GlRenderer& renderer = *s->runner->renderer();
+    // Software renderers spread the drawing over threads of their own: the time all the
+    // threads spend is the work a frame costs, whatever else the machine is doing.
+    auto processSeconds = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    };
+    const double cpuBefore = processSeconds();
     for (auto _ : state) {
         if (extra == Extra::Ads) ads.change();
         s->runner->step();
         glFinish();
     }
+    state.counters["all_threads_ms"] =
+        (processSeconds() - cpuBefore) * 1e3 /
+        static_cast<double>(std::max<int64_t>(state.iterations(), 1));
     const engine::DrawList& list = renderer.drawList();
     state.counters["draw_calls"] = renderer.drawCalls();
     state.counters["drawn"] = list.stats.drawn;
@@ -275,6 +292,9 @@ void BM_MainMenuFrame(benchmark::State& state) {
 void BM_LevelFrame(benchmark::State& state) {
     benchScene(state, "Game", 1, "level.png");
 }
+void BM_LevelFrame1080p(benchmark::State& state) {
+    benchScene(state, "Game", 1, nullptr, Extra::None, {1920, 1080});
+}
 void BM_LevelCrowdInViewFrame(benchmark::State& state) {
     benchScene(state, "Game", 1, "crowd.png", Extra::CrowdInView);
 }
@@ -290,6 +310,7 @@ void BM_LevelAdsFrame(benchmark::State& state) {
 
 BENCHMARK(BM_MainMenuFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
+BENCHMARK(BM_LevelFrame1080p)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
 BENCHMARK(BM_LevelCrowdInViewFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
 BENCHMARK(BM_LevelCrowdSpreadFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
 BENCHMARK(BM_LevelTrafficInViewFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);

@@ -56,7 +56,8 @@ void GlRenderer::release() {
     meshes_.clear();
     textures_.clear();
     ui_.release();
-    meshProgram_.release();
+    for (GlProgram& p : meshPrograms_)
+        p.release();
     skyProgram_.release();
     particleProgram_.release();
     shadowProgram_.release();
@@ -65,31 +66,35 @@ void GlRenderer::release() {
 
 bool GlRenderer::init(std::string& error) {
     if (ready_) return true;
-    if (!meshProgram_.build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, error) ||
+    std::string textured = shaders::kMeshFragment;
+    textured.insert(textured.find('\n') + 1, shaders::kTexturedDefine);
+    if (!meshPrograms_[0].build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, error) ||
+        !meshPrograms_[1].build("textured mesh", shaders::kMeshVertex, textured.c_str(), error) ||
         !skyProgram_.build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error) ||
         !particleProgram_.build("particles", shaders::kParticleVertex, shaders::kParticleFragment,
                                 error) ||
         !shadowProgram_.build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error))
         return false;
-    const GlProgram& m = meshProgram_;
-    mesh_ = {m.uniform("uViewProjection"),
-             m.uniform("uShadowMatrix"),
-             m.uniform("uShadowNormalOffset"),
-             m.uniform("uTexOffset"),
-             m.uniform("uTexScale"),
-             m.uniform("uVertexColor"),
-             m.uniform("uTexture"),
-             m.uniform("uShadowMap"),
-             m.uniform("uHasTexture"),
-             m.uniform("uUnlit"),
-             m.uniform("uShadows"),
-             m.uniform("uSunDirection"),
-             m.uniform("uSunColor"),
-             m.uniform("uAmbient"),
-             m.uniform("uCameraPosition"),
-             m.uniform("uFog"),
-             m.uniform("uFogColor"),
-             m.uniform("uFogRange")};
+    for (size_t i = 0; i < meshPrograms_.size(); ++i) {
+        const GlProgram& m = meshPrograms_[i];
+        meshUniforms_[i] = {m.uniform("uViewProjection"),
+                            m.uniform("uShadowMatrix"),
+                            m.uniform("uShadowNormalOffset"),
+                            m.uniform("uTexOffset"),
+                            m.uniform("uTexScale"),
+                            m.uniform("uVertexColor"),
+                            m.uniform("uTexture"),
+                            m.uniform("uShadowMap"),
+                            m.uniform("uUnlit"),
+                            m.uniform("uShadows"),
+                            m.uniform("uSunDirection"),
+                            m.uniform("uSunColor"),
+                            m.uniform("uAmbient"),
+                            m.uniform("uCameraPosition"),
+                            m.uniform("uFog"),
+                            m.uniform("uFogColor"),
+                            m.uniform("uFogRange")};
+    }
     shadowViewProjection_ = shadowProgram_.uniform("uLightViewProjection");
     const GlProgram& s = skyProgram_;
     sky_ = {s.uniform("uInverseViewProjection"),
@@ -180,7 +185,7 @@ Camera* GlRenderer::activeCamera() const {
 }
 
 Mat4 GlRenderer::sunViewProjection(Vec3 eye, Vec3 forward, const RenderSettings& s) const {
-    const Vec3 sun = glm::length(s.sunDirection) > 0.0f ? glm::normalize(s.sunDirection) : -kUp;
+    const Vec3 sun = sunTravel(s);
     const Vec3 up = std::abs(sun.y) > 0.99f ? kForward : kUp;
     const Mat4 look = glm::lookAtLH(Vec3(0.0f), sun, up);
     const float half = std::max(s.shadowDistance, 1.0f);
@@ -224,6 +229,7 @@ void GlRenderer::render() {
         v.viewportHeight = static_cast<float>(height_);
         v.tanHalfFov = std::tan(fov * 0.5f);
         v.shadows = settings.shadows;
+        v.sunDirection = sunTravel(settings);
         if (v.shadows) v.shadowViewProjection = sunViewProjection(eyePos, eye.forward(), settings);
         builder_.build(engine_.world(), v, list_);
         uploadInstances();
@@ -311,20 +317,28 @@ void GlRenderer::drawShadowMap(const Mat4& lightViewProjection) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
-    // Both faces: thin parts and open models still cast; the offset keeps lit faces from
-    // shadowing themselves.
-    glDisable(GL_CULL_FACE);
+    // A closed mesh casts from its faces turned away from the sun: half the pixels, and the
+    // lit faces, far in front of what is stored, never shadow themselves. Open meshes cast
+    // from both faces. The offset keeps the unlit side clear of its own depth.
+    glCullFace(GL_FRONT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     shadowProgram_.use();
     glUniformMatrix4fv(shadowViewProjection_, 1, GL_FALSE, &lightViewProjection[0][0]);
     for (const DrawBatch& b : list_.shadowCasters) {
         if (const GlMesh* mesh = uploaded(b.mesh, b.lod)) {
+            if (library_.mesh(b.mesh).closed)
+                glEnable(GL_CULL_FACE);
+            else
+                glDisable(GL_CULL_FACE);
+            glFrontFace(b.mirrored ? GL_CCW : GL_CW);
             mesh->drawInstanced(instanceBuffer_, b.first * sizeof(DrawInstance),
                                 static_cast<GLsizei>(b.count));
             ++drawCalls_;
         }
     }
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -343,7 +357,7 @@ void GlRenderer::drawSky(const Mat4& viewProjection, Vec3 cameraPos, const Mater
     glUniform3fv(sky_.cameraPos, 1, &cameraPos[0]);
     glUniform3f(sky_.horizon, m.skyHorizon.r, m.skyHorizon.g, m.skyHorizon.b);
     glUniform3f(sky_.zenith, m.skyZenith.r, m.skyZenith.g, m.skyZenith.b);
-    const Vec3 sun = glm::normalize(s.sunDirection);
+    const Vec3 sun = sunTravel(s);
     glUniform3fv(sky_.sunDirection, 1, &sun[0]);
     glUniform3f(sky_.sunColor, s.sunColor.r, s.sunColor.g, s.sunColor.b);
     glBindVertexArray(skyVao_);
@@ -357,47 +371,55 @@ void GlRenderer::sceneUnloading() {
     library_.dropTerrains();
 }
 
+void GlRenderer::setFrameUniforms(const MeshUniforms& u, const Mat4& viewProjection, Vec3 cameraPos,
+                                  const Mat4* shadowMatrix) {
+    const RenderSettings& s = engine_.renderSettings();
+    glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
+    const Vec3 sun = sunTravel(s);
+    glUniform3fv(u.sunDirection, 1, &sun[0]);
+    glUniform3f(u.sunColor, s.sunColor.r, s.sunColor.g, s.sunColor.b);
+    glUniform3f(u.ambient, s.ambientColor.r, s.ambientColor.g, s.ambientColor.b);
+    glUniform3fv(u.cameraPos, 1, &cameraPos[0]);
+    glUniform1i(u.fog, s.fog ? 1 : 0);
+    glUniform3f(u.fogColor, s.fogColor.r, s.fogColor.g, s.fogColor.b);
+    glUniform2f(u.fogRange, s.fogStart, s.fogEnd);
+    glUniform1i(u.shadows, shadowMatrix ? 1 : 0);
+    if (shadowMatrix) glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, &(*shadowMatrix)[0][0]);
+    const float texel = 2.0f * s.shadowDistance / static_cast<float>(std::max(shadowSize_, 1));
+    glUniform1f(u.shadowNormalOffset, texel * 1.5f);
+    glUniform1i(u.texture, 0);
+    glUniform1i(u.shadowMap, 1);
+}
+
 void GlRenderer::drawBatches(const std::vector<DrawBatch>& batches, const Mat4& viewProjection,
                              Vec3 cameraPos, const Mat4* shadowMatrix) {
     if (batches.empty()) return;
-    const RenderSettings& s = engine_.renderSettings();
-    meshProgram_.use();
-    glUniformMatrix4fv(mesh_.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
-    const Vec3 sun = glm::length(s.sunDirection) > 0.0f ? glm::normalize(s.sunDirection) : -kUp;
-    glUniform3fv(mesh_.sunDirection, 1, &sun[0]);
-    glUniform3f(mesh_.sunColor, s.sunColor.r, s.sunColor.g, s.sunColor.b);
-    glUniform3f(mesh_.ambient, s.ambientColor.r, s.ambientColor.g, s.ambientColor.b);
-    glUniform3fv(mesh_.cameraPos, 1, &cameraPos[0]);
-    glUniform1i(mesh_.fog, s.fog ? 1 : 0);
-    glUniform3f(mesh_.fogColor, s.fogColor.r, s.fogColor.g, s.fogColor.b);
-    glUniform2f(mesh_.fogRange, s.fogStart, s.fogEnd);
-    glUniform1i(mesh_.shadows, shadowMatrix ? 1 : 0);
-    if (shadowMatrix) glUniformMatrix4fv(mesh_.shadowMatrix, 1, GL_FALSE, &(*shadowMatrix)[0][0]);
-    const float texel = 2.0f * s.shadowDistance / static_cast<float>(std::max(shadowSize_, 1));
-    glUniform1f(mesh_.shadowNormalOffset, texel * 1.5f);
-    glUniform1i(mesh_.texture, 0);
-    glUniform1i(mesh_.shadowMap, 1);
+    for (size_t i = 0; i < meshPrograms_.size(); ++i) {
+        meshPrograms_[i].use();
+        setFrameUniforms(meshUniforms_[i], viewProjection, cameraPos, shadowMatrix);
+    }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glActiveTexture(GL_TEXTURE0);
     const Material* current = nullptr;
-    bool first = true;
+    size_t program = meshPrograms_.size();  // none in use yet
     for (const DrawBatch& b : batches) {
         const GlMesh* mesh = uploaded(b.mesh, b.lod);
         if (!mesh) continue;
         const Material* m = b.material;
-        if (first || m != current) {
-            const bool textured = m && m->mainTexture;
-            glUniform1i(mesh_.hasTexture, textured ? 1 : 0);
-            if (textured) glBindTexture(GL_TEXTURE_2D, textures_.get(m->mainTexture, true));
+        const size_t wanted = m && m->mainTexture ? 1 : 0;
+        if (wanted != program || m != current) {
+            if (wanted != program) meshPrograms_[wanted].use();
+            const MeshUniforms& u = meshUniforms_[wanted];
+            if (wanted == 1) glBindTexture(GL_TEXTURE_2D, textures_.get(m->mainTexture, true));
             const Vec2 offset = m ? m->mainTextureOffset : Vec2(0.0f);
             const Vec2 scale = m ? m->mainTextureScale : Vec2(1.0f);
-            glUniform2f(mesh_.texOffset, offset.x, offset.y);
-            glUniform2f(mesh_.texScale, scale.x, scale.y);
-            glUniform1i(mesh_.unlit, m && m->unlit ? 1 : 0);
-            glUniform1i(mesh_.vertexColor, m ? 0 : 1);
+            glUniform2f(u.texOffset, offset.x, offset.y);
+            glUniform2f(u.texScale, scale.x, scale.y);
+            glUniform1i(u.unlit, m && m->unlit ? 1 : 0);
+            glUniform1i(u.vertexColor, m ? 0 : 1);
             current = m;
-            first = false;
+            program = wanted;
         }
         // The projection is left-handed, so front faces wind clockwise on screen, unless a
         // negative scale mirrors the copy.

@@ -79,12 +79,17 @@ private:
     void checkErrors(const char* where);
 
     Engine& engine_;
-    GlProgram meshProgram_, skyProgram_, particleProgram_, shadowProgram_;
-    struct {
+    struct MeshUniforms {
         GLint viewProjection, shadowMatrix, shadowNormalOffset, texOffset, texScale, vertexColor,
-            texture, shadowMap, hasTexture, unlit, shadows, sunDirection, sunColor, ambient,
-            cameraPos, fog, fogColor, fogRange;
-    } mesh_{};                         // uniform locations of the mesh program
+            texture, shadowMap, unlit, shadows, sunDirection, sunColor, ambient, cameraPos, fog,
+            fogColor, fogRange;
+    };
+    void setFrameUniforms(const MeshUniforms& u, const Mat4& viewProjection, Vec3 cameraPos,
+                          const Mat4* shadowMatrix);
+
+    std::array<GlProgram, 2> meshPrograms_;       // meshes without and with a texture
+    std::array<MeshUniforms, 2> meshUniforms_{};  // their uniform locations
+    GlProgram skyProgram_, particleProgram_, shadowProgram_;
     GLint shadowViewProjection_ = -1;  // uniform of the shadow program
     struct {
         GLint inverseViewProjection, cameraPos, horizon, zenith, sunDirection, sunColor;

@@ -56,7 +56,6 @@ in float vFade;
 in vec3 vShadow;
 uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
-uniform bool uHasTexture;
 uniform bool uUnlit;
 uniform bool uShadows;
 uniform vec3 uSunDirection;
@@ -67,8 +66,6 @@ uniform bool uFog;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 out vec4 fragColor;
-const float kDither[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0,
-                                    3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0, 5.0);
 float sunVisibility() {
     if (!uShadows) return 1.0;
     vec3 s = vShadow;
@@ -80,13 +77,18 @@ float sunVisibility() {
 }
 void main() {
     if (vFade < 1.0) {
-        // Screen-door fade: far small copies dissolve without blending or sorting.
+        // Screen-door fade: far small copies dissolve without blending or sorting. The 4 × 4
+        // ordered-dither threshold is made of the pixel position's low bits, not looked up.
         ivec2 p = ivec2(gl_FragCoord.xy) & 3;
-        if (vFade * 16.0 <= kDither[p.y * 4 + p.x] + 0.5) discard;
+        int m = p.x ^ p.y;
+        int threshold = ((m & 1) << 3) | ((p.y & 1) << 2) | (m & 2) | ((p.y >> 1) & 1);
+        if (vFade * 16.0 <= float(threshold) + 0.5) discard;
     }
     vec4 base = vColor;
+#ifdef TEXTURED
     // Textures keep their top row first, as decoded: v runs down the image.
-    if (uHasTexture) base *= texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
+    base *= texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
+#endif
     vec3 color = base.rgb;
     if (!uUnlit) {
         vec3 n = normalize(vNormal);
@@ -103,6 +105,11 @@ void main() {
     fragColor = vec4(color, base.a);
 }
 )";
+
+// Software renderers run both sides of a branch for every pixel, so the texture look-up is
+// compiled in only where a texture is drawn: this goes after the #version line of the
+// textured variant of the mesh program.
+inline constexpr const char* kTexturedDefine = "#define TEXTURED 1\n";
 
 inline constexpr const char* kShadowVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;

@@ -6,6 +6,10 @@ namespace engine {
 
 bool SdlWindow::open(const WindowOptions& options, std::string& error) {
     if (window_) return true;
+    // A hidden window belongs to a script, a capture or a benchmark, whose loop reads no window
+    // events: SDL's signal handlers would turn Ctrl+C and SIGTERM into a quit event nobody
+    // sees, so such a run keeps the default handling and ends as any command does.
+    if (options.hidden) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
         error = std::string("no display: ") + SDL_GetError();
         return false;

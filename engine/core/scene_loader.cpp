@@ -63,6 +63,13 @@ std::string keyPath(const std::vector<std::string>& keys) {
     return path.empty() ? "the top level" : path;
 }
 
+// An object's component list, read in place: value() would copy every component's fields.
+const nlohmann::json& componentsOf(const nlohmann::json& desc) {
+    static const nlohmann::json none = nlohmann::json::array();
+    const auto it = desc.find("components");
+    return it != desc.end() ? *it : none;
+}
+
 Vec3 vec3Of(const nlohmann::json& v, const char* what, const std::string& where) {
     if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() ||
         !v[2].is_number())
@@ -173,7 +180,7 @@ bool SceneLoader::readJson(const nlohmann::json& scene, const std::string& sourc
             }
             if (desc.contains("components") && !desc["components"].is_array())
                 throw LoadError(where + ": components must be a list");
-            for (const auto& cs : desc.value("components", nlohmann::json::array())) {
+            for (const auto& cs : componentsOf(desc)) {
                 if (!cs.is_object() || !cs.contains("type") || !cs["type"].is_string())
                     throw LoadError(where + ": component without a \"type\"");
                 const std::string typeName = cs["type"].get<std::string>();
@@ -196,7 +203,7 @@ bool SceneLoader::readJson(const nlohmann::json& scene, const std::string& sourc
             SceneObject& o = *created_[i];
             ctx.setScope(pending_[i].scope);
             size_t ci = 0;
-            for (const auto& cs : desc.value("components", nlohmann::json::array())) {
+            for (const auto& cs : componentsOf(desc)) {
                 Component& c = *o.components()[ci++];
                 for (auto it = cs.begin(); it != cs.end(); ++it) {
                     if (it.key() == "type" || it.key() == "enabled") continue;

@@ -1,5 +1,6 @@
 #include "engine/core/scene_manager.h"
 
+#include <malloc.h>
 #include <filesystem>
 
 #include "engine/core/engine.h"
@@ -127,16 +128,31 @@ std::shared_ptr<const nlohmann::json> SceneManager::parsed(const std::string& fi
     return scene;
 }
 
-bool SceneManager::load(int buildIndex) {
-    const SceneEntry& entry = scenes_[static_cast<size_t>(buildIndex)];
-    const std::shared_ptr<const nlohmann::json> scene = parsed(entry.file);
-    if (!scene) return false;
-    SceneLoader loader(engine_);
-    if (!loader.readJson(*scene, entry.file)) return false;
+void SceneManager::tearDownActive() {
     engine_.settings().flush();
     for (auto& listener : beforeUnload_)
         listener();
     engine_.world().unloadScene();
+    // The old scene leaves thousands of small holes in the heap; giving their pages back
+    // keeps them from adding to the new scene's peak.
+    malloc_trim(0);
+}
+
+bool SceneManager::load(int buildIndex) {
+    const SceneEntry& entry = scenes_[static_cast<size_t>(buildIndex)];
+    const std::shared_ptr<const nlohmann::json> scene = parsed(entry.file);
+    if (!scene) return false;
+    // Building a scene checks the document against the registered types and its own ids only,
+    // so a document that built once builds again: the old scene may then go first, and the
+    // two never take memory at the same time. A new document is read first, so that an error
+    // in it leaves the old scene playing.
+    ParsedFile& file = parsed_[entry.file];
+    const bool proven = file.built;
+    if (proven) tearDownActive();
+    SceneLoader loader(engine_);
+    if (!loader.readJson(*scene, entry.file)) return false;
+    file.built = true;
+    if (!proven) tearDownActive();
     activeIndex_ = buildIndex;
     activeName_ = entry.name;
     loader.commit();

@@ -57,7 +57,8 @@ public:
     const std::string& activeName() const { return activeName_; }
 
     void addLoadedListener(LoadedListener listener) { listeners_.push_back(std::move(listener)); }
-    // Told after the new scene was read, before the old one is torn down.
+    // Told before the old scene is torn down: after the new scene was read, or, for a file
+    // that has built a scene before, before it is read again.
     void addUnloadingListener(std::function<void()> listener) {
         beforeUnload_.push_back(std::move(listener));
     }
@@ -67,9 +68,11 @@ private:
         int64_t modified = 0;                         // file time when parsed
         uintmax_t size = 0;                           // file size when parsed
         std::shared_ptr<const nlohmann::json> scene;  // the parsed document
+        bool built = false;                           // a scene was built from it without error
     };
 
     bool load(int buildIndex);
+    void tearDownActive();  // settings flushed, listeners told, the old scene's objects gone
     // The parsed scene file, read again only when the file changed since the last load: a
     // level is reloaded for every attempt, and parsing is most of a reload's cost.
     std::shared_ptr<const nlohmann::json> parsed(const std::string& file);

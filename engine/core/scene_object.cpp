@@ -89,7 +89,6 @@ void SceneObject::refreshWorld() const {
         worldRotation_ = localRotation_;
     }
     worldStale_ = false;
-    inverseStale_ = true;
 }
 
 uint64_t SceneObject::poseVersion() const {
@@ -151,13 +150,11 @@ Vec3 SceneObject::transformPoint(const Vec3& local) const {
     return Vec3(localToWorld() * Vec4(local, 1.0f));
 }
 
+// Computed on demand from the cached world matrix (a 3 × 3 inverse and the translation): a
+// cached inverse would cost every object of a scene another matrix.
 Vec3 SceneObject::inverseTransformPoint(const Vec3& world) const {
     refreshWorld();
-    if (inverseStale_) {
-        worldInverse_ = glm::inverse(worldMatrix_);
-        inverseStale_ = false;
-    }
-    return Vec3(worldInverse_ * Vec4(world, 1.0f));
+    return glm::inverse(glm::mat3(worldMatrix_)) * (world - Vec3(worldMatrix_[3]));
 }
 
 Component& SceneObject::addComponent(std::unique_ptr<Component> component) {

@@ -124,7 +124,6 @@ private:
     IndexEntry tagEntry_;                                 // place in the world's tag index
     SceneObject* parent_ = nullptr;                       // null for a root
     mutable bool worldStale_ = true;                      // world cache needs a refresh
-    mutable bool inverseStale_ = true;                    // worldInverse_ needs a refresh
     Vec3 localPosition_{0.0f};                            // relative to parent
     mutable Vec3 worldPosition_{0.0f};                    // cached position()
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};          // relative to parent
@@ -133,7 +132,6 @@ private:
     uint64_t poseVersion_ = 1;                            // bumped when the pose goes stale
     std::vector<SceneObject*> children_;                  // in sibling order
     mutable Mat4 worldMatrix_{1.0f};                      // local to world
-    mutable Mat4 worldInverse_{1.0f};                     // world to local
     std::vector<std::unique_ptr<Component>> components_;  // in attach order
 };
 

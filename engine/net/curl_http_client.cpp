@@ -212,15 +212,19 @@ void CurlHttpClient::Worker::drop(Transfer& t) {
 }
 
 CurlHttpClient::CurlHttpClient(MainThreadPost post, CurlHttpConfig config)
-    : HttpClient(config.limits), worker_(std::make_unique<Worker>(std::move(post), config)) {}
+    : HttpClient(config.limits), post_(std::move(post)), config_(std::move(config)) {}
 
 CurlHttpClient::~CurlHttpClient() {
+    if (!worker_) return;
     for (auto& [id, pending] : worker_->pending)
         pending->done = nullptr;
     worker_.reset();
 }
 
 HttpClient::RequestId CurlHttpClient::send(HttpRequest request, Completion done) {
+    // The worker, libcurl and its TLS library start with the first request: a run that
+    // fetches nothing (a headless autoplay) spends neither the thread nor their memory.
+    if (!worker_) worker_ = std::make_unique<Worker>(post_, config_);
     Worker& w = *worker_;
     std::erase_if(w.pending, [](const auto& entry) { return !entry.second->done; });
     const RequestId id = w.nextId++;
@@ -235,6 +239,7 @@ HttpClient::RequestId CurlHttpClient::send(HttpRequest request, Completion done)
 }
 
 void CurlHttpClient::cancel(RequestId id) {
+    if (!worker_) return;
     Worker& w = *worker_;
     auto it = w.pending.find(id);
     if (it == w.pending.end()) return;

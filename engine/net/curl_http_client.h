@@ -1,6 +1,7 @@
 // curl_http_client — the engine's HTTP client on libcurl.
 //
-// Owns: one worker thread driving a libcurl multi handle. Requests are handed to the worker
+// Owns: one worker thread driving a libcurl multi handle, started by the first request.
+// Requests are handed to the worker
 // through a small queue and run side by side; the multi handle keeps connections and name
 // look-ups between requests, so texts from one host share a connection. Answers are posted
 // to the engine's main-thread queue. Each request carries the client's connect and total
@@ -35,7 +36,9 @@ public:
 
 private:
     struct Worker;
-    std::unique_ptr<Worker> worker_;  // the thread, the multi handle and their queue
+    MainThreadPost post_;             // answers to the main thread
+    CurlHttpConfig config_;           // handed to the worker when it starts
+    std::unique_ptr<Worker> worker_;  // the thread, the multi handle and their queue; lazy
 };
 
 // Gives `engine` a libcurl client that answers through the engine's main-thread queue.

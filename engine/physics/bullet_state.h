@@ -20,8 +20,18 @@ class Rigidbody;
 // User index on Bullet objects: what the user pointer points at.
 enum BulletOwner : int { kOwnerCollider = 1, kOwnerBody = 2 };
 
+// Bullet's default pools hold 4,096 contact manifolds and collision algorithms up front
+// (3.6 MB); a level touches a few dozen at a time, and a pool that runs dry falls back to the
+// heap, so small pools change nothing but the memory held.
+inline btDefaultCollisionConstructionInfo smallCollisionPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
 struct BulletWorld {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{smallCollisionPools()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

@@ -13,8 +13,14 @@ namespace engine {
 
 namespace {
 
-// Projected heights (pixels) below which a round mesh switches to its coarser levels.
-constexpr float kLodPixels[kMeshLodCount - 1] = {240.0f, 90.0f};
+// Projected radii (pixels) below which a mesh switches to its coarser levels.
+constexpr float kLodPixels[kMeshLodCount - 1] = {240.0f, 90.0f, 40.0f};
+
+// How far a caster's shadow may reach from it, in its own sizes: an object standing on the
+// ground throws its shadow at most its height over the sun's steepness; this allows for
+// twice its bounding radius plus a few metres of lift (an arrow over a car).
+constexpr float kShadowLift = 4.0f;      // metres above the ground a caster may float
+constexpr float kLowestSunSlope = 0.3f;  // longer shadows than a sun this low are cut short
 
 float largestScale(const Mat4& m) {
     return std::sqrt(std::max({glm::dot(Vec3(m[0]), Vec3(m[0])), glm::dot(Vec3(m[1]), Vec3(m[1])),
@@ -71,9 +77,9 @@ void DrawListBuilder::place(MeshRenderer& r, const MeshRecipe& recipe) {
     const SceneObject& o = r.object();
     const uint64_t version = o.poseVersion();
     if (c.poseVersion == version && c.placedBy == o.parent() && r.mesh != "terrain") return;
-    c.localToWorld = o.localToWorld();
-    c.bounds.centre = Vec3(c.localToWorld * Vec4(recipe.centre, 1.0f));
-    c.bounds.radius = recipe.radius * largestScale(c.localToWorld);
+    const Mat4 placement = o.localToWorld();
+    c.bounds.centre = Vec3(placement * Vec4(recipe.centre, 1.0f));
+    c.bounds.radius = recipe.radius * largestScale(placement);
     c.poseVersion = version;
     c.placedBy = o.parent();
 }
@@ -88,6 +94,7 @@ void DrawListBuilder::build(const World& world, const DrawView& view, DrawList& 
     world.findComponents<MeshRenderer>(renderers_);
     const Frustum camera(view.viewProjection);
     const Frustum sun(view.shadowViewProjection);
+    const float sunSlope = std::max(-view.sunDirection.y, kLowestSunSlope);
     const float pixelsPerUnitAtOne = view.viewportHeight / std::max(view.tanHalfFov, 1e-4f);
 
     for (MeshRenderer* r : renderers_) {
@@ -96,7 +103,7 @@ void DrawListBuilder::build(const World& world, const DrawView& view, DrawList& 
         const MeshRecipe* recipe = resolve(*r);
         if (!recipe) continue;
         place(*r, *recipe);
-        const Mat4& model = r->cache.localToWorld;
+        const Mat4 model = r->object().localToWorld();
         const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
         auto material = [&](int slot) -> const Material* {
             return slot >= 0 && static_cast<size_t>(slot) < r->materials.size()
@@ -112,7 +119,11 @@ void DrawListBuilder::build(const World& world, const DrawView& view, DrawList& 
         };
         auto look = [&](const BoundingSphere& bounds, Sight& sight) {
             sight.seen = camera.intersects(bounds);
-            sight.casts = view.shadows && r->castShadows && sun.intersects(bounds);
+            // A caster counts only while its shadow can fall where the camera looks.
+            sight.casts =
+                view.shadows && r->castShadows && sun.intersects(bounds) &&
+                camera.intersects(
+                    bounds, view.sunDirection * ((2.0f * bounds.radius + kShadowLift) / sunSlope));
             if (!sight.seen && !sight.casts) return false;
             // Size on screen picks the level of detail and fades the smallest copies out.
             sight.distance = glm::length(bounds.centre - view.eye);
@@ -120,7 +131,9 @@ void DrawListBuilder::build(const World& world, const DrawView& view, DrawList& 
                                      ? bounds.radius * pixelsPerUnitAtOne / sight.distance
                                      : view.viewportHeight * 4.0f;
             sight.fade = std::clamp((pixels - view.fadePixels) / view.fadePixels, 0.0f, 1.0f);
-            sight.lod = pixels > kLodPixels[0] ? 0 : (pixels > kLodPixels[1] ? 1 : 2);
+            sight.lod = 0;
+            while (sight.lod < kMeshLodCount - 1 && pixels <= kLodPixels[sight.lod])
+                ++sight.lod;
             return sight.fade > 0.0f;
         };
         auto add = [&](const MeshPiece& p, const Sight& sight) {

@@ -7,7 +7,8 @@
 // behind them; translucent ones come far to near. Small copies choose coarser levels of detail
 // as they shrink on screen and fade out (screen-door) before they would be a few pixels big.
 // Shadow casters are gathered from the sun's box around the camera, whether or not the camera
-// sees them. The OpenGL renderer submits the list; tests inspect it headless.
+// sees them, as long as their shadow can fall inside the camera's view. The OpenGL renderer
+// submits the list; tests inspect it headless.
 // Depends on: mesh_library, frustum, engine/core (world, components), engine/physics (terrain).
 #pragma once
 
@@ -33,6 +34,7 @@ struct DrawView {
     float fadePixels = 3.0f;          // copies this tall on screen vanish; twice as tall: solid
     bool shadows = false;             // gather shadow casters
     Mat4 shadowViewProjection{1.0f};  // the sun's box, when `shadows`
+    Vec3 sunDirection{0.0f, -1.0f, 0.0f};  // unit, the way the light travels
 };
 
 struct DrawInstance {

@@ -1,5 +1,7 @@
 #include "engine/render/frustum.h"
 
+#include <algorithm>
+
 namespace engine {
 
 Frustum::Frustum(const Mat4& m) {
@@ -18,6 +20,15 @@ Frustum::Frustum(const Mat4& m) {
 bool Frustum::intersects(const BoundingSphere& s) const {
     for (const Vec4& p : planes_)
         if (glm::dot(Vec3(p), s.centre) + p.w < -s.radius) return false;
+    return true;
+}
+
+bool Frustum::intersects(const BoundingSphere& s, Vec3 sweep) const {
+    for (const Vec4& p : planes_) {
+        const float start = glm::dot(Vec3(p), s.centre) + p.w;
+        const float end = start + glm::dot(Vec3(p), sweep);
+        if (std::max(start, end) < -s.radius) return false;
+    }
     return true;
 }
 

@@ -23,6 +23,9 @@ public:
 
     // False only when the sphere lies wholly outside one of the planes.
     bool intersects(const BoundingSphere& sphere) const;
+    // The same for the sphere swept along `sweep` (a capsule): false only when every position
+    // of the sphere on the way lies outside one plane.
+    bool intersects(const BoundingSphere& sphere, Vec3 sweep) const;
 
 private:
     std::array<Vec4, 6> planes_{};  // inward normals (xyz, unit length) and offsets (w)

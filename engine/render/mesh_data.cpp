@@ -19,10 +19,14 @@ uint32_t addVertex(MeshData& m, Vec3 p, Vec3 n, Vec2 uv) {
 
 // Adds a triangle wound so that its face normal agrees with its vertex normals; grid builders
 // then need not care about the order in which they meet the corners.
+// Triangles with two corners in one place (the poles of round shapes) cover nothing and are
+// left out.
 void addTriangle(MeshData& m, uint32_t a, uint32_t b, uint32_t c) {
     const MeshVertex& va = m.vertices[a];
     const MeshVertex& vb = m.vertices[b];
     const MeshVertex& vc = m.vertices[c];
+    if (va.position == vb.position || vb.position == vc.position || va.position == vc.position)
+        return;
     const Vec3 face = glm::cross(vb.position - va.position, vc.position - va.position);
     if (glm::dot(face, va.normal + vb.normal + vc.normal) < 0.0f) std::swap(b, c);
     m.indices.insert(m.indices.end(), {a, b, c});
@@ -208,17 +212,20 @@ MeshData makeTerrainTile(const HeightField& field, int firstX, int firstZ, int c
 
 bool makePrimitive(std::string_view name, MeshData& out, int lod) {
     lod = std::clamp(lod, 0, kMeshLodCount - 1);
-    static constexpr int kSegments[kMeshLodCount] = {20, 10, 5};
-    static constexpr int kRings[kMeshLodCount] = {12, 6, 4};
-    static constexpr int kCapsuleRings[kMeshLodCount] = {8, 4, 2};
+    // The coarsest level is for copies a few dozen pixels tall: a sphere becomes a double
+    // pyramid on six sides, a cylinder a square prism.
+    static constexpr int kSegments[kMeshLodCount] = {20, 10, 5, 4};
+    static constexpr int kRoundSegments[kMeshLodCount] = {20, 10, 5, 6};
+    static constexpr int kRings[kMeshLodCount] = {12, 6, 4, 2};
+    static constexpr int kCapsuleRings[kMeshLodCount] = {8, 4, 2, 2};
     if (name == "box")
         out = makeBox();
     else if (name == "sphere")
-        out = makeSphere(kSegments[lod], kRings[lod]);
+        out = makeSphere(kRoundSegments[lod], kRings[lod]);
     else if (name == "cylinder")
         out = makeCylinder(kSegments[lod]);
     else if (name == "capsule")
-        out = makeCapsule(kSegments[lod], kCapsuleRings[lod]);
+        out = makeCapsule(kRoundSegments[lod], kCapsuleRings[lod]);
     else if (name == "plane")
         out = makePlane();
     else if (name == "cone")
@@ -230,6 +237,10 @@ bool makePrimitive(std::string_view name, MeshData& out, int lod) {
 
 bool primitiveHasLods(std::string_view name) {
     return name == "sphere" || name == "cylinder" || name == "capsule" || name == "cone";
+}
+
+bool primitiveIsClosed(std::string_view name) {
+    return name != "plane";
 }
 
 void appendMesh(MeshData& out, const MeshData& part, const Mat4& placement, Vec4 color) {

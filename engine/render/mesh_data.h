@@ -45,14 +45,16 @@ MeshData makeTerrain(const HeightField& field);
 MeshData makeTerrainTile(const HeightField& field, int firstX, int firstZ, int cells);
 
 // Levels of detail of the round primitives: 0 is the full mesh, each further level has about
-// a quarter of the triangles. Boxes and planes look the same at every level.
-inline constexpr int kMeshLodCount = 3;
+// a third to a quarter of the triangles. Boxes and planes look the same at every level.
+inline constexpr int kMeshLodCount = 4;
 
 // A primitive by its scene name ("box", "sphere", "cylinder", "capsule", "plane", "cone") at a
 // level of detail; false for any other name.
 bool makePrimitive(std::string_view name, MeshData& out, int lod = 0);
 // Whether a primitive's levels of detail differ (round shapes) or are all the same mesh.
 bool primitiveHasLods(std::string_view name);
+// Whether a primitive encloses a volume (every one but the plane).
+bool primitiveIsClosed(std::string_view name);
 // Appends `part` placed by `placement` (normals follow), its vertex colours multiplied by
 // `color`; mirrored placements keep the triangles facing out.
 void appendMesh(MeshData& out, const MeshData& part, const Mat4& placement, Vec4 color);

@@ -36,6 +36,7 @@ const MeshRecipe* MeshLibrary::recipe(std::string_view name) {
 bool MeshLibrary::buildPrimitive(std::string_view name, MeshRecipe& out) {
     auto mesh = std::make_unique<LibraryMesh>();
     if (!makePrimitive(name, mesh->lods[0], 0)) return false;
+    mesh->closed = primitiveIsClosed(name);
     if (primitiveHasLods(name)) {
         mesh->lodCount = kMeshLodCount;
         for (int lod = 1; lod < kMeshLodCount; ++lod)
@@ -61,8 +62,9 @@ bool MeshLibrary::buildModel(std::string_view name, MeshRecipe& out) {
     std::vector<Group> groups;
     auto whole = std::make_unique<LibraryMesh>();
     bool anyTranslucent = false;
-    // The coarsest level leaves out parts too small to read at the size it is drawn (lights,
-    // handles): a part under this share of the model's size.
+    // The two coarsest levels leave out parts too small to read at the size they are drawn
+    // (lights, handles): a part under this share of the model's size, unless the model file
+    // says itself at which levels the part is drawn.
     constexpr float kSmallPartShare = 0.12f;
     auto partRadius = [](const ModelPart& p) { return 0.5f * glm::length(p.scale); };
     float modelRadius = 0.0f;
@@ -71,7 +73,8 @@ bool MeshLibrary::buildModel(std::string_view name, MeshRecipe& out) {
     for (const ModelPart& part : def->parts) {
         const bool translucent = part.color.a < 0.999f;
         anyTranslucent = anyTranslucent || translucent;
-        const bool small = partRadius(part) < kSmallPartShare * modelRadius;
+        const bool explicitLods = part.firstLod > 0 || part.lastLod < kMeshLodCount - 1;
+        const bool small = !explicitLods && partRadius(part) < kSmallPartShare * modelRadius;
         auto g = std::find_if(groups.begin(), groups.end(), [&](const Group& x) {
             return x.slot == part.slot && x.translucent == translucent;
         });
@@ -80,9 +83,13 @@ bool MeshLibrary::buildModel(std::string_view name, MeshRecipe& out) {
             g = groups.end() - 1;
         }
         const Mat4 placement = partMatrix(part);
+        const bool closed = primitiveIsClosed(part.primitive);
+        g->mesh->closed = g->mesh->closed && closed;
+        whole->closed = whole->closed && closed;
         for (int lod = 0; lod < kMeshLodCount; ++lod) {
             MeshData primitive;
-            if (small && lod == kMeshLodCount - 1) continue;
+            if ((small && lod >= kMeshLodCount - 2) || lod < part.firstLod || lod > part.lastLod)
+                continue;
             if (!makePrimitive(part.primitive, primitive, lod)) continue;
             appendMesh(g->mesh->lods[static_cast<size_t>(lod)], primitive, placement, part.color);
             appendMesh(whole->lods[static_cast<size_t>(lod)], primitive, placement, part.color);
@@ -118,6 +125,7 @@ const MeshRecipe& MeshLibrary::terrain(Handle source, const HeightField& field) 
     for (int tz = 0; tz < tilesPerSide; ++tz)
         for (int tx = 0; tx < tilesPerSide; ++tx) {
             auto mesh = std::make_unique<LibraryMesh>();
+            mesh->closed = false;
             mesh->lods[0] = makeTerrainTile(field, tx * kTerrainTileCells, tz * kTerrainTileCells,
                                             kTerrainTileCells);
             all.vertices.insert(all.vertices.end(), mesh->lods[0].vertices.begin(),

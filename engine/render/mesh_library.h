@@ -33,6 +33,7 @@ struct LibraryMesh {
     int lodCount = 1;                          // levels that differ
     Vec3 centre{0.0f};                         // of the bounds, object units
     float radius = 0.0f;                       // bounding sphere around `centre`
+    bool closed = true;                        // encloses a volume: no face seen from behind
     uint64_t version = 1;                      // bumped when the mesh is rebuilt
 };
 

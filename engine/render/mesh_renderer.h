@@ -20,7 +20,8 @@ namespace engine {
 struct MeshRecipe;
 
 // What the draw list remembers of a renderer between frames: its resolved mesh and its world
-// placement and bounds, kept until the object's pose changes. A copied renderer starts empty.
+// bounds, kept until the object's pose changes (the placement itself is the object's cached
+// world matrix). A copied renderer starts empty.
 struct MeshRendererCache {
     MeshRendererCache() = default;
     MeshRendererCache(const MeshRendererCache&) {}
@@ -29,9 +30,8 @@ struct MeshRendererCache {
     std::string meshName;                // the name `recipe` was resolved from
     const MeshRecipe* recipe = nullptr;  // null: unknown name (logged once)
     const void* resolvedBy = nullptr;    // the mesh library `recipe` belongs to
-    const void* placedBy = nullptr;      // the parent when the placement was cached
-    uint64_t poseVersion = 0;            // of the object when the placement was cached
-    Mat4 localToWorld{1.0f};             // world placement
+    const void* placedBy = nullptr;      // the parent when the bounds were cached
+    uint64_t poseVersion = 0;            // of the object when the bounds were cached
     BoundingSphere bounds;               // around the recipe's meshes, world units
 };
 

@@ -85,6 +85,18 @@ bool parseModel(const nlohmann::json& j, ModelDef& out, std::string& error) {
             }
             part.slot = p["slot"].get<int>();
         }
+        if (p.contains("lods")) {
+            const nlohmann::json& l = p["lods"];
+            if (!l.is_array() || l.size() != 2 || !l[0].is_number_integer() ||
+                !l[1].is_number_integer() || l[0].get<int>() < 0 ||
+                l[1].get<int>() < l[0].get<int>()) {
+                error = "part " + std::to_string(def.parts.size()) +
+                        ": 'lods' must be [first, last] levels, 0 <= first <= last";
+                return false;
+            }
+            part.firstLod = l[0].get<int>();
+            part.lastLod = l[1].get<int>();
+        }
         def.parts.push_back(std::move(part));
     }
     out = std::move(def);

@@ -3,7 +3,10 @@
 // A MeshRenderer whose mesh names a model draws every part of it. Each model is a file
 // `<folder>/<name>.json`, written by tools/modelgen/modelgen.py and read on first use:
 //   {"format": 1, "name": "car_suv", "parts": [{"primitive": "box", "position": [x, y, z],
-//    "rotation": [degrees], "scale": [x, y, z], "slot": 0, "color": [r, g, b, a]}, ...]}
+//    "rotation": [degrees], "scale": [x, y, z], "slot": 0, "color": [r, g, b, a],
+//    "lods": [first, last]}, ...]}
+// "lods" (optional) limits a part to those levels of detail, so a model can swap parts for
+// cheaper stand-ins far away (four wheels for two axles); without it a part is on every level.
 // A part takes the colour of the renderer's material in its slot when there is one, else its
 // own colour (slot −1 keeps it always), so a model looks right with no materials at all and
 // designers can repaint it slot by slot. Names are plain words (letters, digits, '_' and '-'),
@@ -33,6 +36,8 @@ struct ModelPart {
     Vec3 scale{1.0f};       // of the unit primitive
     int slot = 0;           // material slot of the renderer that may recolour it
     Vec4 color{1.0f};       // colour when that slot holds no material
+    int firstLod = 0;       // first level of detail the part is drawn at
+    int lastLod = 99;       // last one (inclusive)
 };
 
 struct ModelDef {

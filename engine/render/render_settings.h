@@ -22,4 +22,9 @@ struct RenderSettings {
     float fogEnd = 700.0f;                        // distance of full fog
 };
 
+// The unit direction the sunlight travels; straight down when none is set.
+inline Vec3 sunTravel(const RenderSettings& s) {
+    return glm::length(s.sunDirection) > 0.0f ? glm::normalize(s.sunDirection) : -kUp;
+}
+
 }  // namespace engine

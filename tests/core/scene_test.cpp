@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "engine/ui/ui_widgets.h"
 #include "support/engine_fixture.h"
@@ -33,6 +34,14 @@ class Pointer : public Behaviour {
 public:
     SceneObject* target = nullptr;
     int32_t count = 0;
+};
+
+// Counts the objects alive when a copy of it wakes and when it goes.
+class Census : public Behaviour {
+public:
+    static inline std::vector<size_t> atAwake, atDestroy;
+    void awake() override { atAwake.push_back(world().objectCount()); }
+    void onDestroy() override { atDestroy.push_back(world().objectCount()); }
 };
 
 class SceneTest : public testing_support::EngineTest {
@@ -150,6 +159,24 @@ TEST_F(SceneTest, AChangedSceneFileIsReadAgainOnTheNextLoad) {
     EXPECT_FALSE(eng().scenes().loadNow("Changing"));
     EXPECT_TRUE(logs().contains("not valid JSON"));
     EXPECT_NE(world().find("After, longer"), nullptr) << "the running scene stays";
+}
+
+TEST_F(SceneTest, ALevelLoadedAgainNeverSharesTheWorldWithItsOldCopy) {
+    const std::filesystem::path file = std::filesystem::path(dataDir()) / "again.json";
+    const std::string relative =
+        std::filesystem::relative(file, eng().assets().assetDir()).string();
+    eng().scenes().addScene("Again", relative);
+    eng().registry().component<Census>("Census");
+    std::ofstream(file) << R"({"objects": [{"name": "A", "components": [{"type": "Census"}]},
+                                          {"name": "B"}, {"name": "C"}]})";
+    Census::atAwake.clear();
+    Census::atDestroy.clear();
+    ASSERT_TRUE(eng().scenes().loadNow("Again"));
+    ASSERT_TRUE(eng().scenes().loadNow("Again"));  // the file built once: the old copy goes first
+    ASSERT_EQ(Census::atAwake.size(), 2u);
+    ASSERT_EQ(Census::atDestroy.size(), 1u);
+    EXPECT_LE(Census::atDestroy[0], Census::atAwake[0]) << "the new copy was there already";
+    EXPECT_EQ(world().objectCount(), Census::atAwake[0]);
 }
 
 TEST_F(SceneTest, EventListCallsInOrderAndSkipsMissingTargets) {

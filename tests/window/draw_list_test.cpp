@@ -111,7 +111,10 @@ TEST_F(DrawListTest, TranslucentCopiesComeFarToNearAndCastNoShadow) {
         add("box", {0.0f, 0.0f, z}, &glass);
     add("box", {0.0f, 0.0f, 15.0f}).castShadows = false;
     add("box", {0.0f, 0.0f, 25.0f});
-    add("box", {0.0f, 0.0f, -20.0f});  // behind the camera, yet under the sun's box
+    // Both under the sun's box: the one above the view throws its shadow into it, the one
+    // behind the camera throws it where nobody looks.
+    add("box", {0.0f, 13.0f, 20.0f});
+    add("box", {0.0f, 0.0f, -20.0f});
 
     const DrawList& l = build();
     std::vector<float> order;
@@ -123,7 +126,7 @@ TEST_F(DrawListTest, TranslucentCopiesComeFarToNearAndCastNoShadow) {
     for (const DrawBatch& b : l.shadowCasters)
         for (uint32_t i = 0; i < b.count; ++i)
             casters.push_back(l.instances[b.first + i].model[3].z);
-    EXPECT_THAT(casters, testing::UnorderedElementsAre(25.0f, -20.0f));
+    EXPECT_THAT(casters, testing::UnorderedElementsAre(25.0f, 20.0f));
     EXPECT_EQ(instancesIn(l.opaque), 2);
 }
 
@@ -134,11 +137,8 @@ TEST_F(DrawListTest, SmallCopiesCoarsenWithDistanceThenFadeOut) {
         bool partial;  // fading
     };
     // A sphere of diameter 1 in a view 720 pixels high is 623/distance pixels across.
-    const Case cases[] = {{2.0f, 0, false},
-                          {6.0f, 1, false},
-                          {50.0f, 2, false},
-                          {150.0f, 2, true},
-                          {300.0f, -1, false}};
+    const Case cases[] = {{2.0f, 0, false},  {6.0f, 1, false},  {12.0f, 2, false},
+                          {50.0f, 3, false}, {150.0f, 3, true}, {300.0f, -1, false}};
     for (const Case& c : cases) {
         world().unloadScene();
         add("sphere", {0.0f, 0.0f, c.distance});

@@ -12,6 +12,7 @@
 
 #include "engine/platform/asset_locator.h"
 #include "engine/render/mesh_data.h"
+#include "engine/render/mesh_library.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/model_catalog.h"
 #include "engine/render/particle_field.h"
@@ -124,6 +125,21 @@ TEST_F(ModelFiles, VehiclesStandOnTheGroundFacingForward) {
     }
 }
 
+TEST_F(ModelFiles, FarVehiclesKeepTheirOutlineWithFewerTriangles) {
+    MeshLibrary library(&catalog_);
+    for (const char* n : {"car_jeep", "car_prado", "bus_3"}) {
+        const MeshRecipe* recipe = library.recipe(n);
+        ASSERT_NE(recipe, nullptr) << n;
+        const LibraryMesh& whole = library.mesh(recipe->whole.mesh);
+        const MeshData& near = whole.lods[kMeshLodCount - 2];
+        const MeshData& far = whole.lods[kMeshLodCount - 1];
+        EXPECT_LE(far.indices.size() * 2, near.indices.size()) << n;
+        // The same box on the ground: wheels became axles, nothing floats or shrinks.
+        EXPECT_LT(glm::length(far.boundsMin - near.boundsMin), 0.25f) << n;
+        EXPECT_LT(glm::length(far.boundsMax - near.boundsMax), 0.25f) << n;
+    }
+}
+
 TEST(ModelFileFormat, RefusesWhatDoesNotFitAndNamesThatLeaveTheFolder) {
     struct Case {
         const char* what;
@@ -140,6 +156,10 @@ TEST(ModelFileFormat, RefusesWhatDoesNotFitAndNamesThatLeaveTheFolder) {
         {"text for a number",
          R"({"format": 1, "parts": [{"primitive": "box", "color": [1, "red", 0, 1]}]})", "color"},
         {"slot below -1", R"({"format": 1, "parts": [{"primitive": "box", "slot": -2}]})", "slot"},
+        {"levels of detail backwards",
+         R"({"format": 1, "parts": [{"primitive": "box", "lods": [3, 1]}]})", "lods"},
+        {"levels of detail not a pair",
+         R"({"format": 1, "parts": [{"primitive": "box", "lods": [1]}]})", "lods"},
     };
     for (const Case& c : cases) {
         ModelDef def;

@@ -10,6 +10,7 @@
 
 #include "app/curbside_main.h"
 #include "support/engine_fixture.h"
+#include "support/program_run.h"
 
 namespace {
 
@@ -51,6 +52,19 @@ TEST_F(ScriptCaptureTest, TheLastFrameOfTheScriptIsWrittenOrTheReasonGiven) {
     EXPECT_NE(err.find("screenshot not written: "), std::string::npos) << err;
     EXPECT_NE(out.find("2 steps, 0 failed"), std::string::npos) << out;
     EXPECT_FALSE(std::filesystem::exists(picture()));
+}
+
+TEST_F(ScriptCaptureTest, ATerminatedScriptRunEndsAtOnce) {
+    // A script waiting a long game time in its hidden window: SIGTERM (here from `timeout`
+    // after 5 s) must end it rather than become a quit event nobody reads; `timeout` says 124
+    // when TERM did, 137 when it had to KILL 30 s later.
+    std::ofstream(script()) << "wait game 100000\n";
+    const std::string bin = testing_support::curbsideBinary();
+    ASSERT_FALSE(bin.empty());
+    const testing_support::ProgramRun run = testing_support::runCommand(
+        "timeout -k 30 -s TERM 5 '" + bin + "' --headless --data-dir '" + dir_.path() +
+        "' --set Privacy=1 --scene 1 --script '" + script() + "' --screenshot '" + picture() + "'");
+    EXPECT_EQ(run.exitStatus, 124) << run.output;
 }
 
 }  // namespace

@@ -6,6 +6,11 @@ A model is a list of parts, each a primitive of the engine ("box", "sphere", "cy
 material slot of the renderer that may repaint it (-1: never) and the colour it has when that
 slot holds no material. Origins sit on the ground under the model's centre, +z is the front.
 
+Levels of detail: the engine draws four, the last for copies a few dozen pixels tall. A part
+may be limited to some of them ("lods": [first, last]). Far away a vehicle keeps its body,
+cabin and glass, and each pair of wheels becomes one dark axle box under it: the outline
+reads the same with under half the triangles. Bumpers, roof bars and spare wheels go too.
+
 Slots: 0 paint, 1 trim, 2 glass, 3 tyres unless noted.
   car_jeep        open-topped olive off-roader with a roll bar and a spare wheel
   car_suv         tall red sport utility car
@@ -39,16 +44,27 @@ NO_TURN = (0.0, 0.0, 0.0)
 FORMAT_VERSION = 1
 
 
-def part(primitive, position, rotation, scale, slot, color):
-    return {"primitive": primitive, "position": list(position), "rotation": list(rotation),
-            "scale": list(scale), "slot": slot, "color": list(color)}
+FAR_LOD = 3  # the coarsest level of detail the engine draws
+NEAR_LODS = (0, FAR_LOD - 1)
+
+
+def part(primitive, position, rotation, scale, slot, color, lods=None):
+    p = {"primitive": primitive, "position": list(position), "rotation": list(rotation),
+         "scale": list(scale), "slot": slot, "color": list(color)}
+    if lods is not None:
+        p["lods"] = list(lods)
+    return p
 
 
 def wheels(parts, half_track, radius, width, axles):
     for z in axles:
         for side in (-1.0, 1.0):
             parts.append(part("cylinder", (side * half_track, radius, z), (0.0, 0.0, 90.0),
-                              (radius * 2.0, width * 0.5, radius * 2.0), 3, TYRE))
+                              (radius * 2.0, width * 0.5, radius * 2.0), 3, TYRE, NEAR_LODS))
+        # Far away, one box per axle spans both wheels.
+        parts.append(part("box", (0.0, radius, z), NO_TURN,
+                          ((half_track + width * 0.5) * 2.0, radius * 1.8, radius * 1.8), 3, TYRE,
+                          (FAR_LOD, FAR_LOD)))
 
 
 def lights(parts, half_width, y, front_z):
@@ -72,7 +88,7 @@ def car(length, width, clearance, body_height, cabin_length, cabin_height, cabin
                   (width * 0.92, cabin_height * 0.6, cabin_length * 1.03), 2, GLASS))
     for end in (-1.0, 1.0):
         p.append(part("box", (0.0, clearance + 0.12, end * length * 0.5), NO_TURN,
-                      (width * 1.02, 0.24, 0.18), 1, trim))
+                      (width * 1.02, 0.24, 0.18), 1, trim, NEAR_LODS))
     wheels(p, width * 0.5 - 0.12, wheel_radius, 0.32,
            (length * 0.5 - wheel_radius * 1.5, -length * 0.5 + wheel_radius * 1.5))
     lights(p, width * 0.5, body_y + body_height * 0.2, length * 0.5 + 0.01)
@@ -134,7 +150,8 @@ def catalog():
     # Open top: the cabin becomes a roll bar, and a spare wheel hangs at the back.
     jeep[1] = part("box", (0.0, 1.95, -0.6), NO_TURN, (1.7, 0.1, 0.12), 1, (0.1, 0.1, 0.1, 1.0))
     jeep[2] = part("box", (0.0, 1.55, 0.35), (-20.0, 0.0, 0.0), (1.6, 0.5, 0.06), 2, GLASS)
-    jeep.append(part("cylinder", (0.0, 1.05, -2.05), (90.0, 0.0, 0.0), (0.8, 0.12, 0.8), 3, TYRE))
+    jeep.append(part("cylinder", (0.0, 1.05, -2.05), (90.0, 0.0, 0.0), (0.8, 0.12, 0.8), 3, TYRE,
+                     NEAR_LODS))
     models["car_jeep"] = jeep
     models["car_suv"] = car(4.5, 1.95, 0.5, 0.8, 2.9, 0.85, -0.35, 0.45,
                             (0.78, 0.1, 0.1, 1.0), (0.2, 0.2, 0.22, 1.0))
@@ -142,7 +159,7 @@ def catalog():
                 (0.35, 0.35, 0.38, 1.0))
     for z in (-1.6, -0.4, 0.8):
         prado.append(part("box", (0.0, 2.05, z), NO_TURN, (1.6, 0.06, 0.08), 1,
-                          (0.15, 0.15, 0.15, 1.0)))
+                          (0.15, 0.15, 0.15, 1.0), NEAR_LODS))
     models["car_prado"] = prado
     models["car_rangerover"] = car(4.9, 2.0, 0.38, 0.7, 2.8, 0.65, -0.45, 0.44,
                                    (0.1, 0.14, 0.3, 1.0), (0.75, 0.75, 0.78, 1.0))
