@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/reflection.h"
 #include "engine/core/time.h"
+#include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
 #include "game/scene_tags.h"
 
@@ -23,7 +24,7 @@ void PAthFollow::start() {
 }
 
 void PAthFollow::update() {
-    if (distanceToTruck > kSensingOffBelow) {
+    if (distanceToTruck > kSensingOffBelow && vehicleWithin(distanceToTruck + kVehicleReach)) {
         const Vec3 origin = object().position() + engine::kUp * height;
         const Vec3 ahead = object().forward();
         const Vec3 right = object().right();
@@ -40,6 +41,20 @@ void PAthFollow::update() {
     if (currentWayPoint < 0 || static_cast<size_t>(currentWayPoint) >= wayPointList.size()) return;
     if (!targetWayPoint) targetWayPoint = wayPointList[static_cast<size_t>(currentWayPoint)];
     if (nowMove) walk();
+}
+
+bool PAthFollow::vehicleWithin(float radius) {
+    const Vec3 here = object().position();
+    const float reach2 = radius * radius;
+    for (const char* tag : {tags::kPlayer, tags::kTraffic}) {
+        world().findAllWithTag(tag, near_);
+        for (const engine::SceneObject* o : near_) {
+            if (o == &object()) continue;
+            const Vec3 d = o->position() - here;
+            if (glm::dot(d, d) <= reach2) return true;
+        }
+    }
+    return false;
 }
 
 bool PAthFollow::seesVehicle(const Vec3& origin, const Vec3& direction, float length) {

@@ -25,6 +25,10 @@ public:
     static constexpr float kSensingOffBelow = 3.0f;  // a range of this or less senses nothing
     static constexpr float kBehindShorter = 2.0f;    // the ray behind is this much shorter
     static constexpr float kSidesShorter = 25.0f;    // the side rays are this much shorter
+    // How far a vehicle's collider can reach from its object's position (a bus is 12 m long):
+    // with no vehicle's position within a ray's length plus this, no ray can see one, so none
+    // is cast.
+    static constexpr float kVehicleReach = 15.0f;
 
     void start() override;
     void update() override;
@@ -46,6 +50,8 @@ public:
     int32_t hornCount() const { return HornCounter; }
 
 private:
+    // True when a vehicle (the player's or traffic) stands within `radius` of this follower.
+    bool vehicleWithin(float radius);
     // True when a ray of `length` from `origin` first meets a vehicle.
     bool seesVehicle(const engine::Vec3& origin, const engine::Vec3& direction, float length);
     void stop();
@@ -58,6 +64,7 @@ private:
     bool incresse = false;                          // a boost runs
     int32_t HornCounter = 0;                        // stops since the last reset
     engine::RaycastHit hit_;                        // the last ray cast's record
+    std::vector<engine::SceneObject*> near_;        // tagged objects looked at, kept for reuse
 };
 
 }  // namespace game
