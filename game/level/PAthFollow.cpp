@@ -81,13 +81,22 @@ void PAthFollow::walk() {
     Vec3 toTarget = targetWayPoint->position() - here;
     toTarget.y = 0.0f;
     if (glm::dot(toTarget, toTarget) > 0.0f) {
-        const Vec3 facing = engine::rotateTowards(object().forward(), toTarget, Rotate_Speed * dt);
-        if (glm::dot(facing, facing) > 0.0f) object().setForward(facing);
+        const Vec3 forward = object().forward();
+        const Vec3 facing = engine::rotateTowards(forward, toTarget, Rotate_Speed * dt);
+        // Already facing the waypoint (within a few thousandths of a degree): turning again
+        // would change nothing that shows, and a pose write costs the whole subtree's refresh.
+        if (glm::dot(facing, facing) > 0.0f) {
+            const Vec3 turn = glm::cross(glm::normalize(facing), forward);
+            const bool aligned = glm::dot(facing, forward) > 0.0f && glm::dot(turn, turn) < 1e-8f;
+            if (!aligned) object().setForward(facing);
+        }
     }
 
     Vec3 levelled = targetWayPoint->position();
-    levelled.y = here.y;
-    targetWayPoint->setPosition(levelled);
+    if (levelled.y != here.y) {
+        levelled.y = here.y;
+        targetWayPoint->setPosition(levelled);
+    }
 
     here = engine::moveTowards(here, levelled, speed * dt);
     object().setPosition(here);
