@@ -9,20 +9,13 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/reflection_fwd.h"
+#include "services/ads/AdsController.h"
 
 namespace services {
 
 class PanelAdsController : public engine::Behaviour {
 public:
-    // The same screens as AdsController::PanelType.
-    enum class PanelType : int32_t {
-        Exit = 0,
-        Fail = 1,
-        Pause = 2,
-        Complete = 3,
-        Level_Loading = 4,
-        Splash_Loading = 5
-    };
+    using PanelType = AdsController::PanelType;  // the screens that can show a full-screen ad
     enum class ShowStatus : int32_t { OnEnable = 0, OnDisable = 1 };
 
     void onEnable() override;

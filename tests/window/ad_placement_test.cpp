@@ -21,13 +21,6 @@ using testing_support::GameInWindowTest;
 
 class AdPlacementWindowTest : public GameInWindowTest {
 protected:
-    void keep(const Texture& frame, const char* name) {
-        const char* dir = std::getenv("CURBSIDE_AD_CAPTURES");
-        std::string error;
-        if (dir) {
-            EXPECT_TRUE(writePng(std::string(dir) + "/" + name, frame, error)) << error;
-        }
-    }
     bool fullScreenAdUp() { return named("FullScreenAd").activeInHierarchy(); }
     // The player closes the full-screen ad in front of the game.
     bool closeTheAd() {
@@ -76,12 +69,12 @@ TEST_F(AdPlacementWindowTest, ThePauseScreensAdThenItsBannersAndNoSecondAdWithin
     step(2);
     ASSERT_TRUE(fullScreenAdUp()) << "the pause screen's interstitial";
     const Texture ad = capture();
-    keep(ad, "pause_interstitial.png");
+    keepAdCapture(ad, "pause_interstitial.png");
     ASSERT_TRUE(closeTheAd());
     step(2);
     services::AdsStarter& ads = *services::AdsStarter::Instance;
     const Texture banners = capture();
-    keep(banners, "pause_banners.png");
+    keepAdCapture(banners, "pause_banners.png");
     // Small at the top, adaptive along the bottom, over the pause panel and the game.
     EXPECT_TRUE(record.SmallBannerShowing);
     EXPECT_TRUE(record.AdaptiveBannerShowing);
@@ -104,7 +97,7 @@ TEST_F(AdPlacementWindowTest, ThePauseScreensAdThenItsBannersAndNoSecondAdWithin
     EXPECT_FALSE(fullScreenAdUp());
     EXPECT_FALSE(named("InterAd").activeInHierarchy());
     const Texture second = capture();
-    keep(second, "pause_within_two_seconds.png");
+    keepAdCapture(second, "pause_within_two_seconds.png");
     EXPECT_TRUE(bannerYellow(colourOf(second, ads.smallBanner)));
 
     // Two seconds on, the next opening has its ad again.

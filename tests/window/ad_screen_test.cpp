@@ -18,13 +18,6 @@ using testing_support::GameInWindowTest;
 
 class AdScreenTest : public GameInWindowTest {
 protected:
-    void keep(const Texture& frame, const char* name) {
-        const char* dir = std::getenv("CURBSIDE_AD_CAPTURES");
-        std::string error;
-        if (dir) {
-            EXPECT_TRUE(writePng(std::string(dir) + "/" + name, frame, error)) << error;
-        }
-    }
 };
 
 TEST_F(AdScreenTest, ATestBannerAndATestInterstitialShowOverTheGame) {
@@ -43,7 +36,7 @@ TEST_F(AdScreenTest, ATestBannerAndATestInterstitialShowOverTheGame) {
     ads.smallBanner->Show();
     step(2);
     const Texture banner = capture();
-    keep(banner, "banner.png");
+    keepAdCapture(banner, "banner.png");
     // 320 x 50 at the top centre of the 640 x 360 window, in the banner's yellow.
     const Vec3 inBanner = meanColour(banner, Rect{{170.0f, 315.0f}, {300.0f, 40.0f}});
     EXPECT_GT(inBanner.r, 0.8f);
@@ -55,7 +48,7 @@ TEST_F(AdScreenTest, ATestBannerAndATestInterstitialShowOverTheGame) {
     ads.ShowInterstitialAd();
     step(3);
     const Texture full = capture();
-    keep(full, "interstitial.png");
+    keepAdCapture(full, "interstitial.png");
     const Vec3 middle = meanColour(full, Rect{{20.0f, 20.0f}, {200.0f, 100.0f}});
     EXPECT_LT(glm::length(middle - Vec3(0.08f, 0.1f, 0.16f)), 0.1f) << "the game shows through";
     EXPECT_EQ(named("FullScreenAdText").getComponent<Text>()->text.rfind("Test Ad\n", 0), 0u);

@@ -49,17 +49,6 @@ protected:
         clickOn("Level1Btn");
         return stepUntil([&] { return eng().scenes().activeName() == "Game"; }, 900);
     }
-    static Vec3 meanColour(const Texture& t, const Rect& r) {
-        Vec3 sum(0.0f);
-        int n = 0;
-        for (int y = static_cast<int>(r.min.y); y < static_cast<int>(r.min.y + r.size.y); ++y)
-            for (int x = static_cast<int>(r.min.x); x < static_cast<int>(r.min.x + r.size.x); ++x) {
-                if (x < 0 || y < 0 || x >= t.width || y >= t.height) continue;
-                sum += Vec3(pixel(t, x, y));
-                ++n;
-            }
-        return n ? sum / static_cast<float>(n) : sum;
-    }
 };
 
 }  // namespace testing_support

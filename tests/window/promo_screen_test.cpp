@@ -84,13 +84,6 @@ protected:
 
 class PromoScreenTest : public testing_support::WindowFixture<PromoServedGame> {
 protected:
-    void keep(const Texture& frame, const char* name) {
-        const char* dir = std::getenv("CURBSIDE_AD_CAPTURES");
-        std::string error;
-        if (dir) {
-            EXPECT_TRUE(writePng(std::string(dir) + "/" + name, frame, error)) << error;
-        }
-    }
     SceneObject& named(const std::string& name) {
         SceneObject* o = world().findIncludingInactive(name);
         if (!o) throw std::runtime_error("no object named " + name);
@@ -105,17 +98,6 @@ protected:
             SDL_Delay(1);  // the HTTP worker answers in wall-clock time
         }
         return done();
-    }
-    static Vec3 meanColour(const Texture& t, const Rect& r) {
-        Vec3 sum(0.0f);
-        int n = 0;
-        for (int y = static_cast<int>(r.min.y); y < static_cast<int>(r.min.y + r.size.y); ++y)
-            for (int x = static_cast<int>(r.min.x); x < static_cast<int>(r.min.x + r.size.x); ++x) {
-                if (x < 0 || y < 0 || x >= t.width || y >= t.height) continue;
-                sum += Vec3(pixel(t, x, y));
-                ++n;
-            }
-        return n ? sum / static_cast<float>(n) : sum;
     }
 };
 
@@ -134,7 +116,7 @@ TEST_F(PromoScreenTest, TheInterstitialShowsTheDownloadedPictureAndItsCloseContr
     services::AdsStarter::Instance->InterAd->setActive(true);
     step(10);  // past the slots' check (0.1 s)
     const Texture frame = capture();
-    keep(frame, "promo_interstitial.png");
+    keepAdCapture(frame, "promo_interstitial.png");
     ASSERT_TRUE(named("InterAdPicture").activeInHierarchy());
     const Rect picture = rectOf("InterAdPicture");
     EXPECT_GT(picture.size.x, 0.8f * kWidth);  // nearly the whole window
@@ -160,14 +142,14 @@ TEST_F(PromoScreenTest, TheInterstitialShowsTheDownloadedPictureAndItsCloseContr
               std::string::npos);
     click(close.center());
     EXPECT_FALSE(named("InterAd").activeInHierarchy());
-    keep(capture(), "promo_closed.png");
+    keepAdCapture(capture(), "promo_closed.png");
 
     // The start page's strip shows the icon: one game in the catalogue, so every slot draws it.
     eng().settings().setInt(game::keys::kGameFirstTime, 1);
     ASSERT_TRUE(eng().scenes().loadNow("Menu"));
     step(150);  // the menu comes up out of black
     const Texture menu = capture();
-    keep(menu, "promo_menu.png");
+    keepAdCapture(menu, "promo_menu.png");
     ASSERT_TRUE(named("PromoIcon0").activeInHierarchy());
     const Rect icon = rectOf("PromoIcon0");
     const Vec3 iconTop = meanColour(

@@ -5,11 +5,15 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "engine/backend/gl_renderer.h"
 #include "engine/backend/windowed_runner.h"
 #include "engine/core/asset.h"
+#include "engine/render/screen_capture.h"
+#include "engine/ui/rect_transform.h"
 #include "support/engine_fixture.h"
 #include "support/game_fixture.h"
 
@@ -86,6 +90,28 @@ protected:
                           static_cast<size_t>(x)) *
                          4u;
         return engine::Vec4(t.rgba[i], t.rgba[i + 1], t.rgba[i + 2], t.rgba[i + 3]) / 255.0f;
+    }
+
+    // Mean colour of the pixels of a frame inside a screen rectangle (UI pixels).
+    static engine::Vec3 meanColour(const engine::Texture& t, const engine::Rect& r) {
+        engine::Vec3 sum(0.0f);
+        int n = 0;
+        for (int y = static_cast<int>(r.min.y); y < static_cast<int>(r.min.y + r.size.y); ++y)
+            for (int x = static_cast<int>(r.min.x); x < static_cast<int>(r.min.x + r.size.x); ++x) {
+                if (x < 0 || y < 0 || x >= t.width || y >= t.height) continue;
+                sum += engine::Vec3(pixel(t, x, y));
+                ++n;
+            }
+        return n ? sum / static_cast<float>(n) : sum;
+    }
+    // Writes a frame to $CURBSIDE_AD_CAPTURES/NAME when that folder is given, for a person to
+    // look at.
+    static void keepAdCapture(const engine::Texture& frame, const char* name) {
+        const char* dir = std::getenv("CURBSIDE_AD_CAPTURES");
+        std::string error;
+        if (dir) {
+            EXPECT_TRUE(engine::writePng(std::string(dir) + "/" + name, frame, error)) << error;
+        }
     }
 
     // Synthesised input; positions in pixels, origin bottom left.
