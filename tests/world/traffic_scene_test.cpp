@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -146,13 +147,15 @@ TEST_F(TrafficScene, SixtyVehiclesOfSeveralModelsLoopOnLanesOfTheirOwnClearOfBui
                         << vehicles[j]->object().name();
 }
 
-// Traffic runs on every level, except the loops that would pass the level's own zones: on
-// a numbered level no driving follower's loop comes near a zone the vehicle must reach, and
-// on a visit to an environment every loop drives.
-class TrafficOnLevel : public WorldTest, public testing::WithParamInterface<int> {};
+// Traffic runs on every level, the loops round the level's zones included; only a loop whose
+// lanes run right through a zone the vehicle must reach stands down on that level, and on a
+// visit to an environment every loop drives.
+// Each case: the level (0: an environment visit) and how many driving loops at least come
+// within 40 m of its zones (the town's levels meet several; those out of town few or none).
+class TrafficOnLevel : public WorldTest, public testing::WithParamInterface<std::pair<int, int>> {};
 
-TEST_P(TrafficOnLevel, DrivesEverywhereButNearTheLevelsZones) {
-    const int level = GetParam();
+TEST_P(TrafficOnLevel, DrivesEverywhereButRightThroughTheLevelsZones) {
+    const auto [level, meets] = GetParam();
     if (level == 0) eng().settings().setInt(game::keys::kEnv, 1);
     loadLevel(level == 0 ? 1 : level);
     eng().runFrame();
@@ -167,22 +170,28 @@ TEST_P(TrafficOnLevel, DrivesEverywhereButNearTheLevelsZones) {
                  {game::tags::kPickUp, game::tags::kCheckpoint, game::tags::kDropOff})
                 if (part->compareTag(tag)) zones.push_back(part);
     EXPECT_EQ(zones.empty(), level == 0);
-    int driving = 0;
+    int driving = 0, nearZones = 0;
     for (const engine::SceneObject* loop : traffic->children()) {
         const auto* follower = loop->getComponent<game::PAthFollow>();
         if (!follower || !loop->activeInHierarchy()) continue;
         ++driving;
+        float nearest = 1e9f;
         for (const Vec3& p : alongLoop(follower->wayPointList))
             for (const engine::SceneObject* zone : zones)
-                ASSERT_GT(glm::distance(glm::vec2(p.x, p.z),
-                                        glm::vec2(zone->position().x, zone->position().z)),
-                          35.0f)
-                    << loop->name() << " passes " << zone->name() << " on level " << level;
+                nearest = std::min(
+                    nearest, glm::distance(glm::vec2(p.x, p.z),
+                                           glm::vec2(zone->position().x, zone->position().z)));
+        EXPECT_GT(nearest, 10.0f) << loop->name() << " runs through a zone on level " << level;
+        nearZones += nearest < 40.0f;
     }
-    EXPECT_GE(driving, level == 0 ? 60 : 40);
+    EXPECT_GE(driving, level == 0 ? 60 : 48);
+    // Followers the vehicle meets on its way between its zones.
+    EXPECT_GE(nearZones, meets);
 }
 
-INSTANTIATE_TEST_SUITE_P(LevelsAndAVisit, TrafficOnLevel, testing::Values(0, 2, 5, 13, 30));
+INSTANTIATE_TEST_SUITE_P(LevelsAndAVisit, TrafficOnLevel,
+                         testing::Values(std::pair{0, 0}, std::pair{2, 3}, std::pair{5, 3},
+                                         std::pair{13, 0}, std::pair{30, 1}));
 
 TEST_F(TrafficScene, FortyPedestriansWalkThePavementsSwingingTheirLimbs) {
     ASSERT_GE(walkers.size(), 40u);

@@ -24,9 +24,10 @@ Rules (metres):
 - A pedestrian walks a stretch of pavement out and back, on its inner half, clear of
   junctions and other streets as the drawn pavement is; one per stretch.
 - The navigation-mesh car circles a square of NAV_SIDE in open ground off the streets.
-- A loop that comes within STAND_DOWN of a level's pick-up or drop-off zone is switched off
-  on that level (StandDownOnLevels): a follower held in or beside a zone would keep the
-  vehicle from stopping there, and its body could push a stopped one out of it.
+- A loop that runs within STAND_DOWN of one of a level's own zones (pick-up, checkpoints,
+  drop-off) is switched off on that level (StandDownOnLevels): a follower turning at its
+  loop's end through a zone the vehicle is driving into or stopped in cannot see it with its
+  rays and would push it over. Every other loop drives.
 """
 
 import math
@@ -49,7 +50,7 @@ WALK_MIN, WALK_MAX = 14.0, 40.0
 WALKERS = 60               # pedestrians at most, the first stretches found street by street
 WALK_SPEEDS = (1.2, 1.4, 1.6)
 NAV_SIDE = 36.0
-STAND_DOWN = 40.0
+STAND_DOWN = 15.0          # the stand-down reach; the autopilot deals with every loop beyond
 
 # (mesh, materials, length, width, height). Cars take the catalogue's paint slot from the
 # palette; buses keep their own colours.
