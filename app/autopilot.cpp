@@ -41,9 +41,11 @@ constexpr float kTrafficMargin = 0.8f;    // m of side clearance it wants from t
 constexpr float kTrafficStopGap = 3.0f;   // m it keeps behind traffic it waits for
 constexpr float kPassClearance = 1.0f;    // m of room it leaves steering round traffic
 constexpr float kPassSpeed = 5.0f;        // m/s while it steers round
+constexpr float kCornerGap = 2.5f;        // m it stops short of one it is not yet out beside
+constexpr float kSideRoom = 0.2f;         // m beside one that lets it drive on past
 constexpr float kOvertakeMargin = 5.0f;   // m/s above a follower's speed to overtake it
 constexpr double kBlockedBackOff = 3.0;   // s held up before it makes room
-constexpr double kBackOffSeconds = 2.0;   // s it backs away to make room
+constexpr double kBackOffSeconds = 4.0;   // s it backs away to make room
 // A follower senses vehicles up to 10 m ahead (its default range); this much free road puts
 // the autopilot out of its sight.
 constexpr float kMakeRoom = 10.5f;
@@ -156,11 +158,15 @@ void Autopilot::step() {
     if (t.other && (t.inTheWay || t.heldAcross)) {
         // Round it on the side away from it, far enough out that neither it nor its ray
         // meets this vehicle.
-        const float away = t.side < 0.0f ? 1.0f : -1.0f;
-        const float shift = t.passBy - std::abs(t.side);
-        aim += vehicle->right() * (away * shift);
+        // It steers for the point beside it; until it is out from behind it, it only creeps
+        // up on it, and it stops short of its corner.
+        aim = t.beside;
         targetSpeed = std::min(targetSpeed, t.passSpeed);
-        heldUp = t.gap < 0.5f;
+        if (!t.clearSideways) {
+            const float room = std::max(0.0f, t.gap - kCornerGap);
+            targetSpeed = std::min(targetSpeed, std::sqrt(2.0f * kStopDecel * room) + 0.5f);
+        }
+        heldUp = !t.clearSideways && t.gap < kCornerGap;
     } else if (t.other) {
         const float room = std::max(0.0f, t.gap - kTrafficStopGap);
         targetSpeed = std::min(targetSpeed, std::sqrt(2.0f * kStopDecel * room));
@@ -179,6 +185,7 @@ void Autopilot::step() {
         }
         stuckSince_ = now;  // waiting, not wedged
         if (!t.inTheWay && !t.heldAcross) return apply(*vehicle, hold);
+        if (!t.clearSideways) return apply(*vehicle, hold);
     }
     apply(*vehicle, driveTowards(*vehicle, aim, targetSpeed, speedKmh));
 }
@@ -296,6 +303,11 @@ Autopilot::TrafficAhead Autopilot::trafficAhead(const engine::SceneObject& vehic
         nearest.gap = gap;
         nearest.side = side;
         nearest.passBy = halfWidth + sideReach + kPassClearance;
+        const float away = side < 0.0f ? 1.0f : -1.0f;
+        // Near, so that it is out beside it well before they meet.
+        nearest.beside = pos + fwd * std::clamp(0.5f * ahead, 0.5f * kLookAhead, kLookAhead) +
+                         right * (side + away * nearest.passBy);
+        nearest.clearSideways = std::abs(side) > halfWidth + sideReach + kSideRoom;
         const bool held = follower && !follower->nowMove;
         nearest.inTheWay = std::abs(along) > 0.7f;  // head-on, or slower ahead: round it
         nearest.heldAcross = held && std::abs(along) <= 0.7f;

@@ -7,13 +7,14 @@
 // out the first game's intro hold; wedged (a bus's front catching a corner it turned too
 // tightly), it backs out and tries again. It never drives into a traffic vehicle: it follows
 // one that goes its way and stops short of one that crosses its path; one that comes towards
-// it or stands in its path it steers round, keeping clear of the other's own sensing ray
-// (a follower stops for whatever is ahead of it, this vehicle too); held up all the same,
-// it backs off for a moment. It only sets the vehicle controller's throttle,
-// brake and steering: the real physics and mission rules decide.
-// Depends on: engine core (world, time, settings), physics (collider bounds), the vehicle
-// controller, the guidance arrow's rule and the mission's constants (game/level), navigation
-// (path queries, when the scene has a navigation mesh).
+// it or stands in its path it steers round, heading for the point beside it and keeping clear
+// of the other's own sensing ray (a follower stops for whatever is ahead of it, this vehicle
+// too); until it is out from behind one it only creeps up on it and stops short of its
+// corner, and held up there it backs off and tries again. It only sets the vehicle controller's
+// throttle, brake and steering: the real physics and mission rules decide. Depends on: engine core
+// (world, time, settings), physics (collider bounds), the vehicle controller, the guidance arrow's
+// rule and the mission's constants (game/level), navigation (path queries, when the scene has a
+// navigation mesh).
 #pragma once
 
 #include "engine/core/handle.h"
@@ -66,6 +67,8 @@ private:
         float gap = 0.0f;                      // free road before it, metres
         float side = 0.0f;                     // its offset to the right of the path, metres
         float passBy = 0.0f;                   // sideways distance that clears it, metres
+        engine::Vec3 beside{0.0f};             // where to steer to go round it
+        bool clearSideways = false;            // already out from behind it
         bool inTheWay = false;                 // it comes towards us or stands still
         bool heldAcross = false;               // it stands across our way, waiting for us
         float passSpeed = 0.0f;                // m/s to go round it at

@@ -1,0 +1,155 @@
+// The autopilot among followers on the real level scene: one set on its way between the pick-up
+// and the first checkpoint, standing there or shuttling head-on along its lane. Every other loop
+// is switched off, so what the vehicle meets is exactly the fixture. It must win the level and
+// never touch the follower, whose kinematic body would shove it.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "app/autopilot.h"
+#include "engine/physics/box_collider.h"
+#include "game/level/PAthFollow.h"
+#include "game/level/StandDownOnLevels.h"
+#include "game/scene_tags.h"
+#include "vehicle/vehicle_controller.h"
+#include "world_test.h"
+
+namespace world_tests {
+namespace {
+
+using engine::Vec3;
+
+// Whether two box colliders' footprints overlap, seen from above (separating axes).
+bool touching(const engine::BoxCollider& a, const engine::BoxCollider& b) {
+    struct Box {
+        glm::vec2 centre, forward, right;
+        float halfWidth, halfLength;
+    };
+    auto footprint = [](const engine::BoxCollider& c) {
+        const engine::SceneObject& o = c.object();
+        const Vec3 centre = o.position() + o.rotation() * c.center;
+        const glm::vec2 f = glm::normalize(glm::vec2(o.forward().x, o.forward().z));
+        return Box{{centre.x, centre.z}, f, {f.y, -f.x}, 0.5f * c.size.x, 0.5f * c.size.z};
+    };
+    const Box p = footprint(a), q = footprint(b);
+    const glm::vec2 d = q.centre - p.centre;
+    for (const glm::vec2& axis : {p.forward, p.right, q.forward, q.right}) {
+        auto reach = [&](const Box& x) {
+            return x.halfLength * std::abs(glm::dot(x.forward, axis)) +
+                   x.halfWidth * std::abs(glm::dot(x.right, axis));
+        };
+        if (std::abs(glm::dot(d, axis)) > reach(p) + reach(q)) return false;
+    }
+    return true;
+}
+
+class AutopilotAmongTraffic : public WorldTest {
+protected:
+    static constexpr int kLevel = 9;
+
+    // Level 9 (flat between those two) with the one follower left driving, on the road from the
+    // pick-up to the first checkpoint: it stands at `at` (0 the pick-up, 1 the checkpoint) facing
+    // `ahead` (along the vehicle's way, else against it), shuttling between `from` and `to` at
+    // `speed`.
+    game::PAthFollow& setUp(float at, bool ahead, float from, float to, float speed) {
+        loadLevel(kLevel);
+        engine::SceneObject* level = world().find("Level" + std::to_string(kLevel));
+        for (engine::SceneObject* part : level->children()) {
+            if (part->compareTag(game::tags::kPickUp)) pickUp = part->position();
+            if (part->name() == "Checkpoint1") checkpoint = part->position();
+        }
+        engine::SceneObject* traffic = world().find("Traffic");
+        for (engine::SceneObject* loop : traffic->children())
+            loop->setActive(false);
+        // One that drives on this level (switched on, it would stand down again otherwise).
+        engine::SceneObject* pick = nullptr;
+        for (engine::SceneObject* loop : traffic->children()) {
+            const auto* off = loop->getComponent<game::StandDownOnLevels>();
+            if (!pick && loop->getComponent<game::PAthFollow>() &&
+                (!off ||
+                 std::find(off->levels.begin(), off->levels.end(), kLevel) == off->levels.end()))
+                pick = loop;
+        }
+        EXPECT_NE(pick, nullptr);
+        engine::SceneObject& car = *pick;
+        car.setActive(true);
+        auto& f = *car.getComponent<game::PAthFollow>();
+        const Vec3 way = glm::normalize(checkpoint - pickUp);
+        auto point = [&](float s) { return pickUp + (checkpoint - pickUp) * s; };
+        f.wayPointList.resize(2);
+        f.wayPointList[0]->setPosition(point(from));
+        f.wayPointList[1]->setPosition(point(to));
+        f.currentWayPoint = ahead == (to > from) ? 1 : 0;
+        f.speed = speed;
+        car.setPosition(point(at));
+        car.setForward(ahead ? way : -way);
+        follower = &car;
+        return f;
+    }
+
+    // The follower shuttles across the vehicle's way at `at`, `reach` metres to either side.
+    void crossing(float at, float reach, float speed) {
+        setUp(at, true, at, at, speed);
+        const Vec3 way = glm::normalize(checkpoint - pickUp);
+        const Vec3 across(way.z, 0.0f, -way.x);
+        const Vec3 middle = pickUp + (checkpoint - pickUp) * at;
+        auto& f = *follower->getComponent<game::PAthFollow>();
+        f.wayPointList[0]->setPosition(middle + across * reach);
+        f.wayPointList[1]->setPosition(middle - across * reach);
+        f.currentWayPoint = 1;
+        follower->setPosition(middle + across * reach);
+        follower->setForward(-across);
+    }
+
+    // Drives the level with the autopilot, watching for a touch; true when it was won.
+    bool drive(double seconds) {
+        curbside::Autopilot pilot(eng());
+        pilot.beginLevel();
+        const auto* body = vehicle()->getComponent<engine::BoxCollider>();
+        const auto* other = follower->getComponent<engine::BoxCollider>();
+        const double start = eng().time().time;
+        while (eng().time().time - start < seconds) {
+            pilot.step();
+            eng().runFrame();
+            const Vec3 gap = vehicle()->position() - follower->position();
+            const float apart = std::hypot(gap.x, gap.z);
+            nearest = std::min(nearest, apart);
+            const float kmh = vehicle()->getComponent<vehicle::VehicleController>()->speed();
+            if (apart < 12.0f) slowestNear = std::min(slowestNear, kmh);
+            touched |= touching(*body, *other);
+            sawHeld |= !follower->getComponent<game::PAthFollow>()->nowMove;
+            if (eng().settings().getInt(game::keys::kLevelNumber) != kLevel) return true;
+            if (lostPanelShown()) return false;
+        }
+        return false;
+    }
+
+    Vec3 pickUp{0.0f}, checkpoint{0.0f};
+    engine::SceneObject* follower = nullptr;
+    float nearest = 1e9f;      // closest the two came, centre to centre, metres
+    float slowestNear = 1e9f;  // lowest speed within 12 m of the follower, km/h
+    bool touched = false;      // their bodies met
+    bool sawHeld = false;      // the follower stopped at some point
+};
+
+// A follower standing in the vehicle's lane, facing the way it goes (as one waiting behind
+// something does): the vehicle slows right down behind it, then gets by without a touch.
+TEST_F(AutopilotAmongTraffic, SlowsBehindAStoppedFollowerAndGetsByWithoutTouchingIt) {
+    setUp(0.5f, /*ahead=*/true, 0.5f, 0.6f, /*speed=*/0.0f);
+    EXPECT_TRUE(drive(240.0));
+    EXPECT_LT(nearest, 8.0f);  // it did meet it
+    EXPECT_LT(slowestNear, 20.0f);
+    EXPECT_FALSE(touched);
+}
+
+// A follower shuttling slowly across the vehicle's way, back and forth over the road: the
+// vehicle gets through without ever meeting its side.
+TEST_F(AutopilotAmongTraffic, GetsByAFollowerCrossingItsWayWithoutTouchingIt) {
+    crossing(0.5f, /*reach=*/5.0f, /*speed=*/1.5f);
+    EXPECT_TRUE(drive(240.0));
+    EXPECT_LT(nearest, 8.0f);  // it did meet it
+    EXPECT_FALSE(touched);
+}
+
+}  // namespace
+}  // namespace world_tests
