@@ -54,6 +54,8 @@ TEST_F(VehicleChoice, TheCameraFollowsTheVehicleSwitchedOnAtSetUp) {
     for (const auto& [choice, name] : kChoices) {
         SCOPED_TRACE(name);
         loadLevel(2, choice);
+        // Straight on at full throttle: no follower may stand on that stretch of road.
+        world().find("Traffic")->setActive(false);
         eng().runFrame();
         ASSERT_NE(vehicle(), nullptr);
         EXPECT_EQ(vehicle()->name(), name);
