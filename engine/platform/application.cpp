@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -108,6 +109,19 @@ std::string printable(std::string_view text) {
         }
     }
     return out;
+}
+
+// MemAvailable of /proc/meminfo in megabytes, or -1 when the kernel does not tell.
+int readAvailableMemoryMB() {
+    std::ifstream meminfo("/proc/meminfo");
+    std::string name;
+    long long kilobytes = 0;
+    std::string unit;
+    while (meminfo >> name >> kilobytes) {
+        std::getline(meminfo, unit);
+        if (name == "MemAvailable:") return static_cast<int>(kilobytes / 1024);
+    }
+    return -1;
 }
 
 int readSystemMemoryMB() {
@@ -251,6 +265,27 @@ void Application::notifyLowMemory() {
     const auto listeners = lowMemoryListeners_;  // listeners may change the list
     for (const auto& [id, listener] : listeners) {
         if (listener) listener();
+    }
+}
+
+void Application::watchMemory() {
+    const double now =
+        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (now - lastMemoryWatch_ < kMemoryWatchSeconds) return;
+    lastMemoryWatch_ = now;
+    if (const int available = readAvailableMemoryMB(); available >= 0)
+        observeAvailableMemory(available);
+}
+
+void Application::observeAvailableMemory(int availableMB) {
+    const double total = systemMemoryMB();
+    if (total <= 0) return;
+    if (!memoryLow_ && availableMB < total * kLowMemoryShare) {
+        memoryLow_ = true;
+        log_.warning("low memory: {} MB of {} MB available", availableMB, systemMemoryMB());
+        notifyLowMemory();
+    } else if (memoryLow_ && availableMB > total * kLowMemoryShare * 2.0) {
+        memoryLow_ = false;
     }
 }
 
