@@ -111,28 +111,21 @@ std::string printable(std::string_view text) {
     return out;
 }
 
-// MemAvailable of /proc/meminfo in megabytes, or -1 when the kernel does not tell.
-int readAvailableMemoryMB() {
+// One field of /proc/meminfo ("MemTotal:", "MemAvailable:") in megabytes, or -1 when absent.
+int meminfoMB(std::string_view field) {
     std::ifstream meminfo("/proc/meminfo");
     std::string name;
     long long kilobytes = 0;
     std::string unit;
     while (meminfo >> name >> kilobytes) {
         std::getline(meminfo, unit);
-        if (name == "MemAvailable:") return static_cast<int>(kilobytes / 1024);
+        if (name == field && kilobytes >= 0) return static_cast<int>(kilobytes / 1024);
     }
     return -1;
 }
 
 int readSystemMemoryMB() {
-    std::ifstream meminfo("/proc/meminfo");
-    std::string name;
-    long long kilobytes = 0;
-    std::string unit;
-    while (meminfo >> name >> kilobytes) {
-        std::getline(meminfo, unit);
-        if (name == "MemTotal:" && kilobytes > 0) return static_cast<int>(kilobytes / 1024);
-    }
+    if (const int total = meminfoMB("MemTotal:"); total > 0) return total;
     // No /proc (a sandbox): ask libc instead.
     long pages = ::sysconf(_SC_PHYS_PAGES);
     long pageSize = ::sysconf(_SC_PAGE_SIZE);
@@ -273,7 +266,7 @@ void Application::watchMemory() {
         std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     if (now - lastMemoryWatch_ < kMemoryWatchSeconds) return;
     lastMemoryWatch_ = now;
-    if (const int available = readAvailableMemoryMB(); available >= 0)
+    if (const int available = meminfoMB("MemAvailable:"); available >= 0)
         observeAvailableMemory(available);
 }
 
