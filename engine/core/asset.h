@@ -73,6 +73,7 @@ public:
 class Material : public Asset {
 public:
     using Asset::Asset;
+    size_t byteSize() const override { return sizeof(*this) + name().capacity(); }
 
     Vec4 color{1.0f};                           // base colour, alpha < 1 draws translucent
     AssetRef<Texture> mainTexture;              // optional; kept loaded while the material is
