@@ -1,12 +1,14 @@
 // gl_texture_cache — GPU copies of the engine's textures, re-uploaded when their pixels change.
 //
 // The cache keys on the texture's address and compares `Texture::version` to notice new
-// pixels. It follows the asset library: when the library frees a texture it nobody uses, the
-// GPU copy goes with it, before the address can be reused by another texture. Pixels go up as they
-// are, top row first; the shaders read v downwards, so no upload copies or flips rows. A changed
-// image of the same size is rewritten in place, and mipmaps are built only for textures drawn on
-// meshes (UI images are shown near their own size), once per new set of pixels. Depends on:
-// libepoxy, engine/core/asset, engine/core/assets.
+// pixels. It follows the asset library: when the library frees a texture nobody uses, the GPU
+// copy goes with it, before the address can be reused by another texture. Pixels go up as
+// they are, top row first; the shaders read v downwards, so no upload copies or flips rows. A
+// changed image of the same size is rewritten in place, and mipmaps are built only for
+// textures drawn on meshes (UI images are shown near their own size), once per new set of
+// pixels.
+//
+// Depends on: libepoxy, engine/core/asset, engine/core/assets.
 #pragma once
 
 #include <epoxy/gl.h>

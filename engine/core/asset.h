@@ -84,4 +84,7 @@ public:
     Vec4 skyZenith{0.3f, 0.5f, 0.9f, 1.0f};     // sky materials: colour overhead
 };
 
+// A renderer's materials by sub-part, and the paint lists that stand in for them.
+using MaterialList = std::vector<AssetRef<Material>>;
+
 }  // namespace engine

@@ -37,9 +37,8 @@ public:
 private:
     size_t slot() const { return static_cast<size_t>(std::max<int32_t>(paintSlot, 0)); }
 
-    std::vector<engine::AssetRef<engine::Material>>
-        Mats;               // the body's material list, as last painted
-    bool painted_ = false;  // Mats was taken from a paintable body
+    engine::MaterialList Mats;  // the body's material list, as last painted
+    bool painted_ = false;      // Mats was taken from a paintable body
 };
 
 }  // namespace game

@@ -28,8 +28,7 @@ struct OfflineAdsData {
     Cross_Promo_Ad_Type adType = Cross_Promo_Ad_Type::Icon;  // its kind
     std::string downloadingAddress;                          // image address on the web
     bool adLoaded = false;                                   // downloaded; nothing reads it
-    engine::AssetRef<engine::Texture>
-        adTexture;  // the downloaded picture; run time only, not reflected
+    engine::AssetRef<engine::Texture> adTexture;  // the downloaded picture; run time, not reflected
 
     static void describe(engine::TypeBuilder<OfflineAdsData>& type);
 };
