@@ -17,7 +17,10 @@ protected:
         source->clip = &clip;
     }
     // The source counts its use of the clip until it goes: the engine ends before the clip.
-    ~AudioTest() override { engine_.reset(); }
+    ~AudioTest() override {
+        logs_.reset();
+        engine_.reset();
+    }
     const Voice* voice() {
         const auto& v = eng().audio().voices();
         return v.empty() ? nullptr : &v.front();
