@@ -1,6 +1,6 @@
 // The level scene's load: reading and building the generated world (streets, town, places,
-// every level's zones) from assets/scenes/game.json, and a reload from the parsed file as a
-// new attempt at a level does it.
+// every level's zones) from assets/scenes/game.json: the whole file, its compiling into a build
+// plan, a rebuild from the plan as a new attempt at a level does it, and the teardown before.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -11,6 +11,7 @@
 #include "app/game_setup.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_loader.h"
+#include "engine/core/scene_plan.h"
 #include "game/state/settings_keys.h"
 
 namespace {
@@ -42,23 +43,64 @@ void BM_LoadLevelSceneFile(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadLevelSceneFile)->Unit(benchmark::kMillisecond);
 
-// The parsed file kept in memory: what a restart of the level costs.
-void BM_ReloadLevelSceneParsed(benchmark::State& state) {
+// The document compiled into a build plan, as the first load of the level does it.
+void BM_CompileLevelScene(benchmark::State& state) {
     engine::Engine eng(quietConfig());
     if (!curbside::setUpGame(eng)) state.SkipWithError("game set-up failed");
-    eng.settings().setInt(game::keys::kLevelNumber, 12);
     std::ifstream in(eng.assets().path(kLevelScene));
     const nlohmann::json scene = nlohmann::json::parse(in);
     for (auto _ : state) {
+        std::unique_ptr<engine::ScenePlan> plan =
+            engine::SceneLoader(eng).compile(scene, kLevelScene);
+        if (!plan) state.SkipWithError("compile failed");
+        benchmark::DoNotOptimize(plan);
+    }
+}
+BENCHMARK(BM_CompileLevelScene)->Unit(benchmark::kMillisecond);
+
+// The compiled plan kept in memory: what a restart of the level costs.
+void BM_RebuildLevelSceneFromPlan(benchmark::State& state) {
+    engine::Engine eng(quietConfig());
+    if (!curbside::setUpGame(eng)) state.SkipWithError("game set-up failed");
+    eng.settings().setInt(game::keys::kLevelNumber, 12);
+    std::unique_ptr<engine::ScenePlan> plan;
+    {
+        std::ifstream in(eng.assets().path(kLevelScene));
+        plan = engine::SceneLoader(eng).compile(nlohmann::json::parse(in), kLevelScene);
+    }
+    if (!plan) state.SkipWithError("compile failed");
+    for (auto _ : state) {
         engine::SceneLoader loader(eng);
-        if (!loader.readJson(scene, kLevelScene)) state.SkipWithError("load failed");
+        if (!loader.build(*plan)) state.SkipWithError("load failed");
         loader.commit();
         state.PauseTiming();
         eng.world().unloadScene();
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_ReloadLevelSceneParsed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuildLevelSceneFromPlan)->Unit(benchmark::kMillisecond);
+
+// Tearing the level down, as each restart does before it builds again.
+void BM_UnloadLevelScene(benchmark::State& state) {
+    engine::Engine eng(quietConfig());
+    if (!curbside::setUpGame(eng)) state.SkipWithError("game set-up failed");
+    eng.settings().setInt(game::keys::kLevelNumber, 12);
+    std::unique_ptr<engine::ScenePlan> plan;
+    {
+        std::ifstream in(eng.assets().path(kLevelScene));
+        plan = engine::SceneLoader(eng).compile(nlohmann::json::parse(in), kLevelScene);
+    }
+    if (!plan) state.SkipWithError("compile failed");
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine::SceneLoader loader(eng);
+        if (!loader.build(*plan)) state.SkipWithError("load failed");
+        loader.commit();
+        state.ResumeTiming();
+        eng.world().unloadScene();
+    }
+}
+BENCHMARK(BM_UnloadLevelScene)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

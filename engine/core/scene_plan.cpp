@@ -1,0 +1,318 @@
+#include "engine/core/scene_plan.h"
+
+#include <cmath>
+#include <deque>
+#include <limits>
+#include <stdexcept>
+
+#include "engine/core/reflection.h"
+#include "engine/core/scene_loader.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kMaxDepth = SceneLoader::kMaxObjectDepth;
+
+class CompileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+std::string idOf(const nlohmann::json& desc, const std::string& source) {
+    const auto it = desc.find("id");
+    if (it == desc.end()) return {};
+    if (it->is_string()) return it->get<std::string>();
+    if (it->is_number_integer()) return it->dump();
+    throw CompileError(source + ": object id must be a text or an integer, not " +
+                       std::string(it->type_name()));
+}
+
+Vec3 vec3Of(const nlohmann::json& v, const char* what, const std::string& where) {
+    if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() ||
+        !v[2].is_number())
+        throw CompileError(where + ": " + what + " must be three numbers");
+    Vec3 out;
+    for (int i = 0; i < 3; ++i) {
+        const double d = v[static_cast<size_t>(i)].get<double>();
+        if (!(std::fabs(d) <= std::numeric_limits<float>::max()))
+            throw CompileError(where + ": " + what + " must be three numbers within range");
+        out[i] = static_cast<float>(d);
+    }
+    return out;
+}
+
+}  // namespace
+
+// Walks the document once: templates expanded, ids scoped, every object checked and laid out.
+class ScenePlanCompiler {
+public:
+    ScenePlanCompiler(ScenePlan& plan, const Registry& registry)
+        : plan_(plan), registry_(registry) {}
+
+    void compile(const nlohmann::json& scene) {
+        const std::string& source = plan_.source_;
+        if (!scene.is_object() || !scene.contains("objects") || !scene["objects"].is_array())
+            throw CompileError(source + ": expected an object with an \"objects\" list");
+        const auto templates = scene.find("templates");
+        if (templates != scene.end()) templates_ = &*templates;
+        if (const auto materials = scene.find("materials"); materials != scene.end())
+            plan_.materials_ = *materials;
+        intern("");  // string 0: the empty scope
+        for (const auto& desc : scene["objects"])
+            flatten(desc, -1, "", 0);
+        for (size_t i = 0; i < pending_.size(); ++i)
+            lay(i);
+        plan_.strings_.shrink_to_fit();
+        plan_.objects_.shrink_to_fit();
+        plan_.components_.shrink_to_fit();
+        plan_.fields_.shrink_to_fit();
+    }
+
+private:
+    struct Pending {
+        const nlohmann::json* desc;  // object description, merged with its template
+        int parent;                  // index in pending_, or -1
+        std::string id;              // scoped id
+        std::string scope;           // id prefix for references from this object
+    };
+
+    uint32_t intern(const std::string& s) {
+        const auto [it, added] =
+            interned_.try_emplace(s, static_cast<uint32_t>(plan_.strings_.size()));
+        if (added) plan_.strings_.push_back(s);
+        return it->second;
+    }
+
+    const nlohmann::json* findTemplate(const std::string& name) const {
+        if (!templates_ || !templates_->is_object()) return nullptr;
+        const auto it = templates_->find(name);
+        return it == templates_->end() ? nullptr : &*it;
+    }
+
+    // An object's description with its template chain laid under it, innermost first.
+    nlohmann::json expand(const nlohmann::json& descIn, const std::string& name) {
+        const std::string& source = plan_.source_;
+        std::vector<const nlohmann::json*> chain{&descIn};
+        std::string next = name;
+        while (!next.empty()) {
+            const nlohmann::json* t = findTemplate(next);
+            if (!t) throw CompileError(source + ": unknown template '" + next + "'");
+            if (!t->is_object())
+                throw CompileError(source + ": template '" + next + "' is not a JSON object");
+            chain.push_back(t);
+            if (chain.size() > kMaxDepth)
+                throw CompileError(source + ": templates nest too deeply");
+            next = t->contains("template") && (*t)["template"].is_string()
+                       ? (*t)["template"].get<std::string>()
+                       : std::string();
+        }
+        nlohmann::json merged = *chain.back();
+        for (int i = static_cast<int>(chain.size()) - 2; i >= 0; --i) {
+            const nlohmann::json& over = *chain[static_cast<size_t>(i)];
+            for (auto it = over.begin(); it != over.end(); ++it) {
+                const std::string& k = it.key();
+                const std::string where =
+                    source + ": template '" + name + "'" + (i == 0 ? " instance" : "") + ", " + k;
+                if (k == "components" || k == "children") {
+                    if (!it.value().is_array() || (merged.contains(k) && !merged[k].is_array()))
+                        throw CompileError(where + " must be a list");
+                    for (const auto& x : it.value())
+                        merged[k].push_back(x);
+                } else if (k == "fields") {
+                    setTemplateFields(merged, it.value(), name, where);
+                } else if (k != "template") {
+                    merged[k] = it.value();
+                }
+            }
+        }
+        merged.erase("template");
+        merged.erase("fields");
+        return merged;
+    }
+
+    void setTemplateFields(nlohmann::json& merged, const nlohmann::json& fields,
+                           const std::string& name, const std::string& where) {
+        if (!fields.is_object())
+            throw CompileError(where + " must be an object of component types");
+        for (auto f = fields.begin(); f != fields.end(); ++f) {
+            if (!f.value().is_object())
+                throw CompileError(where + "." + f.key() + " must be an object of fields");
+            bool found = false;
+            if (merged.contains("components") && !merged["components"].is_array())
+                throw CompileError(where + ": components must be a list");
+            for (auto& c : merged["components"])
+                if (c.is_object() && c.contains("type") && c["type"] == f.key()) {
+                    for (auto v = f.value().begin(); v != f.value().end(); ++v)
+                        c[v.key()] = v.value();
+                    found = true;
+                    break;
+                }
+            if (!found)
+                throw CompileError(plan_.source_ + ": template '" + name + "' has no component " +
+                                   f.key() + " to set fields on");
+        }
+    }
+
+    void flatten(const nlohmann::json& descIn, int parent, const std::string& scope, int depth) {
+        const std::string& source = plan_.source_;
+        if (depth > kMaxDepth) throw CompileError(source + ": objects nested too deeply");
+        if (!descIn.is_object())
+            throw CompileError(source + ": an object entry is not a JSON object");
+        if (pending_.size() >= SceneLoader::kMaxObjects)
+            throw CompileError(source + ": more than " + std::to_string(SceneLoader::kMaxObjects) +
+                               " objects" + templateChain());
+        const nlohmann::json* desc = &descIn;
+        const std::string localId = idOf(descIn, source);
+        std::string id =
+            localId.empty() ? std::string() : (scope.empty() ? "" : scope + "/") + localId;
+        std::string childScope = scope;
+
+        const auto templateName = descIn.find("template");
+        if (templateName != descIn.end()) {
+            if (!templateName->is_string())
+                throw CompileError(source + ": template must be a text");
+            const std::string name = templateName->get<std::string>();
+            merged_.push_back(expand(descIn, name));
+            desc = &merged_.back();
+            if (id.empty())
+                id = (scope.empty() ? "" : scope + "/") + "#" + std::to_string(pending_.size());
+            childScope = id;  // the copy's own ids live under the instance id
+            expanding_.push_back(name);
+        }
+        const bool expanded = desc != &descIn;
+
+        if (!id.empty() &&
+            !plan_.ids_.try_emplace(id, static_cast<int32_t>(pending_.size())).second)
+            throw CompileError(source + ": duplicate object id '" + id + "'");
+        pending_.push_back({desc, parent, id, childScope});
+        const int self = static_cast<int>(pending_.size()) - 1;
+        if (const auto children = desc->find("children"); children != desc->end()) {
+            if (!children->is_array()) throw CompileError(source + ": children must be a list");
+            for (const auto& child : *children)
+                flatten(child, self, childScope, depth + 1);
+        }
+        if (expanded) expanding_.pop_back();
+    }
+
+    std::string templateChain() const {
+        if (expanding_.empty()) return {};
+        std::string chain;
+        for (const std::string& t : expanding_)
+            chain += (chain.empty() ? "" : " > ") + t;
+        return " (while copying templates " + chain + ")";
+    }
+
+    // The object's own keys and its components, checked in the order a reader meets them.
+    void lay(size_t index) {
+        const Pending& p = pending_[index];
+        const nlohmann::json& desc = *p.desc;
+        const std::string& source = plan_.source_;
+        ScenePlan::Object o;
+        o.parent = p.parent;
+        o.scope = intern(p.scope);
+        const auto name = desc.find("name");
+        if (name != desc.end() && !name->is_string())
+            throw CompileError(source + ": object '" + p.id + "': name must be a text");
+        const std::string objectName = name != desc.end() ? name->get<std::string>()
+                                       : p.id.empty()     ? std::string("Object")
+                                                          : p.id;
+        o.name = intern(objectName);
+        const std::string where = source + ": object '" + objectName + "'";
+        if (const auto tag = desc.find("tag"); tag != desc.end()) {
+            if (!tag->is_string()) throw CompileError(where + ": tag must be a text");
+            o.tag = static_cast<int32_t>(intern(tag->get<std::string>()));
+        }
+        if (const auto v = desc.find("position"); v != desc.end()) {
+            o.position = vec3Of(*v, "position", where);
+            o.has |= ScenePlan::kPosition;
+        }
+        if (const auto v = desc.find("rotation"); v != desc.end()) {
+            o.rotation = vec3Of(*v, "rotation", where);
+            o.has |= ScenePlan::kRotation;
+        }
+        if (const auto v = desc.find("scale"); v != desc.end()) {
+            o.scale = vec3Of(*v, "scale", where);
+            o.has |= ScenePlan::kScale;
+        }
+        if (const auto v = desc.find("active"); v != desc.end()) {
+            if (!v->is_boolean()) throw CompileError(where + ": active must be true or false");
+            o.active = v->get<bool>();
+            o.has |= ScenePlan::kActive;
+        }
+        o.firstComponent = static_cast<uint32_t>(plan_.components_.size());
+        if (const auto list = desc.find("components"); list != desc.end()) {
+            if (!list->is_array()) throw CompileError(where + ": components must be a list");
+            for (const auto& cs : *list)
+                layComponent(cs, where);
+        }
+        o.componentCount = static_cast<uint32_t>(plan_.components_.size()) - o.firstComponent;
+        plan_.objects_.push_back(o);
+    }
+
+    void layComponent(const nlohmann::json& cs, const std::string& where) {
+        if (!cs.is_object() || !cs.contains("type") || !cs["type"].is_string())
+            throw CompileError(where + ": component without a \"type\"");
+        const std::string typeName = cs["type"].get<std::string>();
+        const TypeInfo* type = registry_.find(typeName);
+        if (!type || !type->isComponent())
+            throw CompileError(where + ": unknown component type '" + typeName + "'");
+        ScenePlan::Component c;
+        c.type = type;
+        if (const auto enabled = cs.find("enabled"); enabled != cs.end()) {
+            if (!enabled->is_boolean())
+                throw CompileError(where + ": enabled must be true or false");
+            c.enabled = enabled->get<bool>() ? 1 : 0;
+        }
+        c.firstField = static_cast<uint32_t>(plan_.fields_.size());
+        for (auto it = cs.begin(); it != cs.end(); ++it) {
+            if (it.key() == "type" || it.key() == "enabled") continue;
+            // An unknown field stays in the plan without a reader: the build reports it where
+            // the reading of fields meets it, after the fields before it were read.
+            plan_.fields_.push_back({type->findField(it.key()), intern(it.key()), it.value()});
+        }
+        c.fieldCount = static_cast<uint32_t>(plan_.fields_.size()) - c.firstField;
+        plan_.components_.push_back(c);
+    }
+
+    ScenePlan& plan_;
+    const Registry& registry_;
+    const nlohmann::json* templates_ = nullptr;           // the document's templates, by name
+    std::vector<Pending> pending_;                        // in scene order
+    std::deque<nlohmann::json> merged_;                   // template copies, for this walk
+    std::vector<std::string> expanding_;                  // templates being copied
+    std::unordered_map<std::string, uint32_t> interned_;  // text → string index
+};
+
+std::unique_ptr<ScenePlan> ScenePlan::compile(const nlohmann::json& scene, std::string source,
+                                              const Registry& registry, std::string& error) {
+    auto plan = std::make_unique<ScenePlan>();
+    plan->source_ = std::move(source);
+    try {
+        ScenePlanCompiler(*plan, registry).compile(scene);
+    } catch (const std::exception& e) {
+        error = e.what();
+        return nullptr;
+    }
+    return plan;
+}
+
+int32_t ScenePlan::resolve(const nlohmann::json& ref, const std::string& id, uint32_t scope) {
+    if (const auto it = resolved_.find(&ref); it != resolved_.end()) return it->second;
+    std::string at = strings_[scope];
+    int32_t found = -1;
+    while (true) {
+        const auto it = ids_.find(at.empty() ? id : at + "/" + id);
+        if (it != ids_.end()) {
+            found = it->second;
+            break;
+        }
+        if (at.empty()) break;
+        const size_t cut = at.rfind('/');
+        at = cut == std::string::npos ? std::string() : at.substr(0, cut);
+    }
+    if (found >= 0) resolved_.emplace(&ref, found);
+    return found;
+}
+
+}  // namespace engine
