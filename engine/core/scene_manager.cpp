@@ -139,10 +139,9 @@ void SceneManager::tearDownActive() {
     engine_.settings().flush();
     for (auto& listener : beforeUnload_)
         listener();
+    // No malloc_trim here: the new scene takes the old one's pages straight back, and handing
+    // them to the system first cost a trim and a page fault for each of them on every restart.
     engine_.world().unloadScene();
-    // The old scene leaves thousands of small holes in the heap; giving their pages back
-    // keeps them from adding to the new scene's peak.
-    malloc_trim(0);
 }
 
 bool SceneManager::load(int buildIndex) {
