@@ -43,16 +43,21 @@ void BM_LoadLevelSceneFile(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadLevelSceneFile)->Unit(benchmark::kMillisecond);
 
-// The document compiled into a build plan, as the first load of the level does it.
+// The parsed document compiled into a build plan, as the first load of the level does it: the
+// document is handed over and dropped after (both timed).
 void BM_CompileLevelScene(benchmark::State& state) {
     engine::Engine eng(quietConfig());
     if (!curbside::setUpGame(eng)) state.SkipWithError("game set-up failed");
     std::ifstream in(eng.assets().path(kLevelScene));
     const nlohmann::json scene = nlohmann::json::parse(in);
     for (auto _ : state) {
+        state.PauseTiming();
+        nlohmann::json copy = scene;
+        state.ResumeTiming();
         std::unique_ptr<engine::ScenePlan> plan =
-            engine::SceneLoader(eng).compile(scene, kLevelScene);
+            engine::SceneLoader(eng).compile(std::move(copy), kLevelScene);
         if (!plan) state.SkipWithError("compile failed");
+        copy = nlohmann::json();
         benchmark::DoNotOptimize(plan);
     }
 }

@@ -128,12 +128,13 @@ bool SceneLoader::read(const std::string& relativePath) {
         return false;
     }
     std::string error;
-    const nlohmann::json scene = parse(file.bytes, relativePath, error);
+    nlohmann::json scene = parse(file.bytes, relativePath, error);
     if (scene.is_discarded()) {
         engine_.log().error("{0}", error);
         return false;
     }
-    return readJson(scene, relativePath);
+    const std::unique_ptr<ScenePlan> plan = compile(std::move(scene), relativePath);
+    return plan && build(*plan);
 }
 
 bool SceneLoader::readJson(const nlohmann::json& scene, const std::string& source) {
@@ -145,6 +146,14 @@ std::unique_ptr<ScenePlan> SceneLoader::compile(const nlohmann::json& scene,
                                                 const std::string& source) {
     std::string error;
     std::unique_ptr<ScenePlan> plan = ScenePlan::compile(scene, source, engine_.registry(), error);
+    if (!plan) engine_.log().error("scene load failed: {0}", error);
+    return plan;
+}
+
+std::unique_ptr<ScenePlan> SceneLoader::compile(nlohmann::json&& scene, const std::string& source) {
+    std::string error;
+    std::unique_ptr<ScenePlan> plan =
+        ScenePlan::compile(std::move(scene), source, engine_.registry(), error);
     if (!plan) engine_.log().error("scene load failed: {0}", error);
     return plan;
 }

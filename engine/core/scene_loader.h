@@ -57,6 +57,8 @@ public:
     bool readJson(const nlohmann::json& scene, const std::string& source);
     // Compiles a document for build(); null, with the reason logged, on error.
     std::unique_ptr<ScenePlan> compile(const nlohmann::json& scene, const std::string& source);
+    // The same for a document handed over, whose values move into the plan.
+    std::unique_ptr<ScenePlan> compile(nlohmann::json&& scene, const std::string& source);
     // Builds the objects of a compiled scene. False, with the reason logged, on error. The plan
     // must outlive the build; it remembers the references it resolved for the next build.
     bool build(ScenePlan& plan);

@@ -121,12 +121,12 @@ std::shared_ptr<ScenePlan> SceneManager::compiled(const std::string& file) {
             return nullptr;
         }
         std::string error;
-        const nlohmann::json scene = SceneLoader::parse(read.bytes, file, error);
+        nlohmann::json scene = SceneLoader::parse(read.bytes, file, error);
         if (scene.is_discarded()) {
             engine_.log().error("{0}", error);
             return nullptr;
         }
-        plan = SceneLoader(engine_).compile(scene, file);
+        plan = SceneLoader(engine_).compile(std::move(scene), file);
     }
     if (!plan) return nullptr;
     // The document's pages go back to the system before the scene is built.

@@ -28,15 +28,18 @@ std::string idOf(const nlohmann::json& desc, const std::string& source) {
                        std::string(it->type_name()));
 }
 
-Vec3 vec3Of(const nlohmann::json& v, const char* what, const std::string& where) {
+const std::string kUnnamed = "Object";  // the name of an object that has neither name nor id
+
+template <typename Where>
+Vec3 vec3Of(const nlohmann::json& v, const char* what, const Where& where) {
     if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() ||
         !v[2].is_number())
-        throw CompileError(where + ": " + what + " must be three numbers");
+        throw CompileError(where() + ": " + what + " must be three numbers");
     Vec3 out;
     for (int i = 0; i < 3; ++i) {
         const double d = v[static_cast<size_t>(i)].get<double>();
         if (!(std::fabs(d) <= std::numeric_limits<float>::max()))
-            throw CompileError(where + ": " + what + " must be three numbers within range");
+            throw CompileError(where() + ": " + what + " must be three numbers within range");
         out[i] = static_cast<float>(d);
     }
     return out;
@@ -47,10 +50,13 @@ Vec3 vec3Of(const nlohmann::json& v, const char* what, const std::string& where)
 // Walks the document once: templates expanded, ids scoped, every object checked and laid out.
 class ScenePlanCompiler {
 public:
-    ScenePlanCompiler(ScenePlan& plan, const Registry& registry)
-        : plan_(plan), registry_(registry) {}
+    // With `consume`, the document's field values are moved into the plan: the caller hands
+    // the document over and drops it after.
+    ScenePlanCompiler(ScenePlan& plan, const Registry& registry, bool consume)
+        : plan_(plan), registry_(registry), consume_(consume) {}
 
-    void compile(const nlohmann::json& scene) {
+    void compile(const nlohmann::json& scene, std::string sourceName) {
+        plan_.source_ = std::move(sourceName);
         const std::string& source = plan_.source_;
         if (!scene.is_object() || !scene.contains("objects") || !scene["objects"].is_array())
             throw CompileError(source + ": expected an object with an \"objects\" list");
@@ -206,62 +212,86 @@ private:
     // The object's own keys and its components, checked in the order a reader meets them.
     void lay(size_t index) {
         const Pending& p = pending_[index];
-        const nlohmann::json& desc = *p.desc;
         const std::string& source = plan_.source_;
+        // One walk over the keys, then the checks in their fixed order.
+        const nlohmann::json *name = nullptr, *tag = nullptr, *position = nullptr,
+                             *rotation = nullptr, *scale = nullptr, *active = nullptr,
+                             *components = nullptr;
+        for (auto it = p.desc->begin(); it != p.desc->end(); ++it) {
+            const std::string& k = it.key();
+            const nlohmann::json* v = &it.value();
+            if (k == "name")
+                name = v;
+            else if (k == "tag")
+                tag = v;
+            else if (k == "position")
+                position = v;
+            else if (k == "rotation")
+                rotation = v;
+            else if (k == "scale")
+                scale = v;
+            else if (k == "active")
+                active = v;
+            else if (k == "components")
+                components = v;
+        }
         ScenePlan::Object o;
         o.parent = p.parent;
         o.scope = intern(p.scope);
-        const auto name = desc.find("name");
-        if (name != desc.end() && !name->is_string())
+        if (name && !name->is_string())
             throw CompileError(source + ": object '" + p.id + "': name must be a text");
-        const std::string objectName = name != desc.end() ? name->get<std::string>()
-                                       : p.id.empty()     ? std::string("Object")
-                                                          : p.id;
+        const std::string& objectName = name           ? name->get_ref<const std::string&>()
+                                        : p.id.empty() ? kUnnamed
+                                                       : p.id;
         o.name = intern(objectName);
-        const std::string where = source + ": object '" + objectName + "'";
-        if (const auto tag = desc.find("tag"); tag != desc.end()) {
-            if (!tag->is_string()) throw CompileError(where + ": tag must be a text");
-            o.tag = static_cast<int32_t>(intern(tag->get<std::string>()));
+        const auto where = [&] { return source + ": object '" + objectName + "'"; };
+        if (tag) {
+            if (!tag->is_string()) throw CompileError(where() + ": tag must be a text");
+            o.tag = static_cast<int32_t>(intern(tag->get_ref<const std::string&>()));
         }
-        if (const auto v = desc.find("position"); v != desc.end()) {
-            o.position = vec3Of(*v, "position", where);
+        if (position) {
+            o.position = vec3Of(*position, "position", where);
             o.has |= ScenePlan::kPosition;
         }
-        if (const auto v = desc.find("rotation"); v != desc.end()) {
-            o.rotation = vec3Of(*v, "rotation", where);
+        if (rotation) {
+            o.rotation = vec3Of(*rotation, "rotation", where);
             o.has |= ScenePlan::kRotation;
         }
-        if (const auto v = desc.find("scale"); v != desc.end()) {
-            o.scale = vec3Of(*v, "scale", where);
+        if (scale) {
+            o.scale = vec3Of(*scale, "scale", where);
             o.has |= ScenePlan::kScale;
         }
-        if (const auto v = desc.find("active"); v != desc.end()) {
-            if (!v->is_boolean()) throw CompileError(where + ": active must be true or false");
-            o.active = v->get<bool>();
+        if (active) {
+            if (!active->is_boolean())
+                throw CompileError(where() + ": active must be true or false");
+            o.active = active->get<bool>();
             o.has |= ScenePlan::kActive;
         }
         o.firstComponent = static_cast<uint32_t>(plan_.components_.size());
-        if (const auto list = desc.find("components"); list != desc.end()) {
-            if (!list->is_array()) throw CompileError(where + ": components must be a list");
-            for (const auto& cs : *list)
+        if (components) {
+            if (!components->is_array())
+                throw CompileError(where() + ": components must be a list");
+            for (const auto& cs : *components)
                 layComponent(cs, where);
         }
         o.componentCount = static_cast<uint32_t>(plan_.components_.size()) - o.firstComponent;
         plan_.objects_.push_back(o);
     }
 
-    void layComponent(const nlohmann::json& cs, const std::string& where) {
-        if (!cs.is_object() || !cs.contains("type") || !cs["type"].is_string())
-            throw CompileError(where + ": component without a \"type\"");
-        const std::string typeName = cs["type"].get<std::string>();
-        const TypeInfo* type = registry_.find(typeName);
+    template <typename Where>
+    void layComponent(const nlohmann::json& cs, const Where& where) {
+        const auto typeName = cs.is_object() ? cs.find("type") : cs.end();
+        if (typeName == cs.end() || !typeName->is_string())
+            throw CompileError(where() + ": component without a \"type\"");
+        const std::string& typeText = typeName->get_ref<const std::string&>();
+        const TypeInfo* type = registry_.find(typeText);
         if (!type || !type->isComponent())
-            throw CompileError(where + ": unknown component type '" + typeName + "'");
+            throw CompileError(where() + ": unknown component type '" + typeText + "'");
         ScenePlan::Component c;
         c.type = type;
         if (const auto enabled = cs.find("enabled"); enabled != cs.end()) {
             if (!enabled->is_boolean())
-                throw CompileError(where + ": enabled must be true or false");
+                throw CompileError(where() + ": enabled must be true or false");
             c.enabled = enabled->get<bool>() ? 1 : 0;
         }
         c.firstField = static_cast<uint32_t>(plan_.fields_.size());
@@ -269,7 +299,13 @@ private:
             if (it.key() == "type" || it.key() == "enabled") continue;
             // An unknown field stays in the plan without a reader: the build reports it where
             // the reading of fields meets it, after the fields before it were read.
-            plan_.fields_.push_back({type->findField(it.key()), intern(it.key()), it.value()});
+            ScenePlan::FieldValue f{type->findField(it.key()), intern(it.key()), {}};
+            // A document handed over whole gives its values up; a borrowed one is copied.
+            if (consume_)
+                f.value = std::move(const_cast<nlohmann::json&>(it.value()));
+            else
+                f.value = it.value();
+            plan_.fields_.push_back(std::move(f));
         }
         c.fieldCount = static_cast<uint32_t>(plan_.fields_.size()) - c.firstField;
         plan_.components_.push_back(c);
@@ -277,6 +313,7 @@ private:
 
     ScenePlan& plan_;
     const Registry& registry_;
+    const bool consume_;                                  // field values may be moved out
     const nlohmann::json* templates_ = nullptr;           // the document's templates, by name
     std::vector<Pending> pending_;                        // in scene order
     std::deque<nlohmann::json> merged_;                   // template copies, for this walk
@@ -284,17 +321,30 @@ private:
     std::unordered_map<std::string, uint32_t> interned_;  // text → string index
 };
 
-std::unique_ptr<ScenePlan> ScenePlan::compile(const nlohmann::json& scene, std::string source,
-                                              const Registry& registry, std::string& error) {
+namespace {
+
+std::unique_ptr<ScenePlan> compilePlan(const nlohmann::json& scene, std::string source,
+                                       const Registry& registry, bool consume, std::string& error) {
     auto plan = std::make_unique<ScenePlan>();
-    plan->source_ = std::move(source);
     try {
-        ScenePlanCompiler(*plan, registry).compile(scene);
+        ScenePlanCompiler(*plan, registry, consume).compile(scene, std::move(source));
     } catch (const std::exception& e) {
         error = e.what();
         return nullptr;
     }
     return plan;
+}
+
+}  // namespace
+
+std::unique_ptr<ScenePlan> ScenePlan::compile(const nlohmann::json& scene, std::string source,
+                                              const Registry& registry, std::string& error) {
+    return compilePlan(scene, std::move(source), registry, false, error);
+}
+
+std::unique_ptr<ScenePlan> ScenePlan::compile(nlohmann::json&& scene, std::string source,
+                                              const Registry& registry, std::string& error) {
+    return compilePlan(scene, std::move(source), registry, true, error);
 }
 
 int32_t ScenePlan::resolve(const nlohmann::json& ref, const std::string& id, uint32_t scope) {

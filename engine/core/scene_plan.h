@@ -70,6 +70,10 @@ public:
     // returns null and `error` says what is wrong, naming the file and the object.
     static std::unique_ptr<ScenePlan> compile(const nlohmann::json& scene, std::string source,
                                               const Registry& registry, std::string& error);
+    // The same for a document handed over: its values move into the plan instead of being
+    // copied, and what is left of it is only fit to be dropped.
+    static std::unique_ptr<ScenePlan> compile(nlohmann::json&& scene, std::string source,
+                                              const Registry& registry, std::string& error);
 
     const std::string& source() const { return source_; }
     const std::string& text(uint32_t index) const { return strings_[index]; }
