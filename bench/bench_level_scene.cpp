@@ -3,6 +3,8 @@
 // plan, a rebuild from the plan as a new attempt at a level does it, and the teardown before.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -68,11 +70,16 @@ void BM_RebuildLevelSceneFromPlan(benchmark::State& state) {
     engine::Engine eng(quietConfig());
     if (!curbside::setUpGame(eng)) state.SkipWithError("game set-up failed");
     eng.settings().setInt(game::keys::kLevelNumber, 12);
+    // The heap the parsed document takes, and the plan that replaces it.
+    const size_t before = mallinfo2().uordblks;
     std::unique_ptr<engine::ScenePlan> plan;
     {
         std::ifstream in(eng.assets().path(kLevelScene));
-        plan = engine::SceneLoader(eng).compile(nlohmann::json::parse(in), kLevelScene);
+        nlohmann::json scene = nlohmann::json::parse(in);
+        state.counters["document_KB"] = static_cast<double>(mallinfo2().uordblks - before) / 1024;
+        plan = engine::SceneLoader(eng).compile(std::move(scene), kLevelScene);
     }
+    state.counters["plan_KB"] = static_cast<double>(mallinfo2().uordblks - before) / 1024;
     if (!plan) state.SkipWithError("compile failed");
     for (auto _ : state) {
         engine::SceneLoader loader(eng);

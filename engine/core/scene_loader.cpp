@@ -83,7 +83,7 @@ nlohmann::json SceneLoader::parse(std::string_view text, const std::string& sour
                                   std::string& error) {
     // Most texts nest shallowly: they parse without the per-event guard below, which copies
     // every key. Only a text that goes too deep is parsed again to say where.
-    if (deepestNesting(text) < kMaxJsonDepth) {
+    if (!nestsTooDeep(text)) {
         nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
         if (j.is_discarded()) error = source + ": not valid JSON";
         return j;
@@ -117,6 +117,10 @@ nlohmann::json SceneLoader::parse(std::string_view text, const std::string& sour
     return j;
 }
 
+bool SceneLoader::nestsTooDeep(std::string_view text) {
+    return deepestNesting(text) >= kMaxJsonDepth;
+}
+
 bool SceneLoader::read(const std::string& relativePath) {
     const std::string path = engine_.assets().path(relativePath);
     const FileRead file = readWholeFile(FileSystem::os(), path, kMaxFileBytes);
@@ -127,13 +131,7 @@ bool SceneLoader::read(const std::string& relativePath) {
             engine_.log().error("scene file {0} cannot be read: {1}", path, file.error);
         return false;
     }
-    std::string error;
-    nlohmann::json scene = parse(file.bytes, relativePath, error);
-    if (scene.is_discarded()) {
-        engine_.log().error("{0}", error);
-        return false;
-    }
-    const std::unique_ptr<ScenePlan> plan = compile(std::move(scene), relativePath);
+    const std::unique_ptr<ScenePlan> plan = compileText(file.bytes, relativePath);
     return plan && build(*plan);
 }
 
@@ -155,6 +153,21 @@ std::unique_ptr<ScenePlan> SceneLoader::compile(nlohmann::json&& scene, const st
     std::unique_ptr<ScenePlan> plan =
         ScenePlan::compile(std::move(scene), source, engine_.registry(), error);
     if (!plan) engine_.log().error("scene load failed: {0}", error);
+    return plan;
+}
+
+std::unique_ptr<ScenePlan> SceneLoader::compileText(std::string_view text,
+                                                    const std::string& source) {
+    std::string error;
+    bool unreadable = false;
+    std::unique_ptr<ScenePlan> plan =
+        ScenePlan::compileText(text, source, engine_.registry(), error, unreadable);
+    if (!plan) {
+        if (unreadable)
+            engine_.log().error("{0}", error);
+        else
+            engine_.log().error("scene load failed: {0}", error);
+    }
     return plan;
 }
 

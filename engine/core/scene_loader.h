@@ -48,6 +48,9 @@ public:
     static nlohmann::json parse(std::string_view text, const std::string& source,
                                 std::string& error);
 
+    // True when a text nests deeper than parse() accepts (brackets inside strings not counted).
+    static bool nestsTooDeep(std::string_view text);
+
     explicit SceneLoader(Engine& engine) : engine_(engine) {}
     ~SceneLoader();
 
@@ -59,6 +62,8 @@ public:
     std::unique_ptr<ScenePlan> compile(const nlohmann::json& scene, const std::string& source);
     // The same for a document handed over, whose values move into the plan.
     std::unique_ptr<ScenePlan> compile(nlohmann::json&& scene, const std::string& source);
+    // The same for a scene text, compiled as it is read (ScenePlan::compileText).
+    std::unique_ptr<ScenePlan> compileText(std::string_view text, const std::string& source);
     // Builds the objects of a compiled scene. False, with the reason logged, on error. The plan
     // must outlive the build; it remembers the references it resolved for the next build.
     bool build(ScenePlan& plan);

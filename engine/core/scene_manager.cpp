@@ -120,16 +120,10 @@ std::shared_ptr<ScenePlan> SceneManager::compiled(const std::string& file) {
                 engine_.log().error("scene file {0} cannot be read: {1}", path, read.error);
             return nullptr;
         }
-        std::string error;
-        nlohmann::json scene = SceneLoader::parse(read.bytes, file, error);
-        if (scene.is_discarded()) {
-            engine_.log().error("{0}", error);
-            return nullptr;
-        }
-        plan = SceneLoader(engine_).compile(std::move(scene), file);
+        plan = SceneLoader(engine_).compileText(read.bytes, file);
     }
     if (!plan) return nullptr;
-    // The document's pages go back to the system before the scene is built.
+    // The text's and the reading's pages go back to the system before the scene is built.
     malloc_trim(0);
     compiled_[file] = {static_cast<int64_t>(time), size, plan};
     return plan;

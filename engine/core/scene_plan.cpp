@@ -4,6 +4,7 @@
 #include <deque>
 #include <limits>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "engine/core/reflection.h"
 #include "engine/core/scene_loader.h"
@@ -56,19 +57,48 @@ public:
         : plan_(plan), registry_(registry), consume_(consume) {}
 
     void compile(const nlohmann::json& scene, std::string sourceName) {
-        plan_.source_ = std::move(sourceName);
-        const std::string& source = plan_.source_;
+        begin(std::move(sourceName));
         if (!scene.is_object() || !scene.contains("objects") || !scene["objects"].is_array())
-            throw CompileError(source + ": expected an object with an \"objects\" list");
+            throw CompileError(plan_.source_ + ": expected an object with an \"objects\" list");
         const auto templates = scene.find("templates");
-        if (templates != scene.end()) templates_ = &*templates;
+        setTemplates(templates != scene.end() ? &*templates : nullptr);
         if (const auto materials = scene.find("materials"); materials != scene.end())
             plan_.materials_ = *materials;
-        intern("");  // string 0: the empty scope
         for (const auto& desc : scene["objects"])
-            flatten(desc, -1, "", 0);
-        for (size_t i = 0; i < pending_.size(); ++i)
-            lay(i);
+            add(desc);
+        finish();
+    }
+
+    // A document read entry by entry: begin, the templates and materials, each entry of the
+    // object list in order, finish.
+    void begin(std::string sourceName) {
+        plan_.source_ = std::move(sourceName);
+        intern("");  // string 0: the empty scope
+    }
+    void setTemplates(const nlohmann::json* templates) { templates_ = templates; }
+    void setMaterials(nlohmann::json materials) { plan_.materials_ = std::move(materials); }
+    // One entry of the object list. Its tree is flattened at once, and a fault of shape (ids,
+    // templates, nesting) ends the compile there. Its objects are then laid out; the first
+    // object that does not lay is reported by finish(), once every later entry has been
+    // flattened: a fault of shape anywhere in the file is reported before it, as a walk of
+    // the whole document would.
+    void add(const nlohmann::json& desc) {
+        const size_t first = pending_.size();
+        flatten(desc, -1, "", 0);
+        if (layError_.empty()) {
+            try {
+                for (size_t i = first; i < pending_.size(); ++i)
+                    lay(i);
+            } catch (const CompileError& e) {
+                layError_ = e.what();
+            }
+        }
+        merged_.clear();  // the laid objects no longer need their template copies
+        for (size_t i = first; i < pending_.size(); ++i)
+            pending_[i] = {};
+    }
+    void finish() {
+        if (!layError_.empty()) throw CompileError(layError_);
         plan_.strings_.shrink_to_fit();
         plan_.objects_.shrink_to_fit();
         plan_.components_.shrink_to_fit();
@@ -77,10 +107,10 @@ public:
 
 private:
     struct Pending {
-        const nlohmann::json* desc;  // object description, merged with its template
-        int parent;                  // index in pending_, or -1
-        std::string id;              // scoped id
-        std::string scope;           // id prefix for references from this object
+        const nlohmann::json* desc = nullptr;  // object description, merged with its template
+        int parent = -1;                       // index in pending_, or -1
+        std::string id;                        // scoped id
+        std::string scope;                     // id prefix for references from this object
     };
 
     uint32_t intern(const std::string& s) {
@@ -318,6 +348,7 @@ private:
     std::vector<Pending> pending_;                        // in scene order
     std::deque<nlohmann::json> merged_;                   // template copies, for this walk
     std::vector<std::string> expanding_;                  // templates being copied
+    std::string layError_;                                // the first object that did not lay
     std::unordered_map<std::string, uint32_t> interned_;  // text → string index
 };
 
@@ -345,6 +376,207 @@ std::unique_ptr<ScenePlan> ScenePlan::compile(const nlohmann::json& scene, std::
 std::unique_ptr<ScenePlan> ScenePlan::compile(nlohmann::json&& scene, std::string source,
                                               const Registry& registry, std::string& error) {
     return compilePlan(scene, std::move(source), registry, true, error);
+}
+
+namespace {
+
+// Reads a scene text event by event and hands each entry of its object list to the compiler
+// as soon as it is complete, so the whole document never stands in memory at once. Entries
+// met before the templates wait until the end. A text this reader cannot take the same way
+// as a whole-document read would (not an object at the top, a key twice, an object list that
+// is not a list) is left to the whole-document path: `wantsDocument()`.
+class SceneStream {
+public:
+    using json = nlohmann::json;
+
+    explicit SceneStream(ScenePlanCompiler& compiler) : compiler_(compiler) {}
+
+    bool wantsDocument() const { return wantsDocument_; }
+    bool sawObjects() const { return sawObjects_; }
+    const std::string& compileError() const { return compileError_; }
+
+    // What is left once the text has been read: the entries that waited for the templates.
+    void finish() {
+        for (json& entry : waiting_)
+            deliver(std::move(entry));
+        waiting_.clear();
+        if (compileError_.empty()) {
+            try {
+                compiler_.finish();
+            } catch (const CompileError& e) {
+                compileError_ = e.what();
+            }
+        }
+    }
+
+    // The parser's events.
+    bool null() { return value(json(nullptr)); }
+    bool boolean(bool b) { return value(json(b)); }
+    bool number_integer(json::number_integer_t n) { return value(json(n)); }
+    bool number_unsigned(json::number_unsigned_t n) { return value(json(n)); }
+    bool number_float(json::number_float_t d, const json::string_t&) { return value(json(d)); }
+    bool string(json::string_t& text) { return value(json(std::move(text))); }
+    bool binary(json::binary_t& bytes) { return value(json::binary(std::move(bytes))); }
+    bool start_object(size_t) {
+        if (level_ == Level::Outside) {
+            level_ = Level::Top;
+            return true;
+        }
+        return open(json::object());
+    }
+    bool key(json::string_t& name) {
+        if (level_ == Level::Top && open_.empty()) {
+            if (!topKeys_.insert(name).second) return leave();
+            topKey_ = name;
+            return true;
+        }
+        keySlot_ = &(*open_.back())[name];  // a repeated key replaces, as the parser's own does
+        return true;
+    }
+    bool end_object() {
+        if (level_ == Level::Top && open_.empty()) {
+            level_ = Level::Done;
+            return true;
+        }
+        return close();
+    }
+    bool start_array(size_t) {
+        if (level_ == Level::Top && open_.empty() && topKey_ == "objects") {
+            level_ = Level::Objects;
+            sawObjects_ = true;
+            return true;
+        }
+        if (level_ == Level::Outside) return leave();
+        return open(json::array());
+    }
+    bool end_array() {
+        if (level_ == Level::Objects && open_.empty()) {
+            level_ = Level::Top;
+            topKey_.clear();
+            return true;
+        }
+        return close();
+    }
+    bool parse_error(size_t, const std::string&, const nlohmann::detail::exception&) {
+        return false;
+    }
+
+private:
+    enum class Level { Outside, Top, Objects, Done };
+
+    bool leave() {
+        wantsDocument_ = true;
+        return false;
+    }
+
+    // A complete value at the place the parser is at.
+    bool value(json v) {
+        if (open_.empty()) return complete(std::move(v));
+        place(std::move(v));
+        return true;
+    }
+    bool open(json container) {
+        open_.push_back(open_.empty() ? &(root_ = std::move(container))
+                                      : place(std::move(container)));
+        return true;
+    }
+    bool close() {
+        open_.pop_back();
+        if (!open_.empty()) return true;
+        return complete(std::move(root_));
+    }
+    json* place(json v) {
+        json& parent = *open_.back();
+        if (parent.is_array()) {
+            parent.push_back(std::move(v));
+            return &parent.back();
+        }
+        *keySlot_ = std::move(v);
+        return keySlot_;
+    }
+
+    // A whole value of the top object, or a whole entry of its object list.
+    bool complete(json v) {
+        if (level_ == Level::Objects) {
+            if (templatesKnown()) {
+                deliver(std::move(v));
+            } else {
+                waiting_.push_back(std::move(v));
+            }
+            return true;
+        }
+        if (level_ != Level::Top) return leave();
+        if (topKey_ == "objects") return leave();  // an object list that is not a list
+        if (topKey_ == "templates") {
+            templates_ = std::move(v);
+            compiler_.setTemplates(&templates_);
+        } else if (topKey_ == "materials") {
+            compiler_.setMaterials(std::move(v));
+        }
+        return true;
+    }
+    // Every top key is known once the templates were read, or the text could still name them.
+    bool templatesKnown() const { return topKeys_.count("templates") != 0; }
+
+    void deliver(json entry) {
+        if (!compileError_.empty()) return;  // read on only to tell a broken text from a bad one
+        try {
+            compiler_.add(entry);
+        } catch (const CompileError& e) {
+            compileError_ = e.what();
+        }
+    }
+
+    ScenePlanCompiler& compiler_;
+    Level level_ = Level::Outside;             // where in the top object the parser is
+    std::unordered_set<std::string> topKeys_;  // keys of the top object so far
+    std::string topKey_;                       // the top key whose value is being read
+    std::vector<json*> open_;                  // containers being filled, outermost first
+    json root_;                                // the value being read
+    json* keySlot_ = nullptr;                  // where the next value of an object goes
+    json templates_;                           // the document's templates
+    std::vector<json> waiting_;                // entries met before the templates
+    std::string compileError_;                 // the first fault found by the compiler
+    bool sawObjects_ = false;                  // the top object has an object list
+    bool wantsDocument_ = false;               // leave this text to the whole-document path
+};
+
+}  // namespace
+
+std::unique_ptr<ScenePlan> ScenePlan::compileText(std::string_view text, std::string source,
+                                                  const Registry& registry, std::string& error,
+                                                  bool& unreadable) {
+    unreadable = false;
+    const auto wholeDocument = [&]() -> std::unique_ptr<ScenePlan> {
+        nlohmann::json scene = SceneLoader::parse(text, source, error);
+        if (scene.is_discarded()) {
+            unreadable = true;
+            return nullptr;
+        }
+        return compile(std::move(scene), std::move(source), registry, error);
+    };
+    if (SceneLoader::nestsTooDeep(text)) return wholeDocument();
+    auto plan = std::make_unique<ScenePlan>();
+    ScenePlanCompiler compiler(*plan, registry, true);
+    compiler.begin(source);
+    SceneStream stream(compiler);
+    const bool read = nlohmann::json::sax_parse(text, &stream);
+    if (stream.wantsDocument()) return wholeDocument();
+    if (!read) {
+        error = source + ": not valid JSON";
+        unreadable = true;
+        return nullptr;
+    }
+    if (!stream.sawObjects()) {
+        error = source + ": expected an object with an \"objects\" list";
+        return nullptr;
+    }
+    stream.finish();
+    if (!stream.compileError().empty()) {
+        error = stream.compileError();
+        return nullptr;
+    }
+    return plan;
 }
 
 int32_t ScenePlan::resolve(const nlohmann::json& ref, const std::string& id, uint32_t scope) {

@@ -75,6 +75,13 @@ public:
     static std::unique_ptr<ScenePlan> compile(nlohmann::json&& scene, std::string source,
                                               const Registry& registry, std::string& error);
 
+    // Compiles a scene text as it is read, without the whole document standing in memory: the
+    // same plan and the same errors as parsing (SceneLoader::parse) and compiling it.
+    // `unreadable` tells a text that is no JSON (or nests too deeply) from a bad scene.
+    static std::unique_ptr<ScenePlan> compileText(std::string_view text, std::string source,
+                                                  const Registry& registry, std::string& error,
+                                                  bool& unreadable);
+
     const std::string& source() const { return source_; }
     const std::string& text(uint32_t index) const { return strings_[index]; }
     const std::vector<Object>& objects() const { return objects_; }
