@@ -121,9 +121,9 @@ bool SceneLoader::nestsTooDeep(std::string_view text) {
     return deepestNesting(text) >= kMaxJsonDepth;
 }
 
-bool SceneLoader::read(const std::string& relativePath) {
+bool SceneLoader::readText(const std::string& relativePath, std::string& text) {
     const std::string path = engine_.assets().path(relativePath);
-    const FileRead file = readWholeFile(FileSystem::os(), path, kMaxFileBytes);
+    FileRead file = readWholeFile(FileSystem::os(), path, kMaxFileBytes);
     if (file.status != FileRead::Status::Ok) {
         if (file.status == FileRead::Status::Missing)
             engine_.log().error("scene file not found: {0}", path);
@@ -131,7 +131,14 @@ bool SceneLoader::read(const std::string& relativePath) {
             engine_.log().error("scene file {0} cannot be read: {1}", path, file.error);
         return false;
     }
-    const std::unique_ptr<ScenePlan> plan = compileText(file.bytes, relativePath);
+    text = std::move(file.bytes);
+    return true;
+}
+
+bool SceneLoader::read(const std::string& relativePath) {
+    std::string text;
+    if (!readText(relativePath, text)) return false;
+    const std::unique_ptr<ScenePlan> plan = compileText(text, relativePath);
     return plan && build(*plan);
 }
 

@@ -56,6 +56,9 @@ public:
 
     // Reads `relativePath` under the asset folder. False, with the reason logged, on error.
     bool read(const std::string& relativePath);
+    // The text of a scene file under the asset folder; false, with the reason logged, when
+    // it is missing, too large or cannot be read.
+    bool readText(const std::string& relativePath, std::string& text);
     // Reads a scene from JSON already in memory; `source` names it in messages.
     bool readJson(const nlohmann::json& scene, const std::string& source);
     // Compiles a document for build(); null, with the reason logged, on error.

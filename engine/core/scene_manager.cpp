@@ -112,15 +112,10 @@ std::shared_ptr<ScenePlan> SceneManager::compiled(const std::string& file) {
     compiled_.erase(file);  // an old plan must not add to the peak of compiling its successor
     std::shared_ptr<ScenePlan> plan;
     {
-        const FileRead read = readWholeFile(FileSystem::os(), path, SceneLoader::kMaxFileBytes);
-        if (read.status != FileRead::Status::Ok) {
-            if (read.status == FileRead::Status::Missing)
-                engine_.log().error("scene file not found: {0}", path);
-            else
-                engine_.log().error("scene file {0} cannot be read: {1}", path, read.error);
-            return nullptr;
-        }
-        plan = SceneLoader(engine_).compileText(read.bytes, file);
+        SceneLoader loader(engine_);
+        std::string text;
+        if (!loader.readText(file, text)) return nullptr;
+        plan = loader.compileText(text, file);
     }
     if (!plan) return nullptr;
     // The text's and the reading's pages go back to the system before the scene is built.

@@ -247,24 +247,20 @@ private:
         const nlohmann::json *name = nullptr, *tag = nullptr, *position = nullptr,
                              *rotation = nullptr, *scale = nullptr, *active = nullptr,
                              *components = nullptr;
-        for (auto it = p.desc->begin(); it != p.desc->end(); ++it) {
-            const std::string& k = it.key();
-            const nlohmann::json* v = &it.value();
-            if (k == "name")
-                name = v;
-            else if (k == "tag")
-                tag = v;
-            else if (k == "position")
-                position = v;
-            else if (k == "rotation")
-                rotation = v;
-            else if (k == "scale")
-                scale = v;
-            else if (k == "active")
-                active = v;
-            else if (k == "components")
-                components = v;
-        }
+        const std::pair<const char*, const nlohmann::json**> slots[] = {
+            {"name", &name},
+            {"tag", &tag},
+            {"position", &position},
+            {"rotation", &rotation},
+            {"scale", &scale},
+            {"active", &active},
+            {"components", &components}};
+        for (auto it = p.desc->begin(); it != p.desc->end(); ++it)
+            for (const auto& [key, slot] : slots)
+                if (it.key() == key) {
+                    *slot = &it.value();
+                    break;
+                }
         ScenePlan::Object o;
         o.parent = p.parent;
         o.scope = intern(p.scope);
