@@ -399,7 +399,7 @@ public:
         if (compileError_.empty()) {
             try {
                 compiler_.finish();
-            } catch (const CompileError& e) {
+            } catch (const std::exception& e) {
                 compileError_ = e.what();
             }
         }
@@ -518,7 +518,7 @@ private:
         if (!compileError_.empty()) return;  // read on only to tell a broken text from a bad one
         try {
             compiler_.add(entry);
-        } catch (const CompileError& e) {
+        } catch (const std::exception& e) {  // as the whole-document path catches them
             compileError_ = e.what();
         }
     }
