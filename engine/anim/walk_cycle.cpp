@@ -6,6 +6,7 @@
 #include "engine/anim/animator.h"
 #include "engine/core/reflection.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/world.h"
 
 namespace engine {
 
@@ -13,8 +14,12 @@ namespace {
 
 constexpr float kTwoPi = 6.28318530718f;
 
+// The turn about the limb's own x axis: what setLocalEulerAngles({degrees, 0, 0}) makes, without
+// the two turns of zero about the other axes.
 void swing(SceneObject* limb, float degrees) {
-    if (limb) limb->setLocalEulerAngles(Vec3(degrees, 0.0f, 0.0f));
+    if (!limb) return;
+    const float half = glm::radians(degrees) * 0.5f;
+    limb->setLocalRotation(Quat(std::cos(half), std::sin(half), 0.0f, 0.0f));
 }
 
 }  // namespace
@@ -27,10 +32,17 @@ void WalkCycle::update() {
     const Vec3 here = object().position();
     const float moved = std::hypot(here.x - lastPosition_.x, here.z - lastPosition_.z);
     lastPosition_ = here;
-    const auto* animator = object().getComponent<Animator>();
+    const Animator* animator = currentAnimator();
     if (!animator || !animator->getBool(parameter) || moved <= 0.0f || strideLength <= 0.0f) return;
     phase_ = std::fmod(phase_ + kTwoPi * moved / strideLength, kTwoPi);
     pose(swingDegrees * std::sin(phase_));
+}
+
+const Animator* WalkCycle::currentAnimator() {
+    if (Component* c = world().resolveComponent(animator_)) return static_cast<Animator*>(c);
+    auto* animator = object().getComponent<Animator>();
+    animator_ = animator ? animator->handle() : Handle{};
+    return animator;
 }
 
 void WalkCycle::pose(float legDegrees) {

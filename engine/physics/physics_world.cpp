@@ -13,6 +13,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/tagged_bounds.h"
+#include "engine/physics/terrain_collider.h"
 
 namespace engine {
 
@@ -551,6 +552,20 @@ TaggedBounds& PhysicsWorld::taggedBounds(std::string_view tagA, std::string_view
         if (t->serves(tagA, tagB)) return *t;
     tagged_.push_back(std::make_unique<TaggedBounds>(*this, std::string(tagA), std::string(tagB)));
     return *tagged_.back();
+}
+
+TerrainCollider* PhysicsWorld::firstTerrain() {
+    if (firstTerrainAt_ == structureChanges_) return firstTerrain_;
+    firstTerrainAt_ = structureChanges_;
+    firstTerrain_ = nullptr;
+    for (Collider* c : colliders_) {
+        if (!c->staticOnly()) continue;
+        auto* t = dynamic_cast<TerrainCollider*>(c);
+        if (t && t->isActiveAndEnabled() &&
+            (!firstTerrain_ || t->object().order() < firstTerrain_->object().order()))
+            firstTerrain_ = t;
+    }
+    return firstTerrain_;
 }
 
 void PhysicsWorld::staticColliders(std::vector<Collider*>& out) {

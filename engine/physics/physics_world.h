@@ -41,6 +41,7 @@ class Engine;
 class Collider;
 class Rigidbody;
 class TaggedBounds;
+class TerrainCollider;
 struct BulletWorld;
 
 class PhysicsWorld : public EngineSystem {
@@ -71,6 +72,9 @@ public:
     int stepCount() const { return steps_; }
     // Bumped whenever a collider or body is registered, removed, re-attached or rebuilt.
     uint64_t structureChanges() const { return structureChanges_; }
+    // The enabled terrain collider on an active object that comes first in scene order, or
+    // null; kept until colliders change.
+    TerrainCollider* firstTerrain();
     // Static solid colliders, for building the navigation mesh.
     void staticColliders(std::vector<Collider*>& out);
     // Attaches colliders to their bodies and rebuilds changed bodies; run before steps and
@@ -137,6 +141,8 @@ private:
     bool reporting_ = false;                       // inside report delivery
     bool unsettled_ = true;                        // colliders or bodies wait for settle()
     uint64_t structureChanges_ = 0;                // registrations, removals, rebuilds
+    TerrainCollider* firstTerrain_ = nullptr;      // firstTerrain() as last found
+    uint64_t firstTerrainAt_ = ~uint64_t(0);       // structureChanges_ when it was found
     std::vector<std::unique_ptr<TaggedBounds>> tagged_;  // indexes handed out by taggedBounds()
 };
 
