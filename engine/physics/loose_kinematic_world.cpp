@@ -35,8 +35,14 @@ void LooseKinematicWorld::updateLooseAabb(btCollisionObject& o) {
     const btVector3& storedLo = proxy->m_aabbMin;
     const btVector3& storedHi = proxy->m_aabbMax;
     if (lo.x() >= storedLo.x() && lo.y() >= storedLo.y() && lo.z() >= storedLo.z() &&
-        hi.x() <= storedHi.x() && hi.y() <= storedHi.y() && hi.z() <= storedHi.z())
+        hi.x() <= storedHi.x() && hi.y() <= storedHi.y() && hi.z() <= storedHi.z()) {
+        // Storing the same box again costs no search, and keeps the body among the moving
+        // ones: a box left alone for two steps is moved into the static tree, whose
+        // re-balancing after each such move would cost more than the searches saved.
+        const btVector3 keptLo = storedLo, keptHi = storedHi;
+        m_broadphasePairCache->setAabb(proxy, keptLo, keptHi, m_dispatcher1);
         return;
+    }
     const btVector3 margin(kLooseMargin, kLooseMargin, kLooseMargin);
     m_broadphasePairCache->setAabb(proxy, lo - margin, hi + margin, m_dispatcher1);
 }

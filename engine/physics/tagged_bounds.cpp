@@ -29,6 +29,10 @@ uint64_t cellKey(int x, int z) {
     return (uint64_t(uint32_t(x)) << 32) | uint32_t(z);
 }
 
+uint32_t bucketOf(uint64_t key) {
+    return static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> 56);  // one of 256
+}
+
 }  // namespace
 
 TaggedBounds::TaggedBounds(PhysicsWorld& physics, std::string tagA, std::string tagB)
@@ -48,9 +52,9 @@ bool TaggedBounds::segmentMayMeet(const Vec3& origin, const Vec3& direction, flo
     for (int x = x0; x <= x1; ++x)
         for (int z = z0; z <= z1; ++z) {
             const uint64_t key = cellKey(x, z);
-            auto it = std::lower_bound(cells_.begin(), cells_.end(), std::make_pair(key, 0u));
-            for (; it != cells_.end() && it->first == key; ++it) {
-                const Entry& e = entries_[it->second];
+            for (uint32_t i = buckets_[bucketOf(key)]; i != kNone; i = cells_[i].next) {
+                if (cells_[i].key != key) continue;
+                const Entry& e = entries_[cells_[i].entry];
                 if (e.object != ignore && segmentCrosses(e.box, origin, direction, length))
                     return true;
             }
@@ -87,6 +91,7 @@ void TaggedBounds::fileEntries() {
     entries_.clear();
     cells_.clear();
     large_.clear();
+    buckets_.assign(kBuckets, kNone);
     for (Collider* c : colliders_) {
         // The Bullet object the ray test meets: the collider's own, or its body's compound
         // (whose box holds every child).
@@ -106,10 +111,13 @@ void TaggedBounds::fileEntries() {
             continue;
         }
         for (int x = x0; x <= x1; ++x)
-            for (int z = z0; z <= z1; ++z)
-                cells_.emplace_back(cellKey(x, z), index);
+            for (int z = z0; z <= z1; ++z) {
+                const uint64_t key = cellKey(x, z);
+                uint32_t& head = buckets_[bucketOf(key)];
+                cells_.push_back({key, index, head});
+                head = static_cast<uint32_t>(cells_.size() - 1);
+            }
     }
-    std::sort(cells_.begin(), cells_.end());
 }
 
 bool TaggedBounds::segmentCrosses(const Bounds& box, const Vec3& origin, const Vec3& direction,

@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -39,6 +38,13 @@ public:
     size_t size() const { return entries_.size(); }
 
 private:
+    static constexpr uint32_t kBuckets = 256;
+    static constexpr uint32_t kNone = ~uint32_t(0);
+    struct Cell {
+        uint64_t key;    // grid cell
+        uint32_t entry;  // index in entries_
+        uint32_t next;   // next in the same bucket, or kNone
+    };
     struct Entry {
         Bounds box;                 // world box, a little larger than the shape
         const SceneObject* object;  // the collider's object
@@ -50,16 +56,18 @@ private:
                                float length);
 
     PhysicsWorld& physics_;
-    std::string tagA_, tagB_;                           // the tags looked for
-    std::vector<Collider*> colliders_;                  // tagged colliders in physics
-    std::vector<SceneObject*> found_;                   // tag look-up scratch
-    std::vector<Entry> entries_;                        // boxes of the last refresh
-    std::vector<std::pair<uint64_t, uint32_t>> cells_;  // (grid cell, entry), sorted by cell
-    std::vector<uint32_t> large_;                       // entries too large for the grid
-    uint64_t listedStructure_ = ~uint64_t(0);           // physics structure count of the list
-    uint64_t listedTags_ = ~uint64_t(0);                // world tag changes of the list
-    uint64_t boxedStructure_ = ~uint64_t(0);            // physics structure count of the boxes
-    int boxedSteps_ = -1;                               // physics steps of the boxes
+    std::string tagA_, tagB_;           // the tags looked for
+    std::vector<Collider*> colliders_;  // tagged colliders in physics
+    std::vector<SceneObject*> found_;   // tag look-up scratch
+    std::vector<Entry> entries_;        // boxes of the last refresh
+    std::vector<Cell> cells_;           // an entry's place in each grid cell it covers
+    std::vector<uint32_t> buckets_ =
+        std::vector<uint32_t>(kBuckets, kNone);  // first cell per bucket
+    std::vector<uint32_t> large_;                // entries too large for the grid
+    uint64_t listedStructure_ = ~uint64_t(0);    // physics structure count of the list
+    uint64_t listedTags_ = ~uint64_t(0);         // world tag changes of the list
+    uint64_t boxedStructure_ = ~uint64_t(0);     // physics structure count of the boxes
+    int boxedSteps_ = -1;                        // physics steps of the boxes
 };
 
 }  // namespace engine
