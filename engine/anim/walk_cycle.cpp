@@ -14,12 +14,14 @@ namespace {
 
 constexpr float kTwoPi = 6.28318530718f;
 
-// The turn about the limb's own x axis: what setLocalEulerAngles({degrees, 0, 0}) makes, without
-// the two turns of zero about the other axes.
-void swing(SceneObject* limb, float degrees) {
-    if (!limb) return;
+// The turn about a limb's own x axis by `degrees` and by minus `degrees`: what
+// setLocalEulerAngles({±degrees, 0, 0}) makes, without the two turns of zero about the other
+// axes, and with one sine and cosine for the pair (sine is odd, cosine even).
+void swingPair(SceneObject* forwards, SceneObject* backwards, float degrees) {
     const float half = glm::radians(degrees) * 0.5f;
-    limb->setLocalRotation(Quat(std::cos(half), std::sin(half), 0.0f, 0.0f));
+    const float c = std::cos(half), s = std::sin(half);
+    if (forwards) forwards->setLocalRotation(Quat(c, s, 0.0f, 0.0f));
+    if (backwards) backwards->setLocalRotation(Quat(c, -s, 0.0f, 0.0f));
 }
 
 }  // namespace
@@ -47,10 +49,8 @@ const Animator* WalkCycle::currentAnimator() {
 
 void WalkCycle::pose(float legDegrees) {
     // Each arm swings with the opposite leg, as people walk.
-    swing(leftLeg, legDegrees);
-    swing(rightLeg, -legDegrees);
-    swing(leftArm, -legDegrees * armShare);
-    swing(rightArm, legDegrees * armShare);
+    swingPair(leftLeg, rightLeg, legDegrees);
+    swingPair(rightArm, leftArm, legDegrees * armShare);
 }
 
 void WalkCycle::describe(TypeBuilder<WalkCycle>& type) {
