@@ -116,6 +116,10 @@ private:
                     static_cast<float>(n[3]));
             case K::Call:
                 return harness_.call(s.name, s.text, s.operation);
+            case K::LowMemory:
+                engine().app().notifyLowMemory();
+                harness_.frames(1);
+                return {};
             case K::ExpectActive:
             case K::ExpectInactive:
                 return expectActive(s.name, s.kind == K::ExpectActive);

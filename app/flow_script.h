@@ -15,6 +15,7 @@
 //   set KEY VALUE              store an int (a float when VALUE has a '.')
 //   place NAME X Y Z YAW       put the object at a pose (degrees about the vertical), at rest
 //   call NAME TYPE OPERATION   call a public operation of a component on NAME (one frame runs)
+//   low memory                 the platform's low-memory notification (one frame runs)
 //   expect active NAME         the object is active in the scene tree
 //   expect inactive NAME       the object exists and is not active in the tree
 //   expect text NAME TEXT      the label on NAME (or its first label below) reads TEXT

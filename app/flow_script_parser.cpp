@@ -32,6 +32,7 @@ constexpr Form kForms[] = {
     {"set KEY VALUE", FlowStepKind::Set, "Nv"},
     {"place NAME X Y Z YAW", FlowStepKind::Place, "Nffff"},
     {"call NAME TYPE OPERATION", FlowStepKind::Call, "NNN"},
+    {"low memory", FlowStepKind::LowMemory, ""},
     {"expect active NAME", FlowStepKind::ExpectActive, "N"},
     {"expect inactive NAME", FlowStepKind::ExpectInactive, "N"},
     {"expect text NAME TEXT", FlowStepKind::ExpectText, "NN"},

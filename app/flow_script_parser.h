@@ -30,6 +30,7 @@ enum class FlowStepKind {
     Set,                 // set KEY VALUE
     Place,               // place NAME X Y Z YAW
     Call,                // call NAME TYPE OPERATION
+    LowMemory,           // low memory
     ExpectActive,        // expect active NAME
     ExpectInactive,      // expect inactive NAME
     ExpectText,          // expect text NAME TEXT

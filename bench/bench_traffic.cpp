@@ -50,8 +50,11 @@ engine::EngineConfig quietConfig() {
     return c;
 }
 
-// The level scene with `count` followers on square loops of 40 m spread over the town.
-std::vector<game::PAthFollow*> levelWithFollowers(engine::Engine& eng, int count) {
+// The level scene with `count` followers on square loops of 40 m spread over the town; as
+// `vehicles` they are tagged traffic and carry a car's kinematic body, two to a loop 20 m
+// apart, so that their rays see each other and physics moves their bodies.
+std::vector<game::PAthFollow*> levelWithFollowers(engine::Engine& eng, int count,
+                                                  bool vehicles = false) {
     std::vector<game::PAthFollow*> followers;
     if (!curbside::setUpGame(eng)) return followers;
     eng.settings().setInt(game::keys::kLevelNumber, 12);
@@ -60,11 +63,22 @@ std::vector<game::PAthFollow*> levelWithFollowers(engine::Engine& eng, int count
     loader.commit();
     engine::World& world = eng.world();
     for (int i = 0; i < count; ++i) {
-        const engine::Vec3 base(-400.0f + 25.0f * (i % 32), 0.5f, -400.0f + 25.0f * (i / 32));
+        const int loop = vehicles ? i / 2 : i;
+        const engine::Vec3 base(-400.0f + 25.0f * (loop % 32), 0.5f, -400.0f + 25.0f * (loop / 32));
         engine::SceneObject& f = world.createObject("follower" + std::to_string(i));
-        f.setPosition(base);
+        f.setPosition(base + (vehicles && i % 2 ? engine::Vec3(0, 0, 20) : engine::Vec3(0.0f)));
         f.addComponent<engine::AudioSource>();
+        if (vehicles) {
+            f.setTag(game::tags::kTraffic);
+            auto& body = f.addComponent<engine::Rigidbody>();
+            body.isKinematic = true;
+            body.useGravity = false;
+            auto& box = f.addComponent<engine::BoxCollider>();
+            box.size = {1.95f, 1.3f, 4.5f};
+            box.center = {0.0f, 1.0f, 0.0f};
+        }
         auto& follow = f.addComponent<game::PAthFollow>();
+        if (vehicles) follow.height = 1.2f;
         const engine::Vec3 corners[] = {{0, 0, 40}, {40, 0, 40}, {40, 0, 0}, {0, 0, 0}};
         for (const engine::Vec3& c : corners) {
             engine::SceneObject& wp = world.createObject("wp");
@@ -97,6 +111,21 @@ void BM_PathFollowersInTheLevel(benchmark::State& state) {
         frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
 }
 BENCHMARK(BM_PathFollowersInTheLevel)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The same number of followers as traffic vehicles with bodies, two to a loop: a whole
+// headless frame (behaviours, ray casts, the physics step moving 1,000 kinematic bodies).
+void BM_TrafficVehiclesInTheLevel(benchmark::State& state) {
+    engine::Engine eng(quietConfig());
+    const auto followers = levelWithFollowers(eng, static_cast<int>(state.range(0)), true);
+    if (followers.empty()) {
+        state.SkipWithError("level set-up failed");
+        return;
+    }
+    eng.runFrames(60);
+    for (auto _ : state)
+        eng.runFrames(1);
+}
+BENCHMARK(BM_TrafficVehiclesInTheLevel)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // A whole headless frame of level 12 with the scene's own traffic, pedestrians and
 // navigation-mesh car: behaviours, ray casts and the physics step, as the autoplay runs it.

@@ -6,6 +6,7 @@
 #include "engine/anim/animator.h"
 #include "engine/core/reflection.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/world.h"
 
 namespace engine {
 
@@ -13,8 +14,14 @@ namespace {
 
 constexpr float kTwoPi = 6.28318530718f;
 
-void swing(SceneObject* limb, float degrees) {
-    if (limb) limb->setLocalEulerAngles(Vec3(degrees, 0.0f, 0.0f));
+// The turn about a limb's own x axis by `degrees` and by minus `degrees`: what
+// setLocalEulerAngles({±degrees, 0, 0}) makes, without the two turns of zero about the other
+// axes, and with one sine and cosine for the pair (sine is odd, cosine even).
+void swingPair(SceneObject* forwards, SceneObject* backwards, float degrees) {
+    const float half = glm::radians(degrees) * 0.5f;
+    const float c = std::cos(half), s = std::sin(half);
+    if (forwards) forwards->setLocalRotation(Quat(c, s, 0.0f, 0.0f));
+    if (backwards) backwards->setLocalRotation(Quat(c, -s, 0.0f, 0.0f));
 }
 
 }  // namespace
@@ -27,18 +34,23 @@ void WalkCycle::update() {
     const Vec3 here = object().position();
     const float moved = std::hypot(here.x - lastPosition_.x, here.z - lastPosition_.z);
     lastPosition_ = here;
-    const auto* animator = object().getComponent<Animator>();
+    const Animator* animator = currentAnimator();
     if (!animator || !animator->getBool(parameter) || moved <= 0.0f || strideLength <= 0.0f) return;
     phase_ = std::fmod(phase_ + kTwoPi * moved / strideLength, kTwoPi);
     pose(swingDegrees * std::sin(phase_));
 }
 
+const Animator* WalkCycle::currentAnimator() {
+    if (Component* c = world().resolveComponent(animator_)) return static_cast<Animator*>(c);
+    auto* animator = object().getComponent<Animator>();
+    animator_ = animator ? animator->handle() : Handle{};
+    return animator;
+}
+
 void WalkCycle::pose(float legDegrees) {
     // Each arm swings with the opposite leg, as people walk.
-    swing(leftLeg, legDegrees);
-    swing(rightLeg, -legDegrees);
-    swing(leftArm, -legDegrees * armShare);
-    swing(rightArm, legDegrees * armShare);
+    swingPair(leftLeg, rightLeg, legDegrees);
+    swingPair(rightArm, leftArm, legDegrees * armShare);
 }
 
 void WalkCycle::describe(TypeBuilder<WalkCycle>& type) {

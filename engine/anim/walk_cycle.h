@@ -10,10 +10,13 @@
 #include <string>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/core/reflection_fwd.h"
 
 namespace engine {
+
+class Animator;
 
 class WalkCycle : public Behaviour {
 public:
@@ -36,10 +39,13 @@ public:
     float strideLength = 1.5f;   // ground covered by one full cycle, metres
 
 private:
+    // The animator on the object, looked up once while it lives.
+    const Animator* currentAnimator();
     void pose(float legDegrees);
 
     Vec3 lastPosition_{0.0f};  // where the figure stood last frame
     float phase_ = 0.0f;       // stride phase, radians
+    Handle animator_;          // the object's animator, once found
 };
 
 }  // namespace engine

@@ -24,13 +24,13 @@ public:
     // Reflected fields and operations, under the names the scene data uses.
     static void describe(TypeBuilder<AudioSource>& type);
 
-    AudioClip* clip = nullptr;  // the sound; swapping it does not restart playback
-    float volume = 1.0f;        // 0 to 1
-    float pitch = 1.0f;         // playback speed factor
-    bool loop = false;          // start over at the end
-    bool playOnAwake = false;   // play whenever the component becomes enabled
-    bool mute = false;          // plays but is not heard
-    bool music = false;         // a music track: follows the music volume, not the sound one
+    AssetRef<AudioClip> clip;  // the sound; swapping it does not restart playback
+    float volume = 1.0f;       // 0 to 1
+    float pitch = 1.0f;        // playback speed factor
+    bool loop = false;         // start over at the end
+    bool playOnAwake = false;  // play whenever the component becomes enabled
+    bool mute = false;         // plays but is not heard
+    bool music = false;        // a music track: follows the music volume, not the sound one
 };
 
 }  // namespace engine

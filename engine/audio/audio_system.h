@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/asset.h"
 #include "engine/core/handle.h"
 
 namespace engine {
 
-class AudioClip;
 class World;
 
 // What a sound is, for the player's two volume settings.
@@ -25,7 +25,7 @@ enum class AudioChannel { Sound, Music };
 
 struct Voice {
     Handle source;                               // the AudioSource component
-    const AudioClip* clip;                       // what it plays
+    AssetRef<const AudioClip> clip;              // what it plays, kept loaded while it does
     double position = 0.0;                       // seconds into the clip
     float volume = 1.0f;                         // source volume, 0 when muted
     float pitch = 1.0f;                          // playback speed

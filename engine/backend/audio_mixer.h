@@ -30,7 +30,8 @@ public:
 private:
     struct PlayHead {
         Handle source;          // the voice's AudioSource
-        const AudioClip* clip;  // the clip it was following
+        const AudioClip* clip;  // the clip it was following; compared, never read (the voice
+                                // keeps it loaded)
         double position;        // seconds into the clip
         bool seen;              // voice still present in this mix
     };

@@ -34,7 +34,9 @@ const char* glErrorName(GLenum e) {
 }  // namespace
 
 GlRenderer::GlRenderer(Engine& engine)
-    : engine_(engine), models_(engine.assets().path("models"), &engine.log()) {}
+    : engine_(engine),
+      models_(engine.assets().path("models"), &engine.log()),
+      textures_(&engine.assets()) {}
 
 // The GL objects are gone by now (release, called by the window while its context lived);
 // the members' own destructors then find nothing left to delete.

@@ -1,11 +1,27 @@
 #include "engine/backend/gl_texture_cache.h"
 
 #include "engine/core/asset.h"
+#include "engine/core/assets.h"
 
 namespace engine {
 
+GlTextureCache::GlTextureCache(Assets* assets) : assets_(assets) {
+    if (!assets_) return;
+    unloadListener_ = assets_->addUnloadListener([this](const Asset& asset) {
+        if (const auto* texture = dynamic_cast<const Texture*>(&asset)) release(*texture);
+    });
+}
+
 GlTextureCache::~GlTextureCache() {
+    if (assets_) assets_->removeUnloadListener(unloadListener_);
     clear();
+}
+
+void GlTextureCache::release(const Texture& texture) {
+    auto it = entries_.find(&texture);
+    if (it == entries_.end()) return;
+    glDeleteTextures(1, &it->second.id);
+    entries_.erase(it);
 }
 
 void GlTextureCache::clear() {

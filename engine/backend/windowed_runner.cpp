@@ -71,6 +71,7 @@ void WindowedRunner::pumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) closeRequested_ = true;
+        if (e.type == SDL_APP_LOWMEMORY) engine_.app().notifyLowMemory();
         if (e.type == SDL_WINDOWEVENT && e.window.windowID == window_.id()) {
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) syncScreenSize();
@@ -100,6 +101,7 @@ bool WindowedRunner::step() {
     if (!window_.isOpen()) return false;
     const Uint64 frameStart = SDL_GetPerformanceCounter();
     pumpEvents();
+    engine_.app().watchMemory();
     if (const int sleep = engine_.app().sleepTimeout(); sleep != sleepTimeout_) {
         sleepTimeout_ = sleep;
         sleep == Application::kNeverSleep ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();

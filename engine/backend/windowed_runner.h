@@ -3,9 +3,10 @@
 // `open` creates the SDL window and OpenGL context, installs the SDL input source, opens the
 // SDL sound device (silent with one log line when there is none), plugs the OpenGL renderer in
 // as the engine's Renderer and gives the engine a wall clock. `step` runs one frame: window
-// events (close, resize, F11 full screen), the engine's frame, the swap. `close` writes the
-// requested screenshot from the last frame, flushes the settings store and takes everything
-// down again in reverse order. The engine survives the runner; it is then headless again.
+// events (close, resize, F11 full screen, low memory), the memory watch, the engine's frame,
+// the swap. `close` writes the requested screenshot from the last frame, flushes the settings
+// store and takes everything down again in reverse order. The engine survives the runner; it
+// is then headless again.
 // Depends on: sdl_window, sdl_input_source, sdl_audio_device, gl_renderer, engine/core.
 #pragma once
 

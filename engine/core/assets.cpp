@@ -16,6 +16,9 @@ namespace engine {
 
 Assets::Assets(std::string assetDir, Log& log) : assetDir_(std::move(assetDir)), log_(log) {}
 
+// Members go in reverse order: materials before the textures they hold.
+Assets::~Assets() = default;
+
 Asset* Assets::find(const std::string& name, const std::type_info& type) {
     if (type == typeid(AudioClip)) return clip(name);
     if (type == typeid(Texture)) return texture(name);
@@ -51,8 +54,11 @@ Texture* Assets::texture(const std::string& name) {
 }
 
 Material* Assets::material(const std::string& name) {
-    auto it = materials_.find(name);
-    return it == materials_.end() ? nullptr : it->second.get();
+    if (auto it = materials_.find(name); it != materials_.end()) return it->second.get();
+    // Unloaded while unused: its definition makes it again.
+    if (auto recipe = recipes_.find(name); recipe != recipes_.end())
+        return &remake(name, recipe->second);
+    return nullptr;
 }
 
 Material& Assets::createMaterial(const std::string& name) {
@@ -71,6 +77,17 @@ Texture& Assets::createTexture(const std::string& name, int width, int height) {
     return *slot;
 }
 
+Material& Assets::remake(const std::string& name, const MaterialRecipe& recipe) {
+    Material& mat = createMaterial(name);
+    mat.color = recipe.color;
+    mat.skyHorizon = recipe.skyHorizon;
+    mat.skyZenith = recipe.skyZenith;
+    mat.unlit = recipe.unlit;
+    mat.mainTextureScale = recipe.tiling;
+    if (!recipe.texture.empty()) mat.mainTexture = texture(recipe.texture);
+    return mat;
+}
+
 namespace {
 Vec4 colorFrom(const nlohmann::json& j, Vec4 fallback) {
     if (!j.is_array() || j.size() < 3) return fallback;
@@ -86,15 +103,26 @@ void Assets::defineMaterials(const nlohmann::json& list) {
             log_.warning("material without a name skipped");
             continue;
         }
-        Material& mat = createMaterial(m["name"].get<std::string>());
+        const std::string name = m["name"].get<std::string>();
+        // A definition applies over what the material holds now, even if it was unloaded.
+        Material* existing = material(name);
+        Material& mat = existing ? *existing : createMaterial(name);
+        MaterialRecipe& recipe = recipes_[name];
         mat.color = colorFrom(m.value("color", nlohmann::json()), mat.color);
         mat.skyHorizon = colorFrom(m.value("horizon", nlohmann::json()), mat.skyHorizon);
         mat.skyZenith = colorFrom(m.value("zenith", nlohmann::json()), mat.skyZenith);
         mat.unlit = m.value("unlit", mat.unlit);
-        if (m.contains("texture") && m["texture"].is_string())
-            mat.mainTexture = texture(m["texture"].get<std::string>());
+        if (m.contains("texture") && m["texture"].is_string()) {
+            recipe.texture = m["texture"].get<std::string>();
+            mat.mainTexture = texture(recipe.texture);
+        }
         if (m.contains("tiling") && m["tiling"].is_array() && m["tiling"].size() == 2)
             mat.mainTextureScale = {m["tiling"][0].get<float>(), m["tiling"][1].get<float>()};
+        recipe.color = mat.color;
+        recipe.skyHorizon = mat.skyHorizon;
+        recipe.skyZenith = mat.skyZenith;
+        recipe.unlit = mat.unlit;
+        recipe.tiling = mat.mainTextureScale;
     }
 }
 
@@ -107,6 +135,48 @@ void Assets::loadMaterialFile(const std::string& relative) {
         return;
     }
     defineMaterials(j.is_object() ? j.value("materials", nlohmann::json::array()) : j);
+}
+
+// ---- Unloading ------------------------------------------------------------------------------
+
+template <typename A>
+void Assets::unloadFrom(std::unordered_map<std::string, std::unique_ptr<A>>& library, int& count,
+                        UnloadReport& report) {
+    for (auto it = library.begin(); it != library.end();) {
+        const A& asset = *it->second;
+        if (asset.uses() > 0) {
+            ++report.kept;
+            ++it;
+            continue;
+        }
+        for (const auto& [id, listener] : unloadListeners_)
+            listener(asset);
+        report.bytes += asset.byteSize();
+        ++count;
+        it = library.erase(it);
+    }
+}
+
+UnloadReport Assets::unloadUnused() {
+    UnloadReport report;
+    // Materials hold textures, so theirs are free to go once they are.
+    unloadFrom(materials_, report.materials, report);
+    unloadFrom(textures_, report.textures, report);
+    unloadFrom(clips_, report.clips, report);
+    log_.info(
+        "unloaded unused assets: {0} audio clips, {1} textures, {2} materials, about {3} KB "
+        "freed; {4} in use kept",
+        report.clips, report.textures, report.materials, (report.bytes + 512) / 1024, report.kept);
+    return report;
+}
+
+Assets::ListenerId Assets::addUnloadListener(std::function<void(const Asset&)> listener) {
+    unloadListeners_.emplace_back(nextListener_, std::move(listener));
+    return nextListener_++;
+}
+
+void Assets::removeUnloadListener(ListenerId id) {
+    std::erase_if(unloadListeners_, [id](const auto& entry) { return entry.first == id; });
 }
 
 // ---- WAV ------------------------------------------------------------------------------------

@@ -237,11 +237,17 @@ struct FieldCodec<C*, std::enable_if_t<std::is_base_of_v<Component, C>>> {
     static void remap(C*& c, const RefRemap& r) { c = dynamic_cast<C*>(r.map(c)); }
 };
 
-// References to assets, by library name.
+// References to assets, by library name. A field holds its asset through an AssetRef, so the
+// library keeps what scene data uses loaded.
+template <typename T>
+inline constexpr bool kIsAssetRef = false;
 template <typename A>
-struct FieldCodec<A*, std::enable_if_t<std::is_base_of_v<Asset, A>>> {
+inline constexpr bool kIsAssetRef<AssetRef<A>> = true;
+
+template <typename A>
+struct FieldCodec<AssetRef<A>, std::enable_if_t<std::is_base_of_v<Asset, A>>> {
     static constexpr bool kHoldsRefs = false;
-    static void read(A*& out, const nlohmann::json& v, ReadContext& ctx) {
+    static void read(AssetRef<A>& out, const nlohmann::json& v, ReadContext& ctx) {
         if (v.is_null()) {
             out = nullptr;
             return;
@@ -249,9 +255,16 @@ struct FieldCodec<A*, std::enable_if_t<std::is_base_of_v<Asset, A>>> {
         if (!v.is_string()) throwFieldError("an asset name", v);
         out = static_cast<A*>(findAsset(ctx.assets(), v.get<std::string>(), typeid(A)));
     }
-    static nlohmann::json write(A* const& a, const Registry&) {
+    static nlohmann::json write(const AssetRef<A>& a, const Registry&) {
         return a ? nlohmann::json(a->name()) : nlohmann::json();
     }
+};
+
+template <typename A>
+struct FieldCodec<A*, std::enable_if_t<std::is_base_of_v<Asset, A>>> {
+    static_assert(!std::is_base_of_v<Asset, A>,
+                  "a reflected asset field is an AssetRef<T>: a plain pointer would not keep the "
+                  "asset loaded");
 };
 
 template <>
@@ -265,7 +278,7 @@ struct FieldCodec<EventList> {
 template <typename R>
 struct FieldCodec<R, std::enable_if_t<std::is_class_v<R> && !std::is_same_v<R, std::string> &&
                                       !std::is_base_of_v<Component, R> && !kIsList<R> &&
-                                      !std::is_same_v<R, EventList>>> {
+                                      !kIsAssetRef<R> && !std::is_same_v<R, EventList>>> {
     static constexpr bool kHoldsRefs = false;
     static void read(R& out, const nlohmann::json& v, ReadContext& ctx) {
         R tmp = out;

@@ -17,23 +17,24 @@
 // children and template chains nest at most kMaxObjectDepth levels, and a scene expands to at
 // most kMaxObjects objects after templates are copied.
 //
-// Reading is all or nothing: objects are created in a batch, every type, field and reference
-// is checked, and only `commit` wakes them. On error nothing of the new scene remains.
+// A document is first compiled into a ScenePlan (every check of its shape made once), then built:
+// a plan can be built again and again without the document. Building is all or nothing:
+// objects are created in a batch, every field and reference is read and checked, and only
+// `commit` wakes them. On error nothing of the new scene remains.
 #pragma once
 
 #include <nlohmann/json.hpp>
 
-#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace engine {
 
 class Engine;
 class SceneObject;
+class ScenePlan;
 
 class SceneLoader {
 public:
@@ -47,40 +48,39 @@ public:
     static nlohmann::json parse(std::string_view text, const std::string& source,
                                 std::string& error);
 
+    // True when a text nests deeper than parse() accepts (brackets inside strings not counted).
+    static bool nestsTooDeep(std::string_view text);
+
     explicit SceneLoader(Engine& engine) : engine_(engine) {}
     ~SceneLoader();
 
     // Reads `relativePath` under the asset folder. False, with the reason logged, on error.
     bool read(const std::string& relativePath);
+    // The text of a scene file under the asset folder; false, with the reason logged, when
+    // it is missing, too large or cannot be read.
+    bool readText(const std::string& relativePath, std::string& text);
     // Reads a scene from JSON already in memory; `source` names it in messages.
     bool readJson(const nlohmann::json& scene, const std::string& source);
+    // Compiles a document for build(); null, with the reason logged, on error.
+    std::unique_ptr<ScenePlan> compile(const nlohmann::json& scene, const std::string& source);
+    // The same for a document handed over, whose values move into the plan.
+    std::unique_ptr<ScenePlan> compile(nlohmann::json&& scene, const std::string& source);
+    // The same for a scene text, compiled as it is read (ScenePlan::compileText).
+    std::unique_ptr<ScenePlan> compileText(std::string_view text, const std::string& source);
+    // Builds the objects of a compiled scene. False, with the reason logged, on error. The plan
+    // must outlive the build; it remembers the references it resolved for the next build.
+    bool build(ScenePlan& plan);
     // Wakes the new objects: awake and enable steps of all of them, in scene order.
     void commit();
 
     const std::vector<SceneObject*>& objects() const { return created_; }
 
 private:
-    struct Pending {
-        const nlohmann::json* desc;  // object description, merged with its template
-        int parent;                  // index in pending_, or -1
-        std::string id;              // scoped id
-        std::string scope;           // id prefix for references from this object
-    };
-
-    void flatten(const nlohmann::json& desc, int parent, const std::string& scope,
-                 const std::string& source, int depth);
-    std::string templateChain() const;
     void fail();
 
     Engine& engine_;
-    nlohmann::json templates_;                           // by name
-    std::vector<Pending> pending_;                       // in scene order
-    std::deque<nlohmann::json> merged_;                  // storage of template copies
-    std::vector<SceneObject*> created_;                  // same order as pending_
-    std::unordered_map<std::string, SceneObject*> ids_;  // scoped id → object
-    std::unordered_set<std::string> seenIds_;            // scoped ids read so far
-    std::vector<std::string> expanding_;                 // templates being copied, outermost first
-    bool batchOpen_ = false;                             // a world batch is open
+    std::vector<SceneObject*> created_;  // in the plan's object order
+    bool batchOpen_ = false;             // a world batch is open
 };
 
 }  // namespace engine

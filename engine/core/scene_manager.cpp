@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_loader.h"
+#include "engine/core/scene_plan.h"
 #include "engine/platform/file_io.h"
 
 namespace engine {
@@ -98,59 +99,53 @@ bool SceneManager::loadNow(std::string_view name) {
     return load(index);
 }
 
-std::shared_ptr<const nlohmann::json> SceneManager::parsed(const std::string& file) {
+std::shared_ptr<ScenePlan> SceneManager::compiled(const std::string& file) {
     const std::string path = engine_.assets().path(file);
     std::error_code ec;
     const bool regular = std::filesystem::is_regular_file(path, ec);
     const auto size = regular ? std::filesystem::file_size(path, ec) : 0;
     const auto time = std::filesystem::last_write_time(path, ec).time_since_epoch().count();
-    auto it = parsed_.find(file);
-    if (regular && !ec && it != parsed_.end() && it->second.size == size &&
+    auto it = compiled_.find(file);
+    if (regular && !ec && it != compiled_.end() && it->second.size == size &&
         it->second.modified == time)
-        return it->second.scene;
-    const FileRead read = readWholeFile(FileSystem::os(), path, SceneLoader::kMaxFileBytes);
-    if (read.status != FileRead::Status::Ok) {
-        if (read.status == FileRead::Status::Missing)
-            engine_.log().error("scene file not found: {0}", path);
-        else
-            engine_.log().error("scene file {0} cannot be read: {1}", path, read.error);
-        parsed_.erase(file);
-        return nullptr;
+        return it->second.plan;
+    compiled_.erase(file);  // an old plan must not add to the peak of compiling its successor
+    std::shared_ptr<ScenePlan> plan;
+    {
+        SceneLoader loader(engine_);
+        std::string text;
+        if (!loader.readText(file, text)) return nullptr;
+        plan = loader.compileText(text, file);
     }
-    std::string error;
-    auto scene = std::make_shared<nlohmann::json>(SceneLoader::parse(read.bytes, file, error));
-    if (scene->is_discarded()) {
-        engine_.log().error("{0}", error);
-        parsed_.erase(file);
-        return nullptr;
-    }
-    parsed_[file] = {static_cast<int64_t>(time), size, scene};
-    return scene;
+    if (!plan) return nullptr;
+    // The text's and the reading's pages go back to the system before the scene is built.
+    malloc_trim(0);
+    compiled_[file] = {static_cast<int64_t>(time), size, plan};
+    return plan;
 }
 
 void SceneManager::tearDownActive() {
     engine_.settings().flush();
     for (auto& listener : beforeUnload_)
         listener();
+    // No malloc_trim here: the new scene takes the old one's pages straight back, and handing
+    // them to the system first cost a trim and a page fault for each of them on every restart.
     engine_.world().unloadScene();
-    // The old scene leaves thousands of small holes in the heap; giving their pages back
-    // keeps them from adding to the new scene's peak.
-    malloc_trim(0);
 }
 
 bool SceneManager::load(int buildIndex) {
     const SceneEntry& entry = scenes_[static_cast<size_t>(buildIndex)];
-    const std::shared_ptr<const nlohmann::json> scene = parsed(entry.file);
-    if (!scene) return false;
+    const std::shared_ptr<ScenePlan> plan = compiled(entry.file);
+    if (!plan) return false;
     // Building a scene checks the document against the registered types and its own ids only,
     // so a document that built once builds again: the old scene may then go first, and the
     // two never take memory at the same time. A new document is read first, so that an error
     // in it leaves the old scene playing.
-    ParsedFile& file = parsed_[entry.file];
+    CompiledFile& file = compiled_[entry.file];
     const bool proven = file.built;
     if (proven) tearDownActive();
     SceneLoader loader(engine_);
-    if (!loader.readJson(*scene, entry.file)) return false;
+    if (!loader.build(*plan)) return false;
     file.built = true;
     if (!proven) tearDownActive();
     activeIndex_ = buildIndex;

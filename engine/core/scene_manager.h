@@ -22,6 +22,7 @@
 namespace engine {
 
 class Engine;
+class ScenePlan;
 
 struct SceneEntry {
     std::string name;  // e.g. "Game"
@@ -64,18 +65,19 @@ public:
     }
 
 private:
-    struct ParsedFile {
-        int64_t modified = 0;                         // file time when parsed
-        uintmax_t size = 0;                           // file size when parsed
-        std::shared_ptr<const nlohmann::json> scene;  // the parsed document
-        bool built = false;                           // a scene was built from it without error
+    struct CompiledFile {
+        int64_t modified = 0;             // file time when compiled
+        uintmax_t size = 0;               // file size when compiled
+        std::shared_ptr<ScenePlan> plan;  // the compiled document
+        bool built = false;               // a scene was built from it without error
     };
 
     bool load(int buildIndex);
     void tearDownActive();  // settings flushed, listeners told, the old scene's objects gone
-    // The parsed scene file, read again only when the file changed since the last load: a
-    // level is reloaded for every attempt, and parsing is most of a reload's cost.
-    std::shared_ptr<const nlohmann::json> parsed(const std::string& file);
+    // The compiled scene file, read again only when the file changed since the last load: a
+    // level is reloaded for every attempt, and parsing and checking are most of a reload's
+    // cost. Only the plan is kept; the parsed document goes as soon as it is compiled.
+    std::shared_ptr<ScenePlan> compiled(const std::string& file);
 
     Engine& engine_;
     std::vector<SceneEntry> scenes_;         // in build order
@@ -83,8 +85,8 @@ private:
     int activeIndex_ = -1;                   // build index of the active scene
     std::string activeName_;                 // its name
     std::vector<LoadedListener> listeners_;  // told after each load
-    std::vector<std::function<void()>> beforeUnload_;     // told before the old scene goes
-    std::unordered_map<std::string, ParsedFile> parsed_;  // by file, kept between loads
+    std::vector<std::function<void()>> beforeUnload_;         // told before the old scene goes
+    std::unordered_map<std::string, CompiledFile> compiled_;  // by file, kept between loads
 };
 
 }  // namespace engine

@@ -76,19 +76,31 @@ void SceneObject::markWorldStale() {
 
 void SceneObject::refreshWorld() const {
     if (!worldStale_) return;
-    const Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                       glm::scale(Mat4(1.0f), localScale_);
     if (parent_) {
-        parent_->refreshWorld();
-        worldMatrix_ = parent_->worldMatrix_ * local;
-        worldPosition_ = Vec3(parent_->worldMatrix_ * Vec4(localPosition_, 1.0f));
+        const Mat4& parentMatrix = parent_->worldMatrix();
+        worldPosition_ = Vec3(parentMatrix * Vec4(localPosition_, 1.0f));
         worldRotation_ = parent_->worldRotation_ * localRotation_;
     } else {
-        worldMatrix_ = local;
         worldPosition_ = localPosition_;
         worldRotation_ = localRotation_;
     }
     worldStale_ = false;
+    matrixStale_ = true;
+}
+
+const Mat4& SceneObject::worldMatrix() const {
+    refreshWorld();
+    if (!matrixStale_) return worldMatrix_;
+    // translate · rotate · scale, written out: the columns of the rotation scaled, then the
+    // translation (the same numbers as the three products).
+    Mat4 local = glm::mat4_cast(localRotation_);
+    local[0] *= localScale_.x;
+    local[1] *= localScale_.y;
+    local[2] *= localScale_.z;
+    local[3] = Vec4(localPosition_, 1.0f);
+    worldMatrix_ = parent_ ? parent_->worldMatrix() * local : local;
+    matrixStale_ = false;
+    return worldMatrix_;
 }
 
 uint64_t SceneObject::poseVersion() const {
@@ -112,8 +124,7 @@ void SceneObject::setLocalScale(const Vec3& s) {
 }
 
 Mat4 SceneObject::localToWorld() const {
-    refreshWorld();
-    return worldMatrix_;
+    return worldMatrix();
 }
 
 Vec3 SceneObject::position() const {
@@ -128,12 +139,16 @@ Quat SceneObject::rotation() const {
     return worldRotation_;
 }
 
+// Under a parent that sits at the world's origin unturned and unscaled (a group such as
+// "Traffic") the local pose is the world pose: the inverse would change nothing.
 void SceneObject::setPosition(const Vec3& p) {
-    setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p);
+    const bool local = !parent_ || parent_->worldMatrix() == Mat4(1.0f);
+    setLocalPosition(local ? p : parent_->inverseTransformPoint(p));
 }
 
 void SceneObject::setRotation(const Quat& q) {
-    setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+    const bool local = !parent_ || parent_->rotation() == Quat(1.0f, 0.0f, 0.0f, 0.0f);
+    setLocalRotation(local ? q : glm::inverse(parent_->rotation()) * q);
 }
 
 void SceneObject::lookAt(const Vec3& worldTarget, const Vec3& worldUp) {
@@ -153,8 +168,8 @@ Vec3 SceneObject::transformPoint(const Vec3& local) const {
 // Computed on demand from the cached world matrix (a 3 × 3 inverse and the translation): a
 // cached inverse would cost every object of a scene another matrix.
 Vec3 SceneObject::inverseTransformPoint(const Vec3& world) const {
-    refreshWorld();
-    return glm::inverse(glm::mat3(worldMatrix_)) * (world - Vec3(worldMatrix_[3]));
+    const Mat4& m = worldMatrix();
+    return glm::inverse(glm::mat3(m)) * (world - Vec3(m[3]));
 }
 
 Component& SceneObject::addComponent(std::unique_ptr<Component> component) {

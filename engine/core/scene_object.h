@@ -5,7 +5,9 @@
 // the world keeps that flag cached and delivers enable/disable callbacks when it changes.
 // World transforms are cached: a pose change marks the object and its subtree stale (stopping
 // at parts already stale) and bumps their pose versions; a read refreshes the chain above it
-// once. A read of a root's pose never touches the cache.
+// once. A read of a root's pose never touches the cache. The world matrix is built only when
+// something asks for it (a child's pose, a point transform, the renderer), so objects that are
+// only moved and read back never pay for it.
 // Depends on: math, component. Objects are created and destroyed only through the World.
 #pragma once
 
@@ -107,7 +109,8 @@ private:
     void markPoseChanged();
     Registry& registry() const;  // the world's, for registering a type on first use
     void markWorldStale();
-    void refreshWorld() const;
+    void refreshWorld() const;        // world position and rotation
+    const Mat4& worldMatrix() const;  // refreshed on demand, after them
 
     World* world_;                                        // owning world
     Handle handle_;                                       // weak reference slot
@@ -132,6 +135,7 @@ private:
     uint64_t poseVersion_ = 1;                            // bumped when the pose goes stale
     std::vector<SceneObject*> children_;                  // in sibling order
     mutable Mat4 worldMatrix_{1.0f};                      // local to world
+    mutable bool matrixStale_ = true;                     // worldMatrix_ needs a refresh
     std::vector<std::unique_ptr<Component>> components_;  // in attach order
 };
 

@@ -323,6 +323,7 @@ void World::forEachObject(const std::function<void(SceneObject&)>& fn) const {
 }
 
 void World::retag(SceneObject& o) {
+    ++tagChanges_;
     tags_.remove(o);
     if (o.tag_ != kUntagged) tags_.insert(o, o.tag_);
 }

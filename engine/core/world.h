@@ -73,6 +73,8 @@ public:
     template <typename T>
     void findComponents(std::vector<T*>& out) const;
     size_t objectCount() const { return liveObjects_; }
+    // Bumped whenever an object's tag changes, for caches of tagged objects.
+    uint64_t tagChanges() const { return tagChanges_; }
     void forEachObject(const std::function<void(SceneObject&)>& fn) const;
 
     // Frame phases, called by the Engine.
@@ -135,6 +137,7 @@ private:
     uint64_t nextOrder_ = 1;                 // creation sequence
     WorldIndex names_;                       // name → scene order
     WorldIndex tags_;                        // tag → scene order
+    uint64_t tagChanges_ = 0;                // retags so far
     std::vector<Component*> lists_[static_cast<int>(FrameList::Count)];  // dispatch lists
     size_t listHoles_[static_cast<int>(FrameList::Count)] = {};          // nulls in each list
     int dispatching_ = -1;                                               // list being run

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/physics/loose_kinematic_world.h"
 
 namespace engine {
 
@@ -35,7 +36,7 @@ struct BulletWorld {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    LooseKinematicWorld world{&dispatcher, &broadphase, &solver, &config};
 };
 
 struct ColliderState {

@@ -7,29 +7,41 @@
 
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/terrain_collider.h"
 
 namespace engine {
 
 void GroundFollow::start() {
-    std::vector<TerrainCollider*> found;
-    world().findComponents(found);
-    for (TerrainCollider* t : found)
-        if (t->isActiveAndEnabled()) {
-            terrain_ = t->object().handle();
-            break;
-        }
+    TerrainCollider* first = nullptr;
+    if (PhysicsWorld* physics = physicsOf(engine()))
+        first = physics->firstTerrain();
+    else
+        first = world().findComponent<TerrainCollider>();
+    if (first) {
+        terrain_ = first->object().handle();
+        terrainCollider_ = first->handle();
+    }
 }
 
 void GroundFollow::lateUpdate() {
-    SceneObject* ground = world().resolveObject(terrain_);
-    const auto* terrain = ground ? ground->getComponent<TerrainCollider>() : nullptr;
+    const TerrainCollider* terrain = currentTerrain();
     if (!terrain) return;
     Vec3 p = object().position();
     const float y = groundHeight(*terrain, p.x, p.z) + offset;
     if (p.y == y) return;
     p.y = y;
     object().setPosition(p);
+}
+
+const TerrainCollider* GroundFollow::currentTerrain() {
+    // The collider found at start while it lives, else the first on the same object.
+    if (Component* c = world().resolveComponent(terrainCollider_))
+        return static_cast<const TerrainCollider*>(c);
+    SceneObject* ground = world().resolveObject(terrain_);
+    auto* terrain = ground ? ground->getComponent<TerrainCollider>() : nullptr;
+    if (terrain) terrainCollider_ = terrain->handle();
+    return terrain;
 }
 
 float GroundFollow::groundHeight(const TerrainCollider& terrain, float x, float z) {

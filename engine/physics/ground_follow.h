@@ -3,7 +3,8 @@
 // After the frame's updates have moved the object over the ground, its height is set to the
 // terrain's at its position plus `offset`; its heading is left alone. Things that are moved
 // along flat paths (traffic, pedestrians) thus climb and descend the streets they follow.
-// Depends on: the scene's TerrainCollider (the first active one, found at start).
+// Depends on: the scene's TerrainCollider (the first active one in scene order, found at
+// start through the physics world's registrations).
 #pragma once
 
 #include "engine/core/behaviour.h"
@@ -28,7 +29,10 @@ public:
     float offset = 0.0f;  // height of the object's origin above the ground
 
 private:
-    Handle terrain_;  // object carrying the terrain, held by handle so a new scene drops it
+    const TerrainCollider* currentTerrain();
+
+    Handle terrain_;          // object carrying the terrain, held by handle so a new scene drops it
+    Handle terrainCollider_;  // the terrain collider on it
 };
 
 }  // namespace engine

@@ -12,6 +12,8 @@
 #include "engine/physics/bullet_state.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/tagged_bounds.h"
+#include "engine/physics/terrain_collider.h"
 
 namespace engine {
 
@@ -101,6 +103,7 @@ PhysicsWorld* physicsOf(Engine& engine) {
 
 void PhysicsWorld::addCollider(Collider& c) {
     unsettled_ = true;
+    ++structureChanges_;
     if (c.inPhysics()) return;
     if (!c.state_) c.state_.reset(new ColliderState());
     ColliderState& s = *c.state_;
@@ -142,6 +145,7 @@ void PhysicsWorld::colliderDestroyed(Collider& c) {
 
 void PhysicsWorld::refreshCollider(Collider& c) {
     unsettled_ = true;
+    ++structureChanges_;
     if (!c.inPhysics()) return;
     detachCollider(c);
     ColliderState& s = *c.state_;
@@ -152,6 +156,7 @@ void PhysicsWorld::refreshCollider(Collider& c) {
 
 void PhysicsWorld::addBody(Rigidbody& rb) {
     unsettled_ = true;
+    ++structureChanges_;
     if (rb.inPhysics()) return;
     rb.state_.reset(new BodyState());
     BodyState& s = *rb.state_;
@@ -182,6 +187,7 @@ void PhysicsWorld::addBody(Rigidbody& rb) {
 
 void PhysicsWorld::removeBody(Rigidbody& rb) {
     unsettled_ = true;
+    ++structureChanges_;
     if (!rb.inPhysics()) return;
     BodyState& s = *rb.state_;
     for (Collider* c : s.children) {
@@ -207,6 +213,7 @@ Rigidbody* PhysicsWorld::ownerOf(const Collider& c) const {
 
 void PhysicsWorld::detachCollider(Collider& c) {
     unsettled_ = true;
+    ++structureChanges_;
     ColliderState& s = *c.state_;
     if (s.standalone) {
         bt_->world.removeCollisionObject(s.standalone.get());
@@ -222,6 +229,7 @@ void PhysicsWorld::detachCollider(Collider& c) {
 }
 
 void PhysicsWorld::attachCollider(Collider& c) {
+    ++structureChanges_;
     ColliderState& s = *c.state_;
     s.homeless = false;
     if (!s.shape) {
@@ -294,6 +302,7 @@ void PhysicsWorld::settle() {
 }
 
 void PhysicsWorld::rebuildBody(Rigidbody& rb) {
+    ++structureChanges_;
     BodyState& s = *rb.state_;
     s.dirty = false;
     btRigidBody& body = *s.body;
@@ -443,8 +452,10 @@ void PhysicsWorld::syncBodiesBeforeStep() {
                 body.setWorldTransform(t);
                 body.setInterpolationWorldTransform(t);
                 body.activate(true);
+                bt_->world.updateSingleAabb(&body);
             }
-            bt_->world.updateSingleAabb(&body);
+            // A kinematic body takes its pose from the motion state during the step, whose
+            // box update follows it; its box before the step would be the old one again.
             s.writtenPose = o.poseVersion();
             s.prevPos = s.currPos = p;
             s.prevRot = s.currRot = q;
@@ -534,6 +545,27 @@ void PhysicsWorld::sceneUnloading() {
 void PhysicsWorld::sceneLoaded() {
     unloading_ = false;
     dropped_.clear();
+}
+
+TaggedBounds& PhysicsWorld::taggedBounds(std::string_view tagA, std::string_view tagB) {
+    for (const auto& t : tagged_)
+        if (t->serves(tagA, tagB)) return *t;
+    tagged_.push_back(std::make_unique<TaggedBounds>(*this, std::string(tagA), std::string(tagB)));
+    return *tagged_.back();
+}
+
+TerrainCollider* PhysicsWorld::firstTerrain() {
+    if (firstTerrainAt_ == structureChanges_) return firstTerrain_;
+    firstTerrainAt_ = structureChanges_;
+    firstTerrain_ = nullptr;
+    for (Collider* c : colliders_) {
+        if (!c->staticOnly()) continue;
+        auto* t = dynamic_cast<TerrainCollider*>(c);
+        if (t && t->isActiveAndEnabled() &&
+            (!firstTerrain_ || t->object().order() < firstTerrain_->object().order()))
+            firstTerrain_ = t;
+    }
+    return firstTerrain_;
 }
 
 void PhysicsWorld::staticColliders(std::vector<Collider*>& out) {

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/engine_system.h"
@@ -39,6 +40,8 @@ namespace engine {
 class Engine;
 class Collider;
 class Rigidbody;
+class TaggedBounds;
+class TerrainCollider;
 struct BulletWorld;
 
 class PhysicsWorld : public EngineSystem {
@@ -60,9 +63,18 @@ public:
                  bool hitTriggers = true);
     bool raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit);
 
+    // The boxes of the colliders on objects tagged `tagA` or `tagB`, kept current as rays see
+    // them (see tagged_bounds.h); lives as long as this world.
+    TaggedBounds& taggedBounds(std::string_view tagA, std::string_view tagB);
+
     Vec3 gravity() const { return gravity_; }
     void setGravity(const Vec3& g);
     int stepCount() const { return steps_; }
+    // Bumped whenever a collider or body is registered, removed, re-attached or rebuilt.
+    uint64_t structureChanges() const { return structureChanges_; }
+    // The enabled terrain collider on an active object that comes first in scene order, or
+    // null; kept until colliders change.
+    TerrainCollider* firstTerrain();
     // Static solid colliders, for building the navigation mesh.
     void staticColliders(std::vector<Collider*>& out);
     // Attaches colliders to their bodies and rebuilds changed bodies; run before steps and
@@ -128,6 +140,10 @@ private:
     bool unloading_ = false;                       // scene teardown: no exit reports
     bool reporting_ = false;                       // inside report delivery
     bool unsettled_ = true;                        // colliders or bodies wait for settle()
+    uint64_t structureChanges_ = 0;                // registrations, removals, rebuilds
+    TerrainCollider* firstTerrain_ = nullptr;      // firstTerrain() as last found
+    uint64_t firstTerrainAt_ = ~uint64_t(0);       // structureChanges_ when it was found
+    std::vector<std::unique_ptr<TaggedBounds>> tagged_;  // indexes handed out by taggedBounds()
 };
 
 // The physics of an engine, or null when it has none installed.

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -110,15 +111,21 @@ std::string printable(std::string_view text) {
     return out;
 }
 
-int readSystemMemoryMB() {
+// One field of /proc/meminfo ("MemTotal:", "MemAvailable:") in megabytes, or -1 when absent.
+int meminfoMB(std::string_view field) {
     std::ifstream meminfo("/proc/meminfo");
     std::string name;
     long long kilobytes = 0;
     std::string unit;
     while (meminfo >> name >> kilobytes) {
         std::getline(meminfo, unit);
-        if (name == "MemTotal:" && kilobytes > 0) return static_cast<int>(kilobytes / 1024);
+        if (name == field && kilobytes >= 0) return static_cast<int>(kilobytes / 1024);
     }
+    return -1;
+}
+
+int readSystemMemoryMB() {
+    if (const int total = meminfoMB("MemTotal:"); total > 0) return total;
     // No /proc (a sandbox): ask libc instead.
     long pages = ::sysconf(_SC_PHYS_PAGES);
     long pageSize = ::sysconf(_SC_PAGE_SIZE);
@@ -251,6 +258,27 @@ void Application::notifyLowMemory() {
     const auto listeners = lowMemoryListeners_;  // listeners may change the list
     for (const auto& [id, listener] : listeners) {
         if (listener) listener();
+    }
+}
+
+void Application::watchMemory() {
+    const double now =
+        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (now - lastMemoryWatch_ < kMemoryWatchSeconds) return;
+    lastMemoryWatch_ = now;
+    if (const int available = meminfoMB("MemAvailable:"); available >= 0)
+        observeAvailableMemory(available);
+}
+
+void Application::observeAvailableMemory(int availableMB) {
+    const double total = systemMemoryMB();
+    if (total <= 0) return;
+    if (!memoryLow_ && availableMB < total * kLowMemoryShare) {
+        memoryLow_ = true;
+        log_.warning("low memory: {} MB of {} MB available", availableMB, systemMemoryMB());
+        notifyLowMemory();
+    } else if (memoryLow_ && availableMB > total * kLowMemoryShare * 2.0) {
+        memoryLow_ = false;
     }
 }
 

@@ -88,6 +88,16 @@ public:
     void removeLowMemoryListener(ListenerId id);
     void notifyLowMemory();
 
+    // The desktop sends no low-memory notice of its own, so windowed runs watch the machine's
+    // available memory (MemAvailable of /proc/meminfo): `watchMemory` reads it at most every
+    // kMemoryWatchSeconds and hands it to `observeAvailableMemory`, which notifies once when it
+    // falls below kLowMemoryShare of the total, and again only after it has climbed back above
+    // twice that share. Headless runs do not watch, so tests stay deterministic.
+    static constexpr double kMemoryWatchSeconds = 2.0;
+    static constexpr double kLowMemoryShare = 0.05;
+    void watchMemory();
+    void observeAvailableMemory(int availableMB);
+
     // The application moving to the background (the window lost focus or was minimised) and
     // back. Listeners hear each change once, on the main thread, in the order they were added.
     ListenerId addFocusListener(std::function<void(bool foreground)> listener);
@@ -109,6 +119,8 @@ private:
     std::vector<std::string> openedUrls_;
     std::vector<std::string> openedFiles_;
     std::vector<std::pair<ListenerId, std::function<void()>>> lowMemoryListeners_;
+    bool memoryLow_ = false;         // notified, not yet recovered
+    double lastMemoryWatch_ = -1e9;  // steady-clock seconds of the last read
     ListenerId nextListener_ = 1;
     bool foreground_ = true;  // the window has the player's attention
     std::vector<std::pair<ListenerId, std::function<void(bool)>>> focusListeners_;

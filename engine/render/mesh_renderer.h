@@ -40,10 +40,10 @@ public:
     // Reflected fields and operations, under the names the scene data uses.
     static void describe(TypeBuilder<MeshRenderer>& type);
 
-    std::string mesh = "box";          // mesh name
-    std::vector<Material*> materials;  // by sub-part; the first colours a primitive
-    bool castShadows = true;           // drawn into the sun's shadow
-    Vec4 tint{1.0f};                   // multiplies every colour of this copy
+    std::string mesh = "box";  // mesh name
+    MaterialList materials;    // by sub-part; the first colours a primitive
+    bool castShadows = true;   // drawn into the sun's shadow
+    Vec4 tint{1.0f};           // multiplies every colour of this copy
 
     MeshRendererCache cache;  // renderer bookkeeping, not scene data
 };

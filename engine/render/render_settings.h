@@ -2,14 +2,13 @@
 // light and fog.
 #pragma once
 
+#include "engine/core/asset.h"
 #include "engine/core/math.h"
 
 namespace engine {
 
-class Material;
-
 struct RenderSettings {
-    Material* skybox = nullptr;                   // sky drawn behind everything
+    AssetRef<Material> skybox;                    // sky drawn behind everything
     Vec3 sunDirection{-0.4f, -1.0f, 0.3f};        // direction the light travels
     Vec4 sunColor{1.0f, 0.96f, 0.88f, 1.0f};      // direct light
     bool shadows = true;                          // the sun casts shadows near the camera

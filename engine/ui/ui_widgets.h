@@ -36,7 +36,7 @@ public:
     // Reflected fields and operations, under the names the scene data uses.
     static void describe(TypeBuilder<RawImage>& type);
 
-    Texture* texture = nullptr;  // drawn stretched over the rectangle
+    AssetRef<Texture> texture;  // drawn stretched over the rectangle
 };
 
 enum class TextAnchor : int32_t {

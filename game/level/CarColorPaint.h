@@ -24,8 +24,8 @@ public:
     // Reflected fields, under the names the scene data uses.
     static void describe(engine::TypeBuilder<CarColorPaint>& type);
 
-    std::vector<engine::Material*> colors;  // entry c - 1 is the paint of "CarColor" c
-    int32_t paintSlot = 0;                  // the body's paint in its material list
+    engine::MaterialList colors;  // entry c - 1 is the paint of "CarColor" c
+    int32_t paintSlot = 0;        // the body's paint in its material list
 };
 
 }  // namespace game

@@ -28,8 +28,8 @@ public:
     // Reflected fields and operations, under the names the scene data uses.
     static void describe(engine::TypeBuilder<ClrScript>& type);
 
-    engine::Material* red = nullptr;           // one paint; the chosen car colour if any
-    engine::Material* brown = nullptr;         // the other paint
+    engine::AssetRef<engine::Material> red;    // one paint; the chosen car colour if any
+    engine::AssetRef<engine::Material> brown;  // the other paint
     engine::SceneObject* TrainBody = nullptr;  // the painted body
     int32_t paintSlot = kPaintSlot;            // the body's paint in its material list
     static inline bool pradoclr = false;       // the body is brown, for the whole run
@@ -37,8 +37,8 @@ public:
 private:
     size_t slot() const { return static_cast<size_t>(std::max<int32_t>(paintSlot, 0)); }
 
-    std::vector<engine::Material*> Mats;  // the body's material list, as last painted
-    bool painted_ = false;                // Mats was taken from a paintable body
+    engine::MaterialList Mats;  // the body's material list, as last painted
+    bool painted_ = false;      // Mats was taken from a paintable body
 };
 
 }  // namespace game

@@ -8,10 +8,12 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/tagged_bounds.h"
 #include "game/scene_tags.h"
 
 namespace game {
 
+using engine::Quat;
 using engine::Vec3;
 
 void PAthFollow::start() {
@@ -24,18 +26,24 @@ void PAthFollow::start() {
 }
 
 void PAthFollow::update() {
-    if (distanceToTruck > kSensingOffBelow && vehicleWithin(distanceToTruck + kVehicleReach)) {
-        const Vec3 origin = object().position() + engine::kUp * height;
-        const Vec3 ahead = object().forward();
-        const Vec3 right = object().right();
-        if (seesVehicle(origin, ahead, distanceToTruck) && nowMove) stop();
-        if (seesVehicle(origin, -ahead, distanceToTruck - kBehindShorter) && !incresse) {
-            speed *= 2.0f;
-            startSequence(makeSlowSpeed());
-            incresse = true;
+    if (distanceToTruck > kSensingOffBelow) {
+        if (engine::PhysicsWorld* physics = engine::physicsOf(engine())) {
+            engine::TaggedBounds& vehicles = physics->taggedBounds(tags::kPlayer, tags::kTraffic);
+            const Vec3 origin = object().position() + engine::kUp * height;
+            const Quat rotation = object().rotation();
+            const Vec3 ahead = rotation * engine::kForward;
+            const Vec3 right = rotation * engine::kRight;
+            if (nowMove && seesVehicle(*physics, vehicles, origin, ahead, distanceToTruck)) stop();
+            if (!incresse &&
+                seesVehicle(*physics, vehicles, origin, -ahead, distanceToTruck - kBehindShorter)) {
+                speed *= 2.0f;
+                startSequence(makeSlowSpeed());
+                incresse = true;
+            }
+            const float side = distanceToTruck - kSidesShorter;
+            if (nowMove && seesVehicle(*physics, vehicles, origin, right, side)) stop();
+            if (nowMove && seesVehicle(*physics, vehicles, origin, -right, side)) stop();
         }
-        if (seesVehicle(origin, right, distanceToTruck - kSidesShorter) && nowMove) stop();
-        if (seesVehicle(origin, -right, distanceToTruck - kSidesShorter) && nowMove) stop();
     }
 
     if (currentWayPoint < 0 || static_cast<size_t>(currentWayPoint) >= wayPointList.size()) return;
@@ -43,24 +51,13 @@ void PAthFollow::update() {
     if (nowMove) walk();
 }
 
-bool PAthFollow::vehicleWithin(float radius) {
-    const Vec3 here = object().position();
-    const float reach2 = radius * radius;
-    for (const char* tag : {tags::kPlayer, tags::kTraffic}) {
-        world().findAllWithTag(tag, near_);
-        for (const engine::SceneObject* o : near_) {
-            if (o == &object()) continue;
-            const Vec3 d = o->position() - here;
-            if (glm::dot(d, d) <= reach2) return true;
-        }
-    }
-    return false;
-}
-
-bool PAthFollow::seesVehicle(const Vec3& origin, const Vec3& direction, float length) {
+bool PAthFollow::seesVehicle(engine::PhysicsWorld& physics, engine::TaggedBounds& vehicles,
+                             const Vec3& origin, const Vec3& direction, float length) {
     if (length <= 0.0f) return false;
-    engine::PhysicsWorld* physics = engine::physicsOf(engine());
-    if (!physics || !physics->raycast(origin, direction, length, hit_)) return false;
+    // A ray that crosses no vehicle's box cannot first meet a vehicle: its cast is left out.
+    // The follower's own box holds the ray's start, and a ray never hits a box from inside.
+    if (!vehicles.segmentMayMeet(origin, direction, length, &object())) return false;
+    if (!physics.raycast(origin, direction, length, hit_)) return false;
     const engine::SceneObject* seen = hit_.object();
     return seen && (seen->compareTag(tags::kPlayer) || seen->compareTag(tags::kTraffic));
 }

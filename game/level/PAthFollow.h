@@ -5,7 +5,8 @@
 // follower for half a second (the horn sounds on two stops out of three); one close behind
 // doubles its speed for 4.2 seconds. Waypoints are levelled to the follower's height as it
 // passes them. Moves in game time, so a time scale of 0 freezes it.
-// Depends on: the physics ray cast, the follower's audio source (horn) and animator ("walk").
+// Depends on: the physics ray cast and its boxes of tagged colliders, the follower's audio source
+// (horn) and animator ("walk").
 #pragma once
 
 #include <vector>
@@ -16,6 +17,11 @@
 #include "engine/core/sequence.h"
 #include "engine/physics/collision.h"
 
+namespace engine {
+class PhysicsWorld;
+class TaggedBounds;
+}  // namespace engine
+
 namespace game {
 
 class PAthFollow : public engine::Behaviour {
@@ -25,10 +31,6 @@ public:
     static constexpr float kSensingOffBelow = 3.0f;  // a range of this or less senses nothing
     static constexpr float kBehindShorter = 2.0f;    // the ray behind is this much shorter
     static constexpr float kSidesShorter = 25.0f;    // the side rays are this much shorter
-    // How far a vehicle's collider can reach from its object's position (a bus is 12 m long):
-    // with no vehicle's position within a ray's length plus this, no ray can see one, so none
-    // is cast.
-    static constexpr float kVehicleReach = 15.0f;
 
     void start() override;
     void update() override;
@@ -50,10 +52,10 @@ public:
     int32_t hornCount() const { return HornCounter; }
 
 private:
-    // True when a vehicle (the player's or traffic) stands within `radius` of this follower.
-    bool vehicleWithin(float radius);
-    // True when a ray of `length` from `origin` first meets a vehicle.
-    bool seesVehicle(const engine::Vec3& origin, const engine::Vec3& direction, float length);
+    // True when a ray of `length` from `origin` first meets a vehicle (the player's or
+    // traffic); `vehicles` holds their boxes.
+    bool seesVehicle(engine::PhysicsWorld& physics, engine::TaggedBounds& vehicles,
+                     const engine::Vec3& origin, const engine::Vec3& direction, float length);
     void stop();
     void walk();
     engine::Sequence make();
@@ -64,7 +66,6 @@ private:
     bool incresse = false;                          // a boost runs
     int32_t HornCounter = 0;                        // stops since the last reset
     engine::RaycastHit hit_;                        // the last ray cast's record
-    std::vector<engine::SceneObject*> near_;        // tagged objects looked at, kept for reuse
 };
 
 }  // namespace game

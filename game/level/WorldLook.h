@@ -7,12 +7,9 @@
 // Depends on: the engine's render settings.
 #pragma once
 
+#include "engine/core/asset.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/reflection_fwd.h"
-
-namespace engine {
-class Material;
-}
 
 namespace game {
 
@@ -23,7 +20,7 @@ public:
     // Reflected fields, under the names the scene data uses.
     static void describe(engine::TypeBuilder<WorldLook>& type);
 
-    engine::Material* sky = nullptr;                      // sky box, or none to keep
+    engine::AssetRef<engine::Material> sky;               // sky box, or none to keep
     engine::Vec3 sunDirection{-0.4f, -1.0f, 0.3f};        // direction the sunlight travels
     engine::Vec4 sunColor{1.0f, 0.96f, 0.88f, 1.0f};      // direct light
     engine::Vec4 ambientColor{0.42f, 0.45f, 0.5f, 1.0f};  // light from the sky

@@ -38,8 +38,7 @@ inline engine::MeshRenderer* paintableRenderer(engine::SceneObject* body, size_t
 // `red`. Fills `mats` with the body's list as painted; false when the body cannot be painted.
 inline bool paintAtStart(engine::SceneObject* body, size_t slot, engine::Material* red,
                          engine::Material* alternative, bool alternativeShown,
-                         std::vector<engine::Material*>& mats, engine::Log& log,
-                         std::string_view owner) {
+                         engine::MaterialList& mats, engine::Log& log, std::string_view owner) {
     engine::MeshRenderer* renderer = paintableRenderer(body, slot, log, owner);
     if (!renderer) return false;
     mats = renderer->materials;
@@ -51,7 +50,7 @@ inline bool paintAtStart(engine::SceneObject* body, size_t slot, engine::Materia
 // Swaps the paint between `alternative` and `red` and hands the list back to the body.
 // Returns whether `alternative` shows now.
 inline bool togglePaint(engine::SceneObject* body, size_t slot, engine::Material* red,
-                        engine::Material* alternative, std::vector<engine::Material*>& mats) {
+                        engine::Material* alternative, engine::MaterialList& mats) {
     const bool alternativeNow = mats[slot] != alternative;
     mats[slot] = alternativeNow ? alternative : red;
     if (auto* renderer = body ? body->getComponent<engine::MeshRenderer>() : nullptr)

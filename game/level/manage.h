@@ -29,9 +29,9 @@ public:
     engine::SceneObject* Forest = nullptr;         // the forest environment
     engine::SceneObject* Desert = nullptr;         // the desert environment
     engine::SceneObject* car = nullptr;            // vehicle placed here (the scene's Jeep)
-    engine::Material* desert = nullptr;            // sky material (used by the forest)
-    engine::Material* forest = nullptr;            // sky material (used by the city)
-    engine::Material* Snow = nullptr;              // sky material (used by the desert)
+    engine::AssetRef<engine::Material> desert;     // sky material (used by the forest)
+    engine::AssetRef<engine::Material> forest;     // sky material (used by the city)
+    engine::AssetRef<engine::Material> Snow;       // sky material (used by the desert)
     std::vector<engine::SceneObject*> cube;        // city checkpoints
     std::vector<engine::SceneObject*> DesertCube;  // desert checkpoints
     std::vector<engine::SceneObject*> ForestCube;  // forest checkpoints

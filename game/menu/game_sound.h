@@ -20,9 +20,9 @@ public:
     // Reflected fields and operations, under the names the scene data uses.
     static void describe(engine::TypeBuilder<GameSound>& type);
 
-    engine::AudioClip* otherClip1 = nullptr;  // first track, played at start
-    engine::AudioClip* otherClip2 = nullptr;  // second track
-    engine::AudioClip* otherClip3 = nullptr;  // third track
+    engine::AssetRef<engine::AudioClip> otherClip1;  // first track, played at start
+    engine::AssetRef<engine::AudioClip> otherClip2;  // second track
+    engine::AssetRef<engine::AudioClip> otherClip3;  // third track
 };
 
 }  // namespace game

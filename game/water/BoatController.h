@@ -10,12 +10,12 @@
 // Depends on: Rigidbody, AudioSource, WaterSurface, vehicle::TouchButton, the sound switch.
 #pragma once
 
+#include "engine/core/asset.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/math.h"
 #include "engine/core/reflection_fwd.h"
 
 namespace engine {
-class AudioClip;
 class AudioSource;
 class Rigidbody;
 }  // namespace engine
@@ -42,18 +42,18 @@ public:
     // Reflected fields and operations, under the names the scene data uses.
     static void describe(engine::TypeBuilder<BoatController>& type);
 
-    bool canControl = true;                        // buttons drive motor and steer
-    engine::AudioClip* engineSound = nullptr;      // looping engine sound
-    float mass = 3000.0f;                          // kilograms
-    float motorForce = 10000.0f;                   // newtons per unit of motor
-    int32_t rudderSensivity = 45;                  // propeller deflection and turning torque
-    float angularDrag = 0.8f;                      // the body's angular drag
-    float cogY = -0.5f;                            // centre of mass height, boat frame
-    int32_t volume = 9000;                         // displacement
-    engine::Vec3 size{3.0f, 3.0f, 6.0f};           // hull: width, height, length
-    vehicle::TouchButton* gasPedalUI = nullptr;    // gas button
-    vehicle::TouchButton* leftArrowUI = nullptr;   // rudder left button
-    vehicle::TouchButton* rightArrowUI = nullptr;  // rudder right button
+    bool canControl = true;                           // buttons drive motor and steer
+    engine::AssetRef<engine::AudioClip> engineSound;  // looping engine sound
+    float mass = 3000.0f;                             // kilograms
+    float motorForce = 10000.0f;                      // newtons per unit of motor
+    int32_t rudderSensivity = 45;                     // propeller deflection and turning torque
+    float angularDrag = 0.8f;                         // the body's angular drag
+    float cogY = -0.5f;                               // centre of mass height, boat frame
+    int32_t volume = 9000;                            // displacement
+    engine::Vec3 size{3.0f, 3.0f, 6.0f};              // hull: width, height, length
+    vehicle::TouchButton* gasPedalUI = nullptr;       // gas button
+    vehicle::TouchButton* leftArrowUI = nullptr;      // rudder left button
+    vehicle::TouchButton* rightArrowUI = nullptr;     // rudder right button
 
     // Takes the controls away and stops the propeller and the rudder (a moored boat).
     void moor();

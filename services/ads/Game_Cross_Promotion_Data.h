@@ -9,11 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/asset.h"
 #include "engine/core/reflection_fwd.h"
-
-namespace engine {
-class Texture;
-}
 
 namespace services {
 
@@ -31,7 +28,7 @@ struct OfflineAdsData {
     Cross_Promo_Ad_Type adType = Cross_Promo_Ad_Type::Icon;  // its kind
     std::string downloadingAddress;                          // image address on the web
     bool adLoaded = false;                                   // downloaded; nothing reads it
-    engine::Texture* adTexture = nullptr;  // the downloaded picture; run time only, not reflected
+    engine::AssetRef<engine::Texture> adTexture;  // the downloaded picture; run time, not reflected
 
     static void describe(engine::TypeBuilder<OfflineAdsData>& type);
 };

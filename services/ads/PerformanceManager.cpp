@@ -30,11 +30,8 @@ bool PerformanceManager::Check_If_System_Can_Handle_An_Ad() const {
 }
 
 void PerformanceManager::OnLowMemory() {
-    // The asset library keeps every asset for the whole run and tracks no references (the
-    // renderer's texture cache and the audio mixer hold plain pointers), so there is nothing it
-    // can release safely yet; the notification is recorded for the diagnosis.
-    log().warning("low memory: {0} MB device, assets kept (the library does not unload)",
-                  systemMemory);
+    log().warning("low memory: {0} MB device, unloading the assets nothing uses", systemMemory);
+    engine().assets().unloadUnused();
 }
 
 }  // namespace services

@@ -3,7 +3,7 @@
 //
 // Owns: the configured memory floor below which no network ad is shown, the device's memory
 // size (read before the first frame) and its low-memory subscription.
-// Depends on: engine behaviours and the application's memory queries.
+// Depends on: engine behaviours, the application's memory queries and the asset library.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +21,7 @@ public:
 
     // True when the device has more memory than the floor.
     bool Check_If_System_Can_Handle_An_Ad() const;
+    // Frees every loaded asset that nothing uses (the engine's asset library logs what went).
     void OnLowMemory();
 
     static void describe(engine::TypeBuilder<PerformanceManager>& type);

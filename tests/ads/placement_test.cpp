@@ -1,10 +1,12 @@
 // Which full-screen ad a screen shows: the walk of each screen's sources, the failed-level
 // split, the memory check, the two-second guard, the splash screen and the removal of ads.
+#include <algorithm>
 #include <climits>
 
 #include "ads_fixture.h"
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
+#include "engine/ui/ui_widgets.h"
 #include "sdk/ads/banner_view.h"
 #include "sdk/ads/interstitial_ad.h"
 #include "services/ads/AdsController.h"
@@ -320,6 +322,29 @@ TEST_F(PlacementTest, RemovedAdsStayRemovedInLaterRuns) {
     open("Pause");
     EXPECT_EQ(shown(), Shown::None);
     EXPECT_FALSE(guard());
+}
+
+TEST_F(PlacementTest, ALowMemoryNoticeUnloadsTheAssetsNothingUsesAndKeepsTheShownPicture) {
+    Setup s;
+    s.interstitialFills = false;
+    startWith(s);
+    engine::Assets& assets = eng().assets();
+    assets.defineMaterials(nlohmann::json::parse(R"([{"name": "t/spare", "color": [0, 1, 0]}])"));
+    ASSERT_NE(assets.material("t/spare"), nullptr);
+    engine::Texture& picture = assets.createTexture("crossPromotion:shown", 4, 4);
+    auto& image = world().findIncludingInactive("interAd")->addComponent<engine::RawImage>();
+    image.texture = &picture;
+    std::vector<std::string> freed;
+    assets.addUnloadListener([&](const engine::Asset& a) { freed.push_back(a.name()); });
+
+    eng().app().notifyLowMemory();  // what the platform raises
+    EXPECT_NE(std::find(freed.begin(), freed.end(), "t/spare"), freed.end());
+    EXPECT_EQ(std::find(freed.begin(), freed.end(), "crossPromotion:shown"), freed.end());
+    EXPECT_EQ(assets.texture("crossPromotion:shown"), &picture);
+    EXPECT_TRUE(logs().contains("unloading the assets nothing uses"));
+    EXPECT_EQ(logs().count("unloaded unused assets: "), 1);
+    EXPECT_EQ(assets.material("t/spare")->color, engine::Vec4(0, 1, 0, 1)) << "made again";
+    EXPECT_TRUE(exceptions().empty());
 }
 
 }  // namespace

@@ -16,6 +16,11 @@ protected:
         source = &object->addComponent<AudioSource>();
         source->clip = &clip;
     }
+    // The source counts its use of the clip until it goes: the engine ends before the clip.
+    ~AudioTest() override {
+        logs_.reset();
+        engine_.reset();
+    }
     const Voice* voice() {
         const auto& v = eng().audio().voices();
         return v.empty() ? nullptr : &v.front();

@@ -86,21 +86,26 @@ TEST_F(SceneTest, LoadTakesEffectAtTheEndOfTheFrameAndKeepsSurvivors) {
 }
 
 TEST_F(SceneTest, TemplatesGiveEachCopyItsOwnIds) {
-    ASSERT_TRUE(eng().scenes().loadNow("Second"));
-    SceneObject* cp1 = world().find("Checkpoint");
-    SceneObject* cp2 = world().find("Second");
-    ASSERT_TRUE(cp1 && cp2);
-    EXPECT_EQ(cp1->position(), engine::Vec3(1, 0, 0));
-    EXPECT_TRUE(cp2->compareTag("Cubes"));
-    Pointer* p1 = cp1->getComponent<Pointer>();
-    Pointer* p2 = cp2->getComponent<Pointer>();
-    ASSERT_EQ(cp1->children().size(), 1u);
-    EXPECT_EQ(p1->target, cp1->children()[0]) << "a template copy refers to its own marker";
-    EXPECT_EQ(p2->target, cp2->children()[0]);
-    EXPECT_EQ(p1->count, 0);
-    EXPECT_EQ(p2->count, 3) << "the instance's fields override the template's";
-    EXPECT_EQ(world().find("Aim")->getComponent<Pointer>()->target, cp2);
-    EXPECT_EQ(world().countWithTag("Cubes"), 2u);
+    // The second load builds from the kept plan, whose references were resolved by the first:
+    // they must land on the new copies.
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE(load == 0 ? "first load" : "rebuilt from the kept plan");
+        ASSERT_TRUE(eng().scenes().loadNow("Second"));
+        SceneObject* cp1 = world().find("Checkpoint");
+        SceneObject* cp2 = world().find("Second");
+        ASSERT_TRUE(cp1 && cp2);
+        EXPECT_EQ(cp1->position(), engine::Vec3(1, 0, 0));
+        EXPECT_TRUE(cp2->compareTag("Cubes"));
+        Pointer* p1 = cp1->getComponent<Pointer>();
+        Pointer* p2 = cp2->getComponent<Pointer>();
+        ASSERT_EQ(cp1->children().size(), 1u);
+        EXPECT_EQ(p1->target, cp1->children()[0]) << "a template copy refers to its own marker";
+        EXPECT_EQ(p2->target, cp2->children()[0]);
+        EXPECT_EQ(p1->count, 0);
+        EXPECT_EQ(p2->count, 3) << "the instance's fields override the template's";
+        EXPECT_EQ(world().find("Aim")->getComponent<Pointer>()->target, cp2);
+        EXPECT_EQ(world().countWithTag("Cubes"), 2u);
+    }
 }
 
 TEST_F(SceneTest, BrokenSceneNamesTheFaultAndLeavesTheOldSceneRunning) {

@@ -174,7 +174,7 @@ TEST_F(LevelTest, WaterScrollsPerFrameAndShallowWaterSplashesWhileTheFlagHolds) 
                    {component("WaterEnterEffect", {{"parti", "splash"}, {"plyi", "car"}})}}})}}};
     ASSERT_TRUE(load(scene));
     eng().runFrames(10);
-    auto* material = comp<engine::MeshRenderer>("water").materials[0];
+    auto* material = comp<engine::MeshRenderer>("water").materials[0].get();
     EXPECT_NEAR(material->mainTextureOffset.x, 0.001f, 1e-6);
     EXPECT_NEAR(material->mainTextureOffset.y, 0.001f, 1e-6);
 

@@ -205,7 +205,7 @@ protected:
         return on;
     }
     std::string sky() {
-        auto* m = eng().renderSettings().skybox;
+        auto* m = eng().renderSettings().skybox.get();
         return m ? m->name() : "";
     }
 };

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
 
 #include "engine/anim/animator.h"
 #include "engine/nav/nav_mesh_agent.h"
@@ -91,6 +93,49 @@ TEST_F(Follower, WhatStopsItAndWhatDoesNotByRangeTagAndCover) {
         ASSERT_TRUE(load(followerScene({{"distanceToTruck", c.range}}, c.others)));
         eng().runFrame();
         EXPECT_EQ(!follower().nowMove, c.stops);
+    }
+}
+
+TEST_F(Follower, AVehicleThatComesIntoTheWayLaterStopsItAsSoonAsARayWouldMeetIt) {
+    // The follower skips rays that cross no vehicle's box: boxes must follow what changes.
+    struct Case {
+        const char* what;
+        json truck;
+        std::function<void(engine::SceneObject&)> change;
+    };
+    json kinematic = solid("truck", {30, 0.5, 5}, "traffic");
+    kinematic["components"].push_back(
+        component("Rigidbody", {{"isKinematic", true}, {"useGravity", false}}));
+    json wide =
+        object("truck", {{"tag", "traffic"},
+                         {"position", {0, 0.5, 300}},
+                         {"components", {component("BoxCollider", {{"size", {600, 2, 2}}})}}});
+    const Case cases[] = {
+        {"switched on ahead", solid("truck", {0, 0.5, 5}, "traffic"),
+         [](engine::SceneObject& t) { t.setActive(true); }},
+        {"a wall ahead tagged traffic", solid("truck", {0, 0.5, 5}),
+         [](engine::SceneObject& t) { t.setTag("traffic"); }},
+        {"moved into the way", solid("truck", {30, 0.5, 5}, "traffic"),
+         [](engine::SceneObject& t) {
+             t.setPosition({0, 0.5, 5});
+         }},
+        {"a kinematic body moved into the way", kinematic,
+         [](engine::SceneObject& t) {
+             t.setPosition({0, 0.5, 5});
+         }},
+        {"a box wider than the grid moved near", wide,
+         [](engine::SceneObject& t) {
+             t.setPosition({0, 0.5, 6});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(load(followerScene({{"speed", 0}}, {c.truck})));
+        if (std::string(c.what) == "switched on ahead") obj("truck").setActive(false);
+        eng().runFor(0.2);
+        ASSERT_TRUE(follower().nowMove);
+        c.change(obj("truck"));
+        EXPECT_TRUE(eng().runUntil([&] { return !follower().nowMove; }, 0.1));
     }
 }
 

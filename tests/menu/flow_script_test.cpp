@@ -165,6 +165,7 @@ TEST_F(FlowScriptTest, StepsChangeTheGame) {
             "frames 2\n"
             "wait 8.2\n"
             "expect scene Menu\n"
+            "low memory\n"
             "key down escape\n"
             "frames 1\n"
             "key up escape\n"
@@ -177,6 +178,7 @@ TEST_F(FlowScriptTest, StepsChangeTheGame) {
             "expect active TruckCanvas\n");
     EXPECT_EQ(r.failures, 1) << output();
     EXPECT_NE(output().find("test.flow:4: no object named 'StartGame'"), std::string::npos);
+    EXPECT_TRUE(logs().contains("unloaded unused assets: ")) << "through the menu's manager";
 }
 
 TEST_F(FlowScriptTest, GameWaitsGiveUpWhenTimeStandsStill) {
@@ -330,6 +332,7 @@ TEST_F(FlowScriptTest, EveryStepParsesAndWritesBackAsItself) {
         {"set lockCity -7", K::Set},
         {"place Jeep 1 2 3 -90", K::Place},
         {"call PauseSetting PauseSetting pause", K::Call},
+        {"low memory", K::LowMemory},
         {"expect active a#b", K::ExpectActive},
         {"expect inactive \"\\\"quoted\\\\\"", K::ExpectInactive},
         {"expect text Label \"\"", K::ExpectText},

@@ -64,6 +64,29 @@ TEST_F(TriggerTest, BodyDrivingThroughABoxEntersStaysEachStepAndExits) {
     EXPECT_NEAR(static_cast<double>(stays), 29.0, 2.0);
 }
 
+TEST_F(TriggerTest, KinematicBodyMovedStepByStepEntersAndExitsWhereTheShapesMeet) {
+    // Its broadphase box is kept loose; the reports must still follow the shapes.
+    SceneObject& zone = box("zone", {0, 0, 0}, {2, 2, 2}, true);
+    SceneObject& car = box("car", {-4, 0, 0}, {1, 1, 1});
+    body(car, 1.0f, false).isKinematic = true;
+    record(zone, "zone");
+    std::vector<float> enters, exits;
+    for (int i = 0; i < 80; ++i) {
+        car.setPosition({-4.0f + 0.1f * static_cast<float>(i), 0, 0});
+        const size_t before = events.size();
+        steps(1);
+        for (size_t e = before; e < events.size(); ++e) {
+            if (events[e] == "zone enter car") enters.push_back(car.position().x);
+            if (events[e] == "zone exit car") exits.push_back(car.position().x);
+        }
+    }
+    // The boxes overlap while the car's centre is within 1.5 of the zone's.
+    ASSERT_EQ(enters.size(), 1u);
+    ASSERT_EQ(exits.size(), 1u);
+    EXPECT_NEAR(enters[0], -1.5f, 0.15f);
+    EXPECT_NEAR(exits[0], 1.5f, 0.15f);
+}
+
 TEST_F(TriggerTest, ColliderOnAChildReportsToTheBodysObjectToo) {
     SceneObject& zone = box("zone", {0, 0, 0}, {4, 4, 4}, true);
     SceneObject& car = world().createObject("car");

@@ -275,5 +275,30 @@ TEST_F(ApplicationTest, LowMemoryListenersAreCalledInOrderUntilRemoved) {
     EXPECT_EQ(calls, (std::vector<int>{2, 3}));
 }
 
+TEST_F(ApplicationTest, FallingAvailableMemoryNotifiesOnceUntilItHasRecovered) {
+    int notices = 0;
+    app.addLowMemoryListener([&] { ++notices; });
+    const int total = app.systemMemoryMB();
+    const auto share = [&](double s) { return static_cast<int>(total * s); };
+    struct Step {
+        double available;  // share of the total
+        int notices;       // heard so far
+    };
+    const Step steps[] = {
+        {0.50, 0},             // plenty
+        {0.04, 1},             // below 5%: one notice
+        {0.01, 1},             // lower still: no second one
+        {0.08, 1},             // above 5% but not yet twice that: still low
+        {0.03, 1}, {0.20, 1},  // recovered
+        {0.02, 2},             // low again
+    };
+    for (const Step& step : steps) {
+        app.observeAvailableMemory(share(step.available));
+        EXPECT_EQ(notices, step.notices) << step.available;
+    }
+    app.watchMemory();  // this machine's figure, read for real; the low state holds a notice back
+    EXPECT_EQ(notices, 2);
+}
+
 }  // namespace
 }  // namespace engine

@@ -240,12 +240,12 @@ TEST_F(VehicleTest, SoundsFollowTheGamesSoundRule) {
     for (const bool allowed : {true, false}) {
         vehicle::installSoundRule(eng(), [allowed] { return allowed; });
         VehicleController& v = car();
-        auto clip = std::make_unique<AudioClip>("engine");
+        AudioClip* clip = eng().assets().clip("sounds/engine_start.wav");
         auto& start = world().createObject("start").addComponent<AudioSource>();
         auto& idle = world().createObject("idle").addComponent<AudioSource>();
         auto& brake = world().createObject("brake").addComponent<AudioSource>();
         for (AudioSource* s : {&start, &idle, &brake})
-            s->clip = clip.get();
+            s->clip = clip;
         v.engineStartSound = &start;
         v.engineIdleSound = &idle;
         v.brakeSound = &brake;
@@ -268,9 +268,8 @@ TEST_F(VehicleTest, SoundsFollowTheGamesSoundRule) {
 // the throttle is down than when coasting.
 TEST_F(VehicleTest, EngineLoopPitchFollowsSpeedAndVolumeFollowsThrottle) {
     VehicleController& v = car();
-    auto clip = std::make_unique<AudioClip>("engine");
     auto& run = world().createObject("run").addComponent<AudioSource>();
-    run.clip = clip.get();
+    run.clip = eng().assets().clip("sounds/engine_loop.wav");
     v.engineRunSound = &run;
     eng().runFor(1.0);
     std::vector<float> pitches{run.pitch};

@@ -111,10 +111,10 @@ TEST(AudioMixer, ThePlayersMusicAndSoundVolumesScaleTheirOwnVoicesAtOnce) {
 
 TEST(AudioMixer, SumsVoicesAndClipsTheOutput) {
     const AudioClip clip = squareClip(0.5);
-    AudioSystem audio;
+    const AudioClip silentClip("missing.wav");  // a file that was not found: no samples
+    AudioSystem audio;                          // its voices count their clips: after them
     for (uint32_t i = 1; i <= 4; ++i)
         audio.start(Handle{i, 1}, &clip, 1.0f, 1.0f, true, "source", 0.0);
-    AudioClip silentClip("missing.wav");  // a file that was not found: no samples
     audio.start(Handle{9, 1}, &silentClip, 1.0f, 1.0f, true, "source", 0.0);
     AudioMixer mixer(kRate, 2);
     EXPECT_FLOAT_EQ(mixFor(mixer, audio, 100).peak, 1.0f);

@@ -1,5 +1,6 @@
-// What the OpenGL passes put on screen: image orientation, in-place image updates, sun shadows
-// honouring castShadows, and instanced copies keeping their own colour.
+// What the OpenGL passes put on screen: image orientation, in-place image updates, GPU copies
+// going with their unloaded textures, sun shadows honouring castShadows, and instanced copies
+// keeping their own colour.
 #include <gtest/gtest.h>
 
 #include "engine/core/asset.h"
@@ -75,6 +76,27 @@ TEST_F(RenderPassTest, ImagesShowTheirTopRowAtTheTopAndChangeInPlace) {
     EXPECT_EQ(renderer().textures().uploads(), uploads + 1);
     step(2);  // unchanged pixels are not sent again
     EXPECT_EQ(renderer().textures().uploads(), uploads + 1);
+}
+
+TEST_F(RenderPassTest, AnUnloadedTextureTakesItsGpuCopyAlongAndTheNextShowsItsOwnPixels) {
+    RawImage& image = fullScreenImage(halves("t/first", {1, 0, 0, 1}, {1, 0, 0, 1}));
+    step(2);
+    const Texture* first = image.texture;
+    ASSERT_TRUE(renderer().textures().holds(first));
+    const size_t copies = renderer().textures().size();
+
+    image.texture = nullptr;
+    eng().assets().unloadUnused();
+    EXPECT_FALSE(renderer().textures().holds(first));
+    EXPECT_EQ(renderer().textures().size(), copies - 1);
+
+    // A new texture, likely at the freed address with the same version, must not be taken
+    // for the old one's GPU copy.
+    image.texture = &halves("t/second", {0, 1, 0, 1}, {0, 1, 0, 1});
+    step(1);
+    const Vec4 centre = pixel(capture(), kWidth / 2, kHeight / 2);
+    EXPECT_GT(centre.g, 0.9f);
+    EXPECT_LT(centre.r, 0.1f);
 }
 
 TEST_F(RenderPassTest, TheSunCastsShadowsOnlyFromObjectsThatCastThem) {

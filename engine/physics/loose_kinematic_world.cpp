@@ -1,0 +1,50 @@
+// loose_kinematic_world — see the header.
+#include "engine/physics/loose_kinematic_world.h"
+
+namespace engine {
+
+namespace {
+
+bool isKinematicBody(const btCollisionObject& o) {
+    return o.getInternalType() == btCollisionObject::CO_RIGID_BODY && o.isKinematicObject();
+}
+
+}  // namespace
+
+void LooseKinematicWorld::updateAabbs() {
+    // As Bullet's own: only active objects can have moved (every box is forced otherwise).
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* o = m_collisionObjects[i];
+        if (!getForceUpdateAllAabbs() && !o->isActive()) continue;
+        if (isKinematicBody(*o) && o->getBroadphaseHandle())
+            updateLooseAabb(*o);
+        else
+            updateSingleAabb(o);
+    }
+}
+
+void LooseKinematicWorld::updateLooseAabb(btCollisionObject& o) {
+    // The tight box as Bullet's updateSingleAabb makes it for a kinematic object.
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold,
+                              gContactBreakingThreshold);
+    lo -= threshold;
+    hi += threshold;
+    btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+    const btVector3& storedLo = proxy->m_aabbMin;
+    const btVector3& storedHi = proxy->m_aabbMax;
+    if (lo.x() >= storedLo.x() && lo.y() >= storedLo.y() && lo.z() >= storedLo.z() &&
+        hi.x() <= storedHi.x() && hi.y() <= storedHi.y() && hi.z() <= storedHi.z()) {
+        // Storing the same box again costs no search, and keeps the body among the moving
+        // ones: a box left alone for two steps is moved into the static tree, whose
+        // re-balancing after each such move would cost more than the searches saved.
+        const btVector3 keptLo = storedLo, keptHi = storedHi;
+        m_broadphasePairCache->setAabb(proxy, keptLo, keptHi, m_dispatcher1);
+        return;
+    }
+    const btVector3 margin(kLooseMargin, kLooseMargin, kLooseMargin);
+    m_broadphasePairCache->setAabb(proxy, lo - margin, hi + margin, m_dispatcher1);
+}
+
+}  // namespace engine
