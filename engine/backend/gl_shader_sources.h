@@ -1,7 +1,8 @@
 // gl_shader_sources — the GLSL 3.30 programs of the renderer.
 //
-// Lit instanced meshes (one sun with a shadow map, hemispheric ambient, linear fog, tinted
-// optional texture with offset and tiling, screen-door fade), the shadow depth pass, the sky
+// Lit instanced meshes (one sun, lit per corner, with a shadow map looked up per pixel,
+// hemispheric ambient, linear fog, tinted optional texture with offset and tiling, screen-door
+// fade), the shadow depth pass, the sky
 // (a gradient from horizon to zenith with a sun disc, drawn as one full-screen triangle), particle
 // billboards (soft round sprites) and the UI (solid, textured and distance-field text quads in
 // pixel coordinates).
@@ -23,11 +24,17 @@ uniform vec2 uTexOffset;
 uniform vec2 uTexScale;
 uniform bool uVertexColor;
 uniform float uShadowNormalOffset;
-out vec3 vWorld;
-out vec3 vNormal;
+uniform bool uUnlit;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPosition;
+uniform bool uFog;
+uniform vec2 uFogRange;
+out vec4 vAmbientLit;  // the colour under the sky's light alone, and its alpha
+out vec3 vSunLit;      // what the sun adds where it is not shadowed
 out vec2 vUv;
-out vec4 vColor;
-out float vFade;
+out vec2 vFadeFog;     // screen-door fade, fog amount
 out vec3 vShadow;
 void main() {
     vec4 world = iModel * vec4(aPosition, 1.0);
@@ -35,36 +42,42 @@ void main() {
     // direction under any scale once normalised, and turn back out under a mirroring one.
     mat3 m = mat3(iModel);
     mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
-    vNormal = cofactor * aNormal * sign(dot(m[0], cofactor[0]));
-    vWorld = world.xyz;
+    vec3 n = normalize(cofactor * aNormal * sign(dot(m[0], cofactor[0])));
+    vec4 base = uVertexColor ? iColor * aColor : iColor;
+    // Lit per corner: the shapes are flat-faced and the sun is a direction, so only round
+    // shapes shade a little differently from a per-pixel light, and each pixel is cheaper.
+    if (uUnlit) {
+        vAmbientLit = base;
+        vSunLit = vec3(0.0);
+    } else {
+        float sky = 0.55 + 0.45 * n.y;
+        vAmbientLit = vec4(base.rgb * uAmbient * sky, base.a);
+        vSunLit = base.rgb * uSunColor * max(dot(n, -uSunDirection), 0.0);
+    }
     vUv = aUv * uTexScale + uTexOffset;
-    vColor = uVertexColor ? iColor * aColor : iColor;
-    vFade = iFade;
+    float fog = 0.0;
+    if (uFog) {
+        float d = length(world.xyz - uCameraPosition);
+        fog = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+    }
+    vFadeFog = vec2(iFade, fog);
     // Looking the shadow up a little off the surface keeps lit faces from shadowing themselves.
-    vec3 lookup = world.xyz + normalize(vNormal) * uShadowNormalOffset;
+    vec3 lookup = world.xyz + n * uShadowNormalOffset;
     vShadow = (uShadowMatrix * vec4(lookup, 1.0)).xyz;
     gl_Position = uViewProjection * world;
 }
 )";
 
 inline constexpr const char* kMeshFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
+in vec4 vAmbientLit;
+in vec3 vSunLit;
 in vec2 vUv;
-in vec4 vColor;
-in float vFade;
+in vec2 vFadeFog;
 in vec3 vShadow;
 uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
-uniform bool uUnlit;
 uniform bool uShadows;
-uniform vec3 uSunDirection;
-uniform vec3 uSunColor;
-uniform vec3 uAmbient;
-uniform vec3 uCameraPosition;
-uniform bool uFog;
 uniform vec3 uFogColor;
-uniform vec2 uFogRange;
 out vec4 fragColor;
 float sunVisibility() {
     if (!uShadows) return 1.0;
@@ -76,33 +89,20 @@ float sunVisibility() {
     return mix(1.0, texture(uShadowMap, s), reach);
 }
 void main() {
-    if (vFade < 1.0) {
+    if (vFadeFog.x < 1.0) {
         // Screen-door fade: far small copies dissolve without blending or sorting. The 4 × 4
         // ordered-dither threshold is made of the pixel position's low bits, not looked up.
         ivec2 p = ivec2(gl_FragCoord.xy) & 3;
         int m = p.x ^ p.y;
         int threshold = ((m & 1) << 3) | ((p.y & 1) << 2) | (m & 2) | ((p.y >> 1) & 1);
-        if (vFade * 16.0 <= float(threshold) + 0.5) discard;
+        if (vFadeFog.x * 16.0 <= float(threshold) + 0.5) discard;
     }
-    vec4 base = vColor;
+    vec4 color = vec4(vAmbientLit.rgb + vSunLit * sunVisibility(), vAmbientLit.a);
 #ifdef TEXTURED
     // Textures keep their top row first, as decoded: v runs down the image.
-    base *= texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
+    color *= texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
 #endif
-    vec3 color = base.rgb;
-    if (!uUnlit) {
-        vec3 n = normalize(vNormal);
-        float sun = max(dot(n, -uSunDirection), 0.0);
-        if (sun > 0.0) sun *= sunVisibility();
-        float sky = 0.55 + 0.45 * n.y;
-        color = base.rgb * (uSunColor * sun + uAmbient * sky);
-    }
-    if (uFog) {
-        float d = length(vWorld - uCameraPosition);
-        float f = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-        color = mix(color, uFogColor, f);
-    }
-    fragColor = vec4(color, base.a);
+    fragColor = vec4(mix(color.rgb, uFogColor, vFadeFog.y), color.a);
 }
 )";
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -15,6 +16,9 @@ namespace {
 
 // Projected radii (pixels) below which a mesh switches to its coarser levels.
 constexpr float kLodPixels[kMeshLodCount - 1] = {240.0f, 90.0f, 40.0f};
+// A terrain tile takes the coarsest level whose ground strays from the full one by no more
+// than this on screen, where the tile comes nearest the eye.
+constexpr float kTerrainErrorPixels = 1.0f;
 
 // How far a caster's shadow may reach from it, in its own sizes: an object standing on the
 // ground throws its shadow at most its height over the sun's steepness; this allows for
@@ -25,6 +29,30 @@ constexpr float kLowestSunSlope = 0.3f;  // longer shadows than a sun this low a
 float largestScale(const Mat4& m) {
     return std::sqrt(std::max({glm::dot(Vec3(m[0]), Vec3(m[0])), glm::dot(Vec3(m[1]), Vec3(m[1])),
                                glm::dot(Vec3(m[2]), Vec3(m[2]))}));
+}
+
+// Distance from `eye` to the nearest point of a box given in the object's own units.
+float distanceToBox(const Mat4& model, Vec3 boxMin, Vec3 boxMax, Vec3 eye) {
+    Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vec3 p{corner & 1 ? boxMax.x : boxMin.x, corner & 2 ? boxMax.y : boxMin.y,
+                     corner & 4 ? boxMax.z : boxMin.z};
+        const Vec3 w = Vec3(model * Vec4(p, 1.0f));
+        lo = glm::min(lo, w);
+        hi = glm::max(hi, w);
+    }
+    return glm::length(glm::clamp(eye, lo, hi) - eye);
+}
+
+// The coarsest level of a terrain tile whose height error stays within kTerrainErrorPixels,
+// with `pixelsPerUnit` the size on screen of one of the tile's own units where it comes
+// nearest.
+int terrainLevel(const LibraryMesh& tile, float pixelsPerUnit) {
+    int lod = 0;
+    while (lod + 1 < tile.lodCount &&
+           tile.heightError[static_cast<size_t>(lod + 1)] * pixelsPerUnit <= kTerrainErrorPixels)
+        ++lod;
+    return lod;
 }
 
 bool sameBatch(const DrawBatch& b, MeshId mesh, int lod, const Material* material, bool mirrored) {
@@ -96,6 +124,10 @@ void DrawListBuilder::build(const World& world, const DrawView& view, DrawList& 
     const Frustum sun(view.shadowViewProjection);
     const float sunSlope = std::max(-view.sunDirection.y, kLowestSunSlope);
     const float pixelsPerUnitAtOne = view.viewportHeight / std::max(view.tanHalfFov, 1e-4f);
+    // Rise over run of the sunlight; a sun straight overhead is steeper than any ground.
+    const float sunRun = glm::length(Vec2(view.sunDirection.x, view.sunDirection.z));
+    const float sunSteepness =
+        sunRun > 1e-6f ? -view.sunDirection.y / sunRun : std::numeric_limits<float>::max();
 
     for (MeshRenderer* r : renderers_) {
         if (!r->enabled()) continue;
@@ -116,6 +148,7 @@ void DrawListBuilder::build(const World& world, const DrawView& view, DrawList& 
             bool seen, casts;
             float distance, fade;
             int lod;
+            int shadowLod;  // level drawn into the shadow map; −1 the coarsest
         };
         auto look = [&](const BoundingSphere& bounds, Sight& sight) {
             sight.seen = camera.intersects(bounds);
@@ -134,6 +167,7 @@ void DrawListBuilder::build(const World& world, const DrawView& view, DrawList& 
             sight.lod = 0;
             while (sight.lod < kMeshLodCount - 1 && pixels <= kLodPixels[sight.lod])
                 ++sight.lod;
+            sight.shadowLod = -1;
             return sight.fade > 0.0f;
         };
         auto add = [&](const MeshPiece& p, const Sight& sight) {
@@ -150,22 +184,42 @@ void DrawListBuilder::build(const World& world, const DrawView& view, DrawList& 
                                 sight.distance, index});
             // Shadows are soft and small on screen: the coarsest level casts them.
             if (sight.casts && !translucent)
-                shadow_.push_back(
-                    {p.mesh, mesh.lodCount - 1, nullptr, mirrored, sight.distance, index});
+                shadow_.push_back({p.mesh,
+                                   sight.shadowLod < 0
+                                       ? mesh.lodCount - 1
+                                       : std::min(sight.shadowLod, mesh.lodCount - 1),
+                                   nullptr, mirrored, sight.distance, index});
             return sight.seen;
         };
 
         Sight sight{};
         bool drawn = false;
         if (recipe->tiled) {
-            // Large surfaces are culled tile by tile.
+            // Large surfaces are culled tile by tile, and each tile is as coarse as its
+            // nearest point allows.
             const float scale = largestScale(model);
+            const float up = glm::length(Vec3(model[1]));
+            const float across = std::min(glm::length(Vec3(model[0])), glm::length(Vec3(model[2])));
             bool anySeen = false;
             for (const MeshPiece& p : recipe->pieces) {
                 const LibraryMesh& tile = library_.mesh(p.mesh);
                 const BoundingSphere bounds{Vec3(model * Vec4(tile.centre, 1.0f)),
                                             tile.radius * scale};
-                if (look(bounds, sight)) drawn = add(p, sight) || drawn;
+                if (look(bounds, sight)) {
+                    const MeshData& full = tile.lods[0];
+                    const float near =
+                        distanceToBox(model, full.boundsMin, full.boundsMax, view.eye);
+                    // Pixels of one unit where the tile comes nearest (half of the size
+                    // measure above, which counts a radius as a diameter).
+                    const float pixelsPerUnit = near > 0.0f ? up * 0.5f * pixelsPerUnitAtOne / near
+                                                            : std::numeric_limits<float>::max();
+                    sight.lod = terrainLevel(tile, pixelsPerUnit);
+                    sight.shadowLod = sight.lod;
+                    // Ground gentler than the sun everywhere shades nothing that stands on it.
+                    sight.casts = sight.casts &&
+                                  tile.steepestSlope * up > sunSteepness * std::max(across, 1e-6f);
+                    drawn = add(p, sight) || drawn;
+                }
                 anySeen = anySeen || sight.seen;
             }
             if (!anySeen) ++out.stats.culled;

@@ -1,6 +1,7 @@
 #include "engine/render/mesh_data.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -179,7 +180,21 @@ MeshData makeTerrain(const HeightField& field) {
     return makeTerrainTile(field, 0, 0, field.samples() - 1);
 }
 
-MeshData makeTerrainTile(const HeightField& field, int firstX, int firstZ, int cells) {
+namespace {
+
+// The samples a tile keeps along one axis: every step-th from `first`, and always the last.
+std::vector<int> tileSamples(int first, int last, int step) {
+    std::vector<int> kept;
+    for (int i = first; i < last; i += std::max(step, 1))
+        kept.push_back(i);
+    kept.push_back(last);
+    return kept;
+}
+
+}  // namespace
+
+MeshData makeTerrainTile(const HeightField& field, int firstX, int firstZ, int cells, int step,
+                         float skirt) {
     MeshData m;
     const int n = field.samples();
     const Vec3 size = field.size;
@@ -188,26 +203,116 @@ MeshData makeTerrainTile(const HeightField& field, int firstX, int firstZ, int c
     const float cellZ = size.z / static_cast<float>(n - 1);
     const int lastX = std::min(n - 1, firstX + cells);
     const int lastZ = std::min(n - 1, firstZ + cells);
-    const int across = lastX - firstX + 1;
-    if (across < 2 || lastZ <= firstZ) return m;
-    for (int iz = firstZ; iz <= lastZ; ++iz)
-        for (int ix = firstX; ix <= lastX; ++ix) {
-            const float dx = heightAt(ix + 1, iz) - heightAt(ix - 1, iz);
-            const float dz = heightAt(ix, iz + 1) - heightAt(ix, iz - 1);
-            const Vec3 normal{-dx / (2.0f * cellX), 1.0f, -dz / (2.0f * cellZ)};
-            const Vec3 p{static_cast<float>(ix) * cellX, heightAt(ix, iz),
-                         static_cast<float>(iz) * cellZ};
-            // Texture tiles every 10 units, like a ground texture on a plane.
-            addVertex(m, p, normal, {p.x / 10.0f, p.z / 10.0f});
-        }
-    const auto row = static_cast<uint32_t>(across);
-    for (int iz = 0; iz < lastZ - firstZ; ++iz)
-        for (int ix = 0; ix + 1 < across; ++ix) {
-            const uint32_t a = static_cast<uint32_t>(iz) * row + static_cast<uint32_t>(ix);
+    if (lastX <= firstX || lastZ <= firstZ) return m;
+    const std::vector<int> xs = tileSamples(firstX, lastX, step);
+    const std::vector<int> zs = tileSamples(firstZ, lastZ, step);
+    auto vertexAt = [&](int ix, int iz, float drop) {
+        // Normals come from the full field, so a coarse tile shades like its finer neighbours
+        // where they meet.
+        const float dx = heightAt(ix + 1, iz) - heightAt(ix - 1, iz);
+        const float dz = heightAt(ix, iz + 1) - heightAt(ix, iz - 1);
+        const Vec3 normal{-dx / (2.0f * cellX), 1.0f, -dz / (2.0f * cellZ)};
+        const Vec3 p{static_cast<float>(ix) * cellX, heightAt(ix, iz) - drop,
+                     static_cast<float>(iz) * cellZ};
+        // Texture tiles every 10 units, like a ground texture on a plane.
+        return addVertex(m, p, normal, {p.x / 10.0f, p.z / 10.0f});
+    };
+    for (int iz : zs)
+        for (int ix : xs)
+            vertexAt(ix, iz, 0.0f);
+    const auto row = static_cast<uint32_t>(xs.size());
+    for (uint32_t iz = 0; iz + 1 < zs.size(); ++iz)
+        for (uint32_t ix = 0; ix + 1 < row; ++ix) {
+            const uint32_t a = iz * row + ix;
             addQuad(m, a, a + 1, a + 1 + row, a + row);
         }
+    if (skirt > 0.0f) {
+        // One strip per inner edge, its front turned away from the tile, towards the
+        // neighbour from whose side a crack would be seen.
+        struct Edge {
+            bool inner;
+            bool alongX;     // runs along x (a row) or along z (a column)
+            uint32_t index;  // the row or column of the grid
+            Vec3 outward;
+        };
+        const Edge edges[] = {
+            {firstZ > 0, true, 0, -kForward},
+            {lastZ < n - 1, true, static_cast<uint32_t>(zs.size() - 1), kForward},
+            {firstX > 0, false, 0, -kRight},
+            {lastX < n - 1, false, row - 1, kRight},
+        };
+        for (const Edge& e : edges) {
+            if (!e.inner) continue;
+            const size_t count = e.alongX ? xs.size() : zs.size();
+            uint32_t previousTop = 0, previousBottom = 0;
+            for (size_t i = 0; i < count; ++i) {
+                const uint32_t top = e.alongX ? e.index * row + static_cast<uint32_t>(i)
+                                              : static_cast<uint32_t>(i) * row + e.index;
+                const int ix = e.alongX ? xs[i] : xs[e.index];
+                const int iz = e.alongX ? zs[e.index] : zs[i];
+                const uint32_t bottom = vertexAt(ix, iz, skirt);
+                if (i > 0) {
+                    std::array<uint32_t, 4> quad = {previousTop, top, bottom, previousBottom};
+                    const Vec3 a = m.vertices[quad[0]].position;
+                    const Vec3 b = m.vertices[quad[1]].position;
+                    const Vec3 c = m.vertices[quad[2]].position;
+                    if (glm::dot(glm::cross(b - a, c - a), e.outward) < 0.0f)
+                        std::swap(quad[1], quad[3]);
+                    m.indices.insert(m.indices.end(),
+                                     {quad[0], quad[1], quad[2], quad[0], quad[2], quad[3]});
+                }
+                previousTop = top;
+                previousBottom = bottom;
+            }
+        }
+    }
     m.computeBounds();
     return m;
+}
+
+float terrainTileError(const HeightField& field, int firstX, int firstZ, int cells, int step) {
+    const int n = field.samples();
+    const int lastX = std::min(n - 1, firstX + cells);
+    const int lastZ = std::min(n - 1, firstZ + cells);
+    if (step <= 1 || lastX <= firstX || lastZ <= firstZ) return 0.0f;
+    const std::vector<int> xs = tileSamples(firstX, lastX, step);
+    const std::vector<int> zs = tileSamples(firstZ, lastZ, step);
+    float error = 0.0f;
+    // Each coarse cell is split along its (x0, z0)–(x1, z1) diagonal, as the tile's quads are.
+    for (size_t j = 0; j + 1 < zs.size(); ++j)
+        for (size_t i = 0; i + 1 < xs.size(); ++i) {
+            const int x0 = xs[i], x1 = xs[i + 1], z0 = zs[j], z1 = zs[j + 1];
+            const float h00 = field.sampleHeight(x0, z0), h10 = field.sampleHeight(x1, z0);
+            const float h01 = field.sampleHeight(x0, z1), h11 = field.sampleHeight(x1, z1);
+            for (int z = z0; z <= z1; ++z)
+                for (int x = x0; x <= x1; ++x) {
+                    const float u = static_cast<float>(x - x0) / static_cast<float>(x1 - x0);
+                    const float v = static_cast<float>(z - z0) / static_cast<float>(z1 - z0);
+                    const float coarse = u >= v ? h00 + u * (h10 - h00) + v * (h11 - h10)
+                                                : h00 + v * (h01 - h00) + u * (h11 - h01);
+                    error = std::max(error, std::abs(coarse - field.sampleHeight(x, z)));
+                }
+        }
+    return error;
+}
+
+float terrainTileSlope(const HeightField& field, int firstX, int firstZ, int cells) {
+    const int n = field.samples();
+    const float cellX = field.size.x / static_cast<float>(n - 1);
+    const float cellZ = field.size.z / static_cast<float>(n - 1);
+    const int lastX = std::min(n - 1, firstX + cells);
+    const int lastZ = std::min(n - 1, firstZ + cells);
+    float slope = 0.0f;
+    for (int z = firstZ; z < lastZ; ++z)
+        for (int x = firstX; x < lastX; ++x) {
+            // Both triangles of the cell: (x0,z0) (x1,z0) (x1,z1) and (x0,z0) (x1,z1) (x0,z1).
+            const float h00 = field.sampleHeight(x, z), h10 = field.sampleHeight(x + 1, z);
+            const float h01 = field.sampleHeight(x, z + 1), h11 = field.sampleHeight(x + 1, z + 1);
+            const Vec2 first{(h10 - h00) / cellX, (h11 - h10) / cellZ};
+            const Vec2 second{(h11 - h01) / cellX, (h01 - h00) / cellZ};
+            slope = std::max({slope, glm::length(first), glm::length(second)});
+        }
+    return slope;
 }
 
 bool makePrimitive(std::string_view name, MeshData& out, int lod) {

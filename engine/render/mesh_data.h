@@ -41,8 +41,17 @@ MeshData makeCone(int segments = 24);  // 1 high, base of diameter 1 at y = −0
 // A height field in its object's own units, origin at a corner (layout in height_field.h).
 MeshData makeTerrain(const HeightField& field);
 // The part of that height field from sample (firstX, firstZ) across `cells` cells each way
-// (fewer at the far edges), in the same object units, so tiles meet without seams.
-MeshData makeTerrainTile(const HeightField& field, int firstX, int firstZ, int cells);
+// (fewer at the far edges), in the same object units, so tiles meet without seams. With a
+// `step` above 1 the tile keeps every step-th sample (and its last one): a coarser level of
+// the same ground. A `skirt` above 0 hangs a strip that deep below every edge the tile shares
+// with another tile, so the cracks where a finer neighbour's edge runs lower stay covered.
+MeshData makeTerrainTile(const HeightField& field, int firstX, int firstZ, int cells, int step = 1,
+                         float skirt = 0.0f);
+// How far (object units, vertically) the surface of that tile at `step` strays from the
+// field's own samples at most: 0 for step 1 and for flat or evenly sloping ground.
+float terrainTileError(const HeightField& field, int firstX, int firstZ, int cells, int step);
+// The steepest rise over run of the field's cells in that tile (full detail).
+float terrainTileSlope(const HeightField& field, int firstX, int firstZ, int cells);
 
 // Levels of detail of the round primitives: 0 is the full mesh, each further level has about
 // a third to a quarter of the triangles. Boxes and planes look the same at every level.

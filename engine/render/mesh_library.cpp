@@ -10,6 +10,7 @@ namespace engine {
 namespace {
 
 const Vec4 kDefaultSurface{0.82f, 0.82f, 0.82f, 1.0f};  // a primitive with no material
+constexpr float kSkirtMargin = 0.25f;  // object units a terrain skirt reaches below its need
 
 void fitSphere(const MeshData& m, Vec3& centre, float& radius) {
     centre = (m.boundsMin + m.boundsMax) * 0.5f;
@@ -126,8 +127,18 @@ const MeshRecipe& MeshLibrary::terrain(Handle source, const HeightField& field) 
         for (int tx = 0; tx < tilesPerSide; ++tx) {
             auto mesh = std::make_unique<LibraryMesh>();
             mesh->closed = false;
-            mesh->lods[0] = makeTerrainTile(field, tx * kTerrainTileCells, tz * kTerrainTileCells,
-                                            kTerrainTileCells);
+            mesh->lodCount = kMeshLodCount;
+            const int x = tx * kTerrainTileCells, z = tz * kTerrainTileCells;
+            for (int lod = 0; lod < kMeshLodCount; ++lod) {
+                const int step = 1 << lod;
+                const float error = terrainTileError(field, x, z, kTerrainTileCells, step);
+                // The skirt reaches below the lowest a finer neighbour's edge can run.
+                const float skirt = lod == 0 ? 0.0f : error + kSkirtMargin;
+                mesh->lods[static_cast<size_t>(lod)] =
+                    makeTerrainTile(field, x, z, kTerrainTileCells, step, skirt);
+                mesh->heightError[static_cast<size_t>(lod)] = error;
+            }
+            mesh->steepestSlope = terrainTileSlope(field, x, z, kTerrainTileCells);
             all.vertices.insert(all.vertices.end(), mesh->lods[0].vertices.begin(),
                                 mesh->lods[0].vertices.end());
             const size_t index = static_cast<size_t>(tz * tilesPerSide + tx);

@@ -4,7 +4,9 @@
 // meshes to draw and the material slot that colours each. A primitive is one mesh. A model is
 // merged into one mesh per material slot (its parts' own colours baked into the vertices), plus
 // one whole mesh for a renderer that repaints none of the model's slots. Round shapes carry
-// levels of detail. Terrains are built from their height field and rebuilt when it changes.
+// levels of detail. Terrains are built from their height field, in tiles that each keep four
+// levels (every 1st, 2nd, 4th and 8th sample, the coarser ones with skirts over the cracks at
+// their edges), and rebuilt when the field changes.
 // The GPU side uploads meshes by id and re-uploads when `version` moves.
 // Depends on: mesh_data, model_catalog, engine/core (handles).
 #pragma once
@@ -35,6 +37,10 @@ struct LibraryMesh {
     float radius = 0.0f;                       // bounding sphere around `centre`
     bool closed = true;                        // encloses a volume: no face seen from behind
     uint64_t version = 1;                      // bumped when the mesh is rebuilt
+    // Terrain tiles only: how far each level strays from the full ground (object units, up),
+    // and the steepest rise over run of the full ground.
+    std::array<float, kMeshLodCount> heightError{};
+    float steepestSlope = 0.0f;
 };
 
 // One mesh of a recipe and where its colour comes from.

@@ -36,6 +36,18 @@ protected:
         if (material) r.materials.push_back(material);
         return r;
     }
+    // One terrain tile of 24 × 24 one-metre cells centred under the origin, heights by sample.
+    void addTile(float (*height)(int x, int z)) {
+        SceneObject& ground = world().createObject("ground");
+        ground.setLocalPosition({-12.0f, 0.0f, -12.0f});
+        auto& field = ground.addComponent<TerrainMesh>();
+        field.resolution = MeshLibrary::kTerrainTileCells + 1;
+        field.size = {24.0f, 1.0f, 24.0f};
+        for (int z = 0; z < field.resolution; ++z)
+            for (int x = 0; x < field.resolution; ++x)
+                field.heights.push_back(height(x, z));
+        ground.addComponent<MeshRenderer>().mesh = "terrain";
+    }
     const DrawList& build() {
         builder_.build(world(), view_, list_);
         return list_;
@@ -194,6 +206,58 @@ TEST_F(DrawListTest, TerrainsDrawOnlyTheTilesInViewAndRebuildWhenTheFieldChanges
     build();
     EXPECT_GT(library_.mesh(tile).version, version);
     EXPECT_NEAR(library_.mesh(tile).centre.y, 5.0f, 0.01f);
+}
+
+TEST_F(DrawListTest, TerrainTilesCoarsenAsFarAsTheirGroundStaysWithinAPixel) {
+    // Flat ground looks the same at every level; bumps of 5 cm on every other sample and of
+    // 50 cm on every fourth make the first coarser level 20 cm wrong and the others 50 cm.
+    auto flat = [](int, int) { return 0.0f; };
+    auto bumpy = [](int x, int) { return x % 2 ? 0.05f : (x % 4 == 2 ? 0.5f : 0.0f); };
+    struct Case {
+        float (*height)(int, int);
+        float eyeHeight;  // looking straight down at the tile
+        int lod;
+    };
+    // One metre at distance d is 623 / d pixels here.
+    const Case cases[] = {{flat, 5.0f, 3},    {bumpy, 5.0f, 0},   {bumpy, 100.0f, 0},
+                          {bumpy, 150.0f, 1}, {bumpy, 280.0f, 1}, {bumpy, 350.0f, 3}};
+    view_.shadows = false;
+    for (const Case& c : cases) {
+        world().unloadScene();
+        addTile(c.height);
+        view_.eye = {0.0f, c.eyeHeight, 0.0f};
+        view_.viewProjection =
+            glm::perspectiveLH_NO(glm::radians(60.0f), 16.0f / 9.0f, 0.3f, 1000.0f) *
+            glm::lookAtLH(view_.eye, Vec3(0.0f), kForward);
+        const DrawList& l = build();
+        ASSERT_EQ(l.opaque.size(), 1u) << c.eyeHeight;
+        EXPECT_EQ(l.opaque[0].lod, c.lod) << c.eyeHeight;
+    }
+}
+
+TEST_F(DrawListTest, TerrainCastsShadowsOnlyWhereItIsSteeperThanTheSun) {
+    struct Case {
+        float rise;  // per metre along x
+        Vec3 sun;    // the way the light travels
+        bool casts;
+    };
+    const Case cases[] = {{0.2f, {-0.5f, -1.0f, 0.0f}, false},  // gentle under a high sun
+                          {3.0f, {-0.5f, -1.0f, 0.0f}, true},   // a cliff
+                          {0.2f, {-1.0f, -0.1f, 0.0f}, true},   // a low sun
+                          {3.0f, {0.0f, -1.0f, 0.0f}, false}};  // the sun overhead
+    static float rise = 0.0f;
+    view_.eye = {0.0f, 150.0f, 0.0f};  // looking straight down at the tile
+    view_.viewProjection = glm::perspectiveLH_NO(glm::radians(60.0f), 16.0f / 9.0f, 0.3f, 1000.0f) *
+                           glm::lookAtLH(view_.eye, Vec3(0.0f), kForward);
+    for (const Case& c : cases) {
+        world().unloadScene();
+        rise = c.rise;
+        addTile([](int x, int) { return rise * static_cast<float>(x); });
+        view_.sunDirection = glm::normalize(c.sun);
+        const DrawList& l = build();
+        EXPECT_EQ(l.opaque.size(), 1u) << c.rise;
+        EXPECT_EQ(l.shadowCasters.size(), c.casts ? 1u : 0u) << c.rise << " " << c.sun.y;
+    }
 }
 
 TEST_F(DrawListTest, ASecondLibraryResolvesTheSameRenderersAfresh) {

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -73,6 +74,42 @@ TEST(TerrainMeshes, FollowTheHeightField) {
     // The slope left of the peak leans towards −x.
     EXPECT_LT(m.vertices[3].normal.x, 0.0f);
     EXPECT_FLOAT_EQ(m.vertices[8].position.y, 0.0f);
+}
+
+TEST(TerrainMeshes, CoarserTilesKeepEveryStepthSampleAndHangSkirtsOnInnerEdges) {
+    TerrainMesh t;
+    t.resolution = 9;  // 8 cells of 1 m: two tiles of 4 a side
+    t.size = {8.0f, 1.0f, 8.0f};
+    for (int z = 0; z < 9; ++z)
+        for (int x = 0; x < 9; ++x)
+            t.heights.push_back(x == 1 && z == 2 ? 0.6f : 0.0f);  // one bump the coarse tile skips
+    EXPECT_FLOAT_EQ(terrainTileError(t, 0, 0, 4, 1), 0.0f);
+    EXPECT_FLOAT_EQ(terrainTileError(t, 0, 0, 4, 2), 0.6f);
+    EXPECT_FLOAT_EQ(terrainTileError(t, 4, 0, 4, 2), 0.0f);  // the bump is in the other tile
+
+    // The tile at the field's corner shares its +x and +z edges with other tiles.
+    const MeshData m = makeTerrainTile(t, 0, 0, 4, 2, 0.5f);
+    int top = 0, skirt = 0;
+    for (const MeshVertex& v : m.vertices) {
+        EXPECT_FLOAT_EQ(std::fmod(v.position.x, 2.0f), 0.0f);
+        EXPECT_FLOAT_EQ(std::fmod(v.position.z, 2.0f), 0.0f);
+        if (v.position.y == 0.0f) ++top;
+        if (v.position.y == -0.5f) {
+            ++skirt;
+            EXPECT_TRUE(v.position.x == 4.0f || v.position.z == 4.0f);
+        }
+    }
+    EXPECT_EQ(top, 9);
+    EXPECT_EQ(skirt, 6);
+    // Every skirt triangle faces away from the tile, where a crack would be seen from.
+    for (size_t i = 2 * 2 * 6; i < m.indices.size(); i += 3) {
+        const Vec3 a = m.vertices[m.indices[i]].position;
+        const Vec3 b = m.vertices[m.indices[i + 1]].position;
+        const Vec3 c = m.vertices[m.indices[i + 2]].position;
+        EXPECT_GT(glm::dot(glm::cross(b - a, c - a), (a + b + c) / 3.0f - Vec3(2.0f, 0.0f, 2.0f)),
+                  0.0f);
+    }
+    EXPECT_EQ(m.indices.size(), (2u * 2u + 2u * 2u) * 6u);  // four cells, two edges of two quads
 }
 
 class ModelFiles : public ::testing::Test {
