@@ -73,4 +73,12 @@ Vec3 moveTowards(const Vec3& current, const Vec3& target, float maxDistance) {
     return current + d / dist * maxDistance;
 }
 
+float horizontalDistanceToSegment(const Vec3& p, const Vec3& a, const Vec3& b) {
+    const glm::vec2 q(p.x, p.z), s(a.x, a.z), e(b.x, b.z);
+    const glm::vec2 d = e - s;
+    const float len2 = glm::dot(d, d);
+    const float t = len2 > 0.0f ? std::clamp(glm::dot(q - s, d) / len2, 0.0f, 1.0f) : 0.0f;
+    return glm::length(q - (s + d * t));
+}
+
 }  // namespace engine

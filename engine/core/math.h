@@ -29,5 +29,7 @@ Quat lookRotation(const Vec3& direction, const Vec3& up = kUp);
 // Turns `current` towards `target` by at most `maxRadians`, keeping the length of `current`.
 Vec3 rotateTowards(const Vec3& current, const Vec3& target, float maxRadians);
 Vec3 moveTowards(const Vec3& current, const Vec3& target, float maxDistance);
+// Distance from p to the segment a–b seen from above (heights ignored).
+float horizontalDistanceToSegment(const Vec3& p, const Vec3& a, const Vec3& b);
 
 }  // namespace engine

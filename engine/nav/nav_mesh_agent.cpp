@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/core/engine.h"
+#include "engine/core/math.h"
 #include "engine/core/reflection.h"
 #include "engine/nav/navigation_system.h"
 
@@ -30,16 +31,6 @@ bool NavMeshAgent::plan() {
     if (!hasPath_) corners_.clear();
     return hasPath_;
 }
-
-namespace {
-float horizontalDistanceToSegment(const Vec3& p, const Vec3& a, const Vec3& b) {
-    const glm::vec2 q(p.x, p.z), s(a.x, a.z), e(b.x, b.z);
-    const glm::vec2 d = e - s;
-    const float len2 = glm::dot(d, d);
-    const float t = len2 > 0.0f ? std::clamp(glm::dot(q - s, d) / len2, 0.0f, 1.0f) : 0.0f;
-    return glm::length(q - (s + d * t));
-}
-}  // namespace
 
 bool NavMeshAgent::rejoinCorridor() {
     if (corners_.empty()) return false;

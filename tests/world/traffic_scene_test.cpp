@@ -13,6 +13,7 @@
 #include "engine/anim/animator.h"
 #include "engine/anim/walk_cycle.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/math.h"
 #include "engine/core/start_events.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/physics/box_collider.h"
@@ -42,19 +43,11 @@ std::vector<Line> linesOf(const char* kind) {
     return lines;
 }
 
-float flatDistance(const Vec3& p, const Vec3& a, const Vec3& b) {
-    const glm::vec2 q(p.x, p.z), u(a.x, a.z), v(b.x, b.z);
-    const glm::vec2 d = v - u;
-    const float len2 = glm::dot(d, d);
-    const float t = len2 > 0 ? std::clamp(glm::dot(q - u, d) / len2, 0.0f, 1.0f) : 0.0f;
-    return glm::length(q - (u + d * t));
-}
-
 float distanceToLines(const Vec3& p, const std::vector<Line>& lines) {
     float best = 1e9f;
     for (const Line& l : lines)
         for (size_t i = 0; i + 1 < l.size(); ++i)
-            best = std::min(best, flatDistance(p, l[i], l[i + 1]));
+            best = std::min(best, engine::horizontalDistanceToSegment(p, l[i], l[i + 1]));
     return best;
 }
 
