@@ -27,11 +27,19 @@ void GroundFollow::start() {
 void GroundFollow::lateUpdate() {
     const TerrainCollider* terrain = currentTerrain();
     if (!terrain) return;
+    // Nothing moved the object or the ground since it was last set down (a far follower
+    // between its steps, one held at a stop): it stands where it stood.
+    const Placement now{object().poseVersion(), terrain, terrain->version(),
+                        terrain->object().poseVersion(), offset};
+    if (now == placed_) return;
     Vec3 p = object().position();
     const float y = groundHeight(*terrain, p.x, p.z) + offset;
-    if (p.y == y) return;
-    p.y = y;
-    object().setPosition(p);
+    if (p.y != y) {
+        p.y = y;
+        object().setPosition(p);
+    }
+    placed_ = now;
+    placed_.pose = object().poseVersion();
 }
 
 const TerrainCollider* GroundFollow::currentTerrain() {

@@ -7,6 +7,8 @@
 // start through the physics world's registrations).
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/behaviour.h"
 #include "engine/core/handle.h"
 #include "engine/core/reflection_fwd.h"
@@ -29,10 +31,21 @@ public:
     float offset = 0.0f;  // height of the object's origin above the ground
 
 private:
+    // What the object was last set down on: the same again needs no new height.
+    struct Placement {
+        uint64_t pose = 0;                         // the object's pose version after it
+        const TerrainCollider* terrain = nullptr;  // the ground it stood on
+        uint64_t heights = 0;                      // that ground's height-field version
+        uint64_t groundPose = 0;                   // and its object's pose version
+        float offset = 0.0f;                       // the offset it was set with
+        bool operator==(const Placement&) const = default;
+    };
+
     const TerrainCollider* currentTerrain();
 
     Handle terrain_;          // object carrying the terrain, held by handle so a new scene drops it
     Handle terrainCollider_;  // the terrain collider on it
+    Placement placed_;        // the last setting down
 };
 
 }  // namespace engine

@@ -1,10 +1,14 @@
 // PAthFollow — looping traffic and pedestrians; see the header.
 #include "game/level/PAthFollow.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/reflection.h"
+#include "engine/core/simulation_detail.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
@@ -23,32 +27,58 @@ void PAthFollow::start() {
     }
     incresse = false;
     tempSpeed = speed;
+    detail_ = engine::simulationDetailOf(engine());
 }
 
 void PAthFollow::update() {
-    if (distanceToTruck > kSensingOffBelow) {
-        if (engine::PhysicsWorld* physics = engine::physicsOf(engine())) {
-            engine::TaggedBounds& vehicles = physics->taggedBounds(tags::kPlayer, tags::kTraffic);
-            const Vec3 origin = object().position() + engine::kUp * height;
-            const Quat rotation = object().rotation();
-            const Vec3 ahead = rotation * engine::kForward;
-            const Vec3 right = rotation * engine::kRight;
-            if (nowMove && seesVehicle(*physics, vehicles, origin, ahead, distanceToTruck)) stop();
-            if (!incresse &&
-                seesVehicle(*physics, vehicles, origin, -ahead, distanceToTruck - kBehindShorter)) {
-                speed *= 2.0f;
-                startSequence(makeSlowSpeed());
-                incresse = true;
-            }
-            const float side = distanceToTruck - kSidesShorter;
-            if (nowMove && seesVehicle(*physics, vehicles, origin, right, side)) stop();
-            if (nowMove && seesVehicle(*physics, vehicles, origin, -right, side)) stop();
-        }
+    const bool onPath =
+        currentWayPoint >= 0 && static_cast<size_t>(currentWayPoint) < wayPointList.size();
+    const auto stagger = static_cast<uint32_t>(object().handle().index);
+    if (!cadence_.tick(time(), interval_, stagger)) {
+        // A frame between steps: the walk it would have made waits for the next step.
+        if (nowMove && onPath) gatherWalkFrame();
+        return;
     }
+    cadence_.stepped();
+    if (detail_) interval_ = detail_->intervalAt(object().position());
 
-    if (currentWayPoint < 0 || static_cast<size_t>(currentWayPoint) >= wayPointList.size()) return;
+    sense();
+
+    if (!onPath) {
+        walkFrames_ = 0;
+        return;
+    }
     if (!targetWayPoint) targetWayPoint = wayPointList[static_cast<size_t>(currentWayPoint)];
-    if (nowMove) walk();
+    if (nowMove) gatherWalkFrame();
+    if (walkFrames_ > 0) walk();
+}
+
+void PAthFollow::gatherWalkFrame() {
+    const float dt = static_cast<float>(time().deltaTime);
+    ++walkFrames_;
+    walkDistance_ += speed * dt;
+    walkTurn_ += Rotate_Speed * dt;
+}
+
+void PAthFollow::sense() {
+    if (distanceToTruck <= kSensingOffBelow) return;
+    engine::PhysicsWorld* physics = engine::physicsOf(engine());
+    if (!physics) return;
+    engine::TaggedBounds& vehicles = physics->taggedBounds(tags::kPlayer, tags::kTraffic);
+    const Vec3 origin = object().position() + engine::kUp * height;
+    const Quat rotation = object().rotation();
+    const Vec3 ahead = rotation * engine::kForward;
+    const Vec3 right = rotation * engine::kRight;
+    if (nowMove && seesVehicle(*physics, vehicles, origin, ahead, distanceToTruck)) stop();
+    if (!incresse &&
+        seesVehicle(*physics, vehicles, origin, -ahead, distanceToTruck - kBehindShorter)) {
+        speed *= 2.0f;
+        startSequence(makeSlowSpeed());
+        incresse = true;
+    }
+    const float side = distanceToTruck - kSidesShorter;
+    if (nowMove && seesVehicle(*physics, vehicles, origin, right, side)) stop();
+    if (nowMove && seesVehicle(*physics, vehicles, origin, -right, side)) stop();
 }
 
 bool PAthFollow::seesVehicle(engine::PhysicsWorld& physics, engine::TaggedBounds& vehicles,
@@ -72,38 +102,69 @@ void PAthFollow::stop() {
 }
 
 void PAthFollow::walk() {
+    const int frames = walkFrames_;
+    const float move = walkDistance_ / static_cast<float>(frames);  // one frame's move
+    const float turnBy = walkTurn_;
+    walkFrames_ = 0;
+    walkDistance_ = walkTurn_ = 0.0f;
     if (!targetWayPoint) return;
-    const float dt = static_cast<float>(time().deltaTime);
+
+    // Turn by the whole turn of the frames walked.
     Vec3 here = object().position();
     Vec3 toTarget = targetWayPoint->position() - here;
     toTarget.y = 0.0f;
+    bool turned = false;
+    Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     if (glm::dot(toTarget, toTarget) > 0.0f) {
         const Vec3 forward = object().forward();
-        const Vec3 facing = engine::rotateTowards(forward, toTarget, Rotate_Speed * dt);
+        const Vec3 facing = engine::rotateTowards(forward, toTarget, turnBy);
         // Already facing the waypoint (within a few thousandths of a degree): turning again
         // would change nothing that shows, and a pose write costs the whole subtree's refresh.
         if (glm::dot(facing, facing) > 0.0f) {
             const Vec3 turn = glm::cross(glm::normalize(facing), forward);
             const bool aligned = glm::dot(facing, forward) > 0.0f && glm::dot(turn, turn) < 1e-8f;
-            if (!aligned) object().setForward(facing);
+            if (!aligned) {
+                rotation = engine::lookRotation(facing);
+                turned = true;
+            }
         }
     }
 
-    Vec3 levelled = targetWayPoint->position();
-    if (levelled.y != here.y) {
-        levelled.y = here.y;
-        targetWayPoint->setPosition(levelled);
-    }
-
-    here = engine::moveTowards(here, levelled, speed * dt);
-    object().setPosition(here);
-
-    const Vec3 left = levelled - here;
-    if (glm::dot(left, left) < 1e-10f) {
+    // Move: each frame takes the follower `move` nearer its waypoint, and the frame in which
+    // no more than that is left lands it there, the rest of that frame's move unused. The
+    // frames spent on a leg are counted at once, so a follower walking several frames in one
+    // step covers the same ground and reaches the same waypoints as one stepped every frame.
+    for (int left = frames; left > 0;) {
+        Vec3 levelled = targetWayPoint->position();
+        if (levelled.y != here.y) {
+            levelled.y = here.y;
+            targetWayPoint->setPosition(levelled);
+        }
+        const float distance = glm::length(levelled - here);
+        int landing = 1;  // the frame that lands it, counted from this one
+        if (distance > move)
+            landing =
+                move > 0.0f
+                    ? static_cast<int>(std::min(static_cast<double>(left) + 1.0,
+                                                std::ceil(static_cast<double>(distance) / move)))
+                    : left + 1;
+        if (landing > left) {
+            here = engine::moveTowards(here, levelled, move * static_cast<float>(left));
+            left = 0;
+        } else {
+            here = levelled;
+            left -= landing;
+        }
+        const Vec3 rest = levelled - here;
+        if (glm::dot(rest, rest) >= 1e-10f) break;
         ++currentWayPoint;
         if (static_cast<size_t>(currentWayPoint) >= wayPointList.size()) currentWayPoint = 0;
         targetWayPoint = wayPointList[static_cast<size_t>(currentWayPoint)];
     }
+    if (turned)
+        object().setPositionAndRotation(here, rotation);
+    else
+        object().setPosition(here);
 }
 
 engine::Sequence PAthFollow::make() {

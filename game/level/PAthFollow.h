@@ -5,13 +5,18 @@
 // follower for half a second (the horn sounds on two stops out of three); one close behind
 // doubles its speed for 4.2 seconds. Waypoints are levelled to the follower's height as it
 // passes them. Moves in game time, so a time scale of 0 freezes it.
+// Far from every focus of the engine's SimulationDetail (the player's vehicle, the cameras) a
+// follower senses and walks only every Nth frame: its step then turns by the whole turn of the
+// moving frames since the last one and covers the ground they would have covered, reaching the
+// same waypoints, and writes its pose once.
 // Depends on: the physics ray cast and its boxes of tagged colliders, the follower's audio source
-// (horn) and animator ("walk").
+// (horn) and animator ("walk"), SimulationDetail when installed.
 #pragma once
 
 #include <vector>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/detail_cadence.h"
 #include "engine/core/math.h"
 #include "engine/core/reflection_fwd.h"
 #include "engine/core/sequence.h"
@@ -19,6 +24,7 @@
 
 namespace engine {
 class PhysicsWorld;
+class SimulationDetail;
 class TaggedBounds;
 }  // namespace engine
 
@@ -50,13 +56,17 @@ public:
     engine::SceneObject* target() const { return targetWayPoint; }
     bool boosted() const { return incresse; }
     int32_t hornCount() const { return HornCounter; }
+    int stepInterval() const { return interval_; }  // frames per step, as last chosen
 
 private:
     // True when a ray of `length` from `origin` first meets a vehicle (the player's or
     // traffic); `vehicles` holds their boxes.
     bool seesVehicle(engine::PhysicsWorld& physics, engine::TaggedBounds& vehicles,
                      const engine::Vec3& origin, const engine::Vec3& direction, float length);
+    void sense();
+    void gatherWalkFrame();
     void stop();
+    // Walks the moving frames gathered since the last step, writing the pose once.
     void walk();
     engine::Sequence make();
     engine::Sequence makeSlowSpeed();
@@ -66,6 +76,12 @@ private:
     bool incresse = false;                          // a boost runs
     int32_t HornCounter = 0;                        // stops since the last reset
     engine::RaycastHit hit_;                        // the last ray cast's record
+    engine::SimulationDetail* detail_ = nullptr;    // the engine's, when installed
+    engine::DetailCadence cadence_;                 // which frames this follower steps in
+    int interval_ = 1;                              // frames per step, chosen at each step
+    int walkFrames_ = 0;                            // moving frames not walked yet
+    float walkDistance_ = 0.0f;                     // their speed × frame time, summed
+    float walkTurn_ = 0.0f;                         // their Rotate_Speed × frame time, summed
 };
 
 }  // namespace game
