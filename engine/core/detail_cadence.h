@@ -1,11 +1,12 @@
 // detail_cadence — the frames on which a behaviour with a step interval takes its step.
 //
-// A behaviour that SimulationDetail lets step every Nth frame ticks its cadence once a frame;
-// the cadence says whether this is a step frame and how much game time and how many frames the
-// step covers. Steps of different owners are spread over the N frames by a stagger (an object
-// index, say), so a crowd of far followers costs the same each frame instead of all at once.
-// A step is also due once the game time since the last one reaches the interval's share of a
-// nominal 60 Hz frame, so a slow frame rate never stretches the gap between steps.
+// A behaviour that SimulationDetail lets step every Nth frame ticks its cadence once a frame,
+// and the cadence says whether this is one of its step frames; gathering what the frames
+// between leave to the step is the behaviour's own business. Steps of different owners are
+// spread over the N frames by a stagger (an object index, say), so a crowd of far followers
+// costs the same each frame instead of all at once. A step is also due once the game time since
+// the last one reaches the interval's share of a nominal 60 Hz frame, so a slow frame rate never
+// stretches the gap between steps.
 // Depends on: Time.
 #pragma once
 
@@ -21,7 +22,6 @@ public:
 
     // Counts this frame; true when the owner steps in it. `interval` 1 steps every frame.
     bool tick(const Time& time, int interval, uint32_t stagger) {
-        ++frames_;
         elapsed_ += time.deltaTime;
         if (interval <= 1) return true;
         const auto n = static_cast<uint64_t>(interval);
@@ -30,16 +30,10 @@ public:
                elapsed_ >= (static_cast<double>(interval) + 0.5) * kNominalFrame;
     }
     // After the step: the next one counts from here.
-    void stepped() {
-        frames_ = 0;
-        elapsed_ = 0.0;
-    }
-    int frames() const { return frames_; }       // frames since the last step, this one too
-    double elapsed() const { return elapsed_; }  // game time of those frames
+    void stepped() { elapsed_ = 0.0; }
 
 private:
-    int frames_ = 0;        // frames counted since the last step
-    double elapsed_ = 0.0;  // their game time
+    double elapsed_ = 0.0;  // game time since the last step
 };
 
 }  // namespace engine

@@ -59,7 +59,9 @@ float SimulationDetail::distanceToFocus(const Vec3& position) {
 }
 
 int SimulationDetail::intervalAt(const Vec3& position) {
-    return intervalForDistance(distanceToFocus(position));
+    // With nothing to measure from, nothing is known to be far.
+    const float distance = distanceToFocus(position);
+    return std::isfinite(distance) ? intervalForDistance(distance) : 1;
 }
 
 void SimulationDetail::refreshPoints() {

@@ -31,8 +31,12 @@ public:
         float beyond;
         int interval;
     };
-    // Every frame within 40 m, then every 2nd, 4th and 8th frame as the distance doubles.
-    static std::vector<Band> defaultBands() { return {{40.0f, 2}, {80.0f, 4}, {160.0f, 8}}; }
+    // Every frame within 40 m; beyond, the interval doubles with each doubling of the distance,
+    // so a far follower's jump between two steps stays the same size on screen (about 3 px at
+    // 720 lines for a car at 6.5 m/s).
+    static std::vector<Band> defaultBands() {
+        return {{40.0f, 2}, {80.0f, 4}, {160.0f, 8}, {320.0f, 16}};
+    }
 
     explicit SimulationDetail(Engine& engine);
 
