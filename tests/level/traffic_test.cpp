@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/anim/animator.h"
+#include "engine/core/simulation_detail.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "game/level/AICarMove.h"
 #include "game/level/PAthFollow.h"
@@ -185,6 +188,72 @@ TEST_F(Follower, AnEmptyLoopLeavesItStandingWhileSensingStillRuns) {
     eng().runFor(1.0);
     EXPECT_EQ(obj("follower").position(), Vec3(0.0f));
     EXPECT_GE(follower().hornCount(), 2);
+}
+
+// Two followers on the same loop shape: one beside the player's vehicle, stepped every frame,
+// and one 600 m away, stepped every 16th frame. At each of its steps the far one stands where
+// the near one stands (offset by the 600 m), on the loop's lines, and it reaches the same
+// waypoints: no corner cut, no ground lost at the waypoints.
+TEST_F(Follower, AFarFollowerWalksTheSameLoopAsOneSteppedEveryFrame) {
+    engine::installSimulationDetail(eng()).addFocusTag("Player");
+    // A lane out and back with a half circle of 3.5 m at each end, as the town's loops run.
+    std::vector<Vec3> loop;
+    for (int end = 0; end < 2; ++end)
+        for (int k = 0; k <= 6; ++k) {
+            const float a = 3.14159265f * static_cast<float>(k) / 6.0f;
+            const float side = end == 0 ? 1.0f : -1.0f;
+            loop.push_back({side * 3.5f * std::cos(a), 0.0f,
+                            (end == 0 ? 20.0f : -20.0f) + side * 3.5f * std::sin(a)});
+        }
+    const Vec3 offset{600.0f, 0.0f, 0.0f};
+    json objects = {object("player", {{"tag", "Player"}})};
+    for (const char* name : {"near", "far"}) {
+        const Vec3 shift = std::string(name) == "far" ? offset : Vec3(0.0f);
+        json list = json::array();
+        for (size_t i = 0; i < loop.size(); ++i) {
+            const std::string id = std::string(name) + std::to_string(i);
+            const Vec3 p = loop[i] + shift;
+            objects.push_back(object(id, {{"position", {p.x, p.y, p.z}}}));
+            list.push_back(id);
+        }
+        const Vec3 start = loop[0] + shift;
+        objects.push_back(object(name, {{"position", {start.x, 0, start.z}},
+                                        {"components",
+                                         {component("AudioSource"), component("Animator"),
+                                          component("PAthFollow", {{"wayPointList", list},
+                                                                   {"distanceToTruck", 0},
+                                                                   {"speed", 6.5},
+                                                                   {"currentWayPoint", 1}})}}}));
+    }
+    ASSERT_TRUE(load({{"objects", objects}}));
+    auto& nearOne = comp<game::PAthFollow>("near");
+    auto& farOne = comp<game::PAthFollow>("far");
+    auto offLoop = [&](const Vec3& p) {  // distance from the loop's lines
+        float nearest = 1e9f;
+        for (size_t i = 0; i < loop.size(); ++i)
+            nearest = std::min(nearest, engine::horizontalDistanceToSegment(
+                                            p, loop[i], loop[(i + 1) % loop.size()]));
+        return nearest;
+    };
+    Vec3 farBefore = obj("far").position();
+    int farSteps = 0;
+    float worstGap = 0.0f, worstOffLoop = 0.0f;
+    for (int frame = 0; frame < 60 * 15; ++frame) {  // 15 s: more than a lap of 90 m
+        eng().runFrame();
+        const Vec3 farNow = obj("far").position();
+        if (farNow == farBefore) continue;
+        farBefore = farNow;
+        ++farSteps;
+        worstGap = std::max(worstGap, glm::length(farNow - offset - obj("near").position()));
+        worstOffLoop = std::max(worstOffLoop, offLoop(farNow - offset));
+        EXPECT_EQ(farOne.currentWayPoint, nearOne.currentWayPoint) << "frame " << frame;
+    }
+    EXPECT_EQ(nearOne.stepInterval(), 1);
+    EXPECT_EQ(farOne.stepInterval(), 16);
+    EXPECT_NEAR(farSteps, 60 * 15 / 16, 2);
+    EXPECT_LT(worstGap, 0.01f);
+    EXPECT_LT(worstOffLoop, 0.01f);
+    EXPECT_LT(offLoop(obj("near").position()), 0.01f);
 }
 
 TEST_F(LevelTest, NavigationCarVisitsOneTwoThreeOneAndStartsFromItsStartPose) {
