@@ -204,7 +204,8 @@ TEST_F(Water, StreetsAwayFromALevelsPondAreDrawnOnThatLevel) {
         std::set<std::string> pieces, drawn;
         world().forEachObject([&](engine::SceneObject& o) {
             const engine::SceneObject* root = &o;
-            while (root->parent()) root = root->parent();
+            while (root->parent())
+                root = root->parent();
             if (o.name().rfind("Street", 0) != 0 ||
                 (root->name() != "Streets" && root->name() != "PondCovers"))
                 return;
