@@ -4,9 +4,10 @@
 // and the cadence says whether this is one of its step frames; gathering what the frames
 // between leave to the step is the behaviour's own business. Steps of different owners are
 // spread over the N frames by a stagger (an object index, say), so a crowd of far followers
-// costs the same each frame instead of all at once. A step is also due once the game time since
-// the last one reaches the interval's share of a nominal 60 Hz frame, so a slow frame rate never
-// stretches the gap between steps.
+// costs the same each frame instead of all at once. A step is also due when the next frame would
+// take the game time since the last one past N nominal 60 Hz frames, so at a slow frame rate the
+// gap between steps never grows beyond that time (at 30 frames a second, every 2nd-frame band
+// steps every frame).
 // Depends on: Time.
 #pragma once
 
@@ -25,9 +26,10 @@ public:
         elapsed_ += time.deltaTime;
         if (interval <= 1) return true;
         const auto n = static_cast<uint64_t>(interval);
-        // Half a frame of slack: at the nominal rate the stagger alone decides.
+        // Due now too when waiting another frame like this one would take the gap past the
+        // interval's time (half a frame of slack: at the nominal rate the stagger decides).
         return (time.frameCount + stagger) % n == 0 ||
-               elapsed_ >= (static_cast<double>(interval) + 0.5) * kNominalFrame;
+               elapsed_ + time.deltaTime > (static_cast<double>(interval) + 0.5) * kNominalFrame;
     }
     // After the step: the next one counts from here.
     void stepped() { elapsed_ = 0.0; }

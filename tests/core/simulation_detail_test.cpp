@@ -83,7 +83,7 @@ TEST(DetailCadence, StepsEveryNthFrameSpreadByStaggerAndNeverLaterThanTheInterva
         {1.0 / 60.0, 1, 1, 1},  // every frame
         {1.0 / 60.0, 4, 4, 4},  // the stagger alone decides at the nominal rate
         {1.0 / 60.0, 16, 16, 16},
-        {1.0 / 20.0, 8, 3, 1},  // 8 nominal frames (0.14 s) reached in 3 slow frames
+        {1.0 / 20.0, 8, 2, 1},  // 8 nominal frames (0.14 s) would pass in 3 slow frames
         {1.0 / 20.0, 2, 1, 1},  // a slow frame is longer than 2 nominal ones
     };
     for (const Case& c : cases) {
