@@ -104,42 +104,23 @@ void PAthFollow::stop() {
 void PAthFollow::walk() {
     const int frames = walkFrames_;
     const float move = walkDistance_ / static_cast<float>(frames);  // one frame's move
-    const float turnBy = walkTurn_;
+    const float turnPerFrame = walkTurn_ / static_cast<float>(frames);
     walkFrames_ = 0;
     walkDistance_ = walkTurn_ = 0.0f;
     if (!targetWayPoint) return;
 
-    // Turn by the whole turn of the frames walked.
+    // Each frame turns the follower towards its waypoint and takes it `move` nearer, and the
+    // frame in which no more than that is left lands it there, the rest of that frame's move
+    // unused. The frames spent heading for one waypoint are taken at once, so a follower that
+    // walks several frames in one step turns as far, covers the same ground and reaches the
+    // same waypoints as one stepped every frame.
     Vec3 here = object().position();
-    Vec3 toTarget = targetWayPoint->position() - here;
-    toTarget.y = 0.0f;
+    Vec3 forward = object().forward();
     bool turned = false;
     Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    if (glm::dot(toTarget, toTarget) > 0.0f) {
-        const Vec3 forward = object().forward();
-        const Vec3 facing = engine::rotateTowards(forward, toTarget, turnBy);
-        // Already facing the waypoint (within a few thousandths of a degree): turning again
-        // would change nothing that shows, and a pose write costs the whole subtree's refresh.
-        if (glm::dot(facing, facing) > 0.0f) {
-            const Vec3 turn = glm::cross(glm::normalize(facing), forward);
-            const bool aligned = glm::dot(facing, forward) > 0.0f && glm::dot(turn, turn) < 1e-8f;
-            if (!aligned) {
-                rotation = engine::lookRotation(facing);
-                turned = true;
-            }
-        }
-    }
-
-    // Move: each frame takes the follower `move` nearer its waypoint, and the frame in which
-    // no more than that is left lands it there, the rest of that frame's move unused. The
-    // frames spent on a leg are counted at once, so a follower walking several frames in one
-    // step covers the same ground and reaches the same waypoints as one stepped every frame.
     for (int left = frames; left > 0;) {
         Vec3 levelled = targetWayPoint->position();
-        if (levelled.y != here.y) {
-            levelled.y = here.y;
-            targetWayPoint->setPosition(levelled);
-        }
+        levelled.y = here.y;
         const float distance = glm::length(levelled - here);
         int landing = 1;  // the frame that lands it, counted from this one
         if (distance > move)
@@ -148,6 +129,29 @@ void PAthFollow::walk() {
                     ? static_cast<int>(std::min(static_cast<double>(left) + 1.0,
                                                 std::ceil(static_cast<double>(distance) / move)))
                     : left + 1;
+        const int spent = std::min(landing, left);
+
+        Vec3 toTarget = levelled - here;
+        toTarget.y = 0.0f;
+        if (glm::dot(toTarget, toTarget) > 0.0f) {
+            const Vec3 facing =
+                engine::rotateTowards(forward, toTarget, turnPerFrame * static_cast<float>(spent));
+            // Already facing the waypoint (within a few thousandths of a degree): turning again
+            // would change nothing that shows, and a pose write costs the whole subtree's
+            // refresh.
+            if (glm::dot(facing, facing) > 0.0f) {
+                const Vec3 turn = glm::cross(glm::normalize(facing), forward);
+                const bool aligned =
+                    glm::dot(facing, forward) > 0.0f && glm::dot(turn, turn) < 1e-8f;
+                if (!aligned) {
+                    rotation = engine::lookRotation(facing);
+                    forward = facing;
+                    turned = true;
+                }
+            }
+        }
+
+        if (targetWayPoint->position().y != here.y) targetWayPoint->setPosition(levelled);
         if (landing > left) {
             here = engine::moveTowards(here, levelled, move * static_cast<float>(left));
             left = 0;

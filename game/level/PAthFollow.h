@@ -6,9 +6,9 @@
 // doubles its speed for 4.2 seconds. Waypoints are levelled to the follower's height as it
 // passes them. Moves in game time, so a time scale of 0 freezes it.
 // Far from every focus of the engine's SimulationDetail (the player's vehicle, the cameras) a
-// follower senses and walks only every Nth frame: its step then turns by the whole turn of the
-// moving frames since the last one and covers the ground they would have covered, reaching the
-// same waypoints, and writes its pose once.
+// follower senses and walks only every Nth frame: its step walks the moving frames since the
+// last one (the same turns towards each waypoint, the same ground, the same waypoints reached)
+// and writes its pose once.
 // Depends on: the physics ray cast and its boxes of tagged colliders, the follower's audio source
 // (horn) and animator ("walk"), SimulationDetail when installed.
 #pragma once
