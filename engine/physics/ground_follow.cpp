@@ -29,7 +29,7 @@ void GroundFollow::lateUpdate() {
     if (!terrain) return;
     // Nothing moved the object or the ground since it was last set down (a far follower
     // between its steps, one held at a stop): it stands where it stood.
-    const Placement now{object().poseVersion(), terrain, terrain->version(),
+    const Placement now{object().poseVersion(), terrain->handle(), terrain->version(),
                         terrain->object().poseVersion(), offset};
     if (now == placed_) return;
     Vec3 p = object().position();

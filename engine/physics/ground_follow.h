@@ -33,11 +33,11 @@ public:
 private:
     // What the object was last set down on: the same again needs no new height.
     struct Placement {
-        uint64_t pose = 0;                         // the object's pose version after it
-        const TerrainCollider* terrain = nullptr;  // the ground it stood on
-        uint64_t heights = 0;                      // that ground's height-field version
-        uint64_t groundPose = 0;                   // and its object's pose version
-        float offset = 0.0f;                       // the offset it was set with
+        uint64_t pose = 0;        // the object's pose version after it
+        Handle terrain;           // the ground it stood on
+        uint64_t heights = 0;     // that ground's height-field version
+        uint64_t groundPose = 0;  // and its object's pose version
+        float offset = 0.0f;      // the offset it was set with
         bool operator==(const Placement&) const = default;
     };
 
