@@ -52,7 +52,6 @@ public:
     void refreshFocusComponents();
     // Bands in rising distance; beyond none of them (or with none) the interval is 1.
     void setBands(std::vector<Band> bands);
-    const std::vector<Band>& bands() const { return bands_; }
 
     // The step interval for something standing at `position` this frame; 1 with no focus.
     int intervalAt(const Vec3& position);

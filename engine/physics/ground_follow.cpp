@@ -32,13 +32,12 @@ void GroundFollow::lateUpdate() {
     const Placement now{object().poseVersion(), terrain->handle(), terrain->version(),
                         terrain->object().poseVersion(), offset};
     if (now == placed_) return;
+    placed_ = now;
     Vec3 p = object().position();
     const float y = groundHeight(*terrain, p.x, p.z) + offset;
-    if (p.y != y) {
-        p.y = y;
-        object().setPosition(p);
-    }
-    placed_ = now;
+    if (p.y == y) return;
+    p.y = y;
+    object().setPosition(p);
     placed_.pose = object().poseVersion();
 }
 

@@ -40,7 +40,7 @@ private:
 
 class LooseKinematicWorld : public btDiscreteDynamicsWorld {
 public:
-    static constexpr btScalar kLooseMargin = 3.0f;  // metres added on every side
+    static constexpr btScalar kLooseMargin = 1.5f;  // metres added on every side
 
     LooseKinematicWorld(SteppedDispatcher& dispatcher, btBroadphaseInterface* broadphase,
                         btConstraintSolver* solver, btCollisionConfiguration* config)
