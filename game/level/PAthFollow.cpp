@@ -1,12 +1,16 @@
 // PAthFollow — looping traffic and pedestrians; see the header.
 #include "game/level/PAthFollow.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/reflection.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/physics/box_collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/tagged_bounds.h"
 #include "game/scene_tags.h"
@@ -23,6 +27,9 @@ void PAthFollow::start() {
     }
     incresse = false;
     tempSpeed = speed;
+    // The body's half width: a vehicle that pokes into the lane it sweeps must be seen.
+    if (const auto* body = object().getComponent<engine::BoxCollider>())
+        flank_ = std::max(0.0f, body->halfExtents(object().localScale()).x - kFlankInset);
 }
 
 void PAthFollow::update() {
@@ -33,7 +40,7 @@ void PAthFollow::update() {
             const Quat rotation = object().rotation();
             const Vec3 ahead = rotation * engine::kForward;
             const Vec3 right = rotation * engine::kRight;
-            if (nowMove && seesVehicle(*physics, vehicles, origin, ahead, distanceToTruck)) stop();
+            if (nowMove && seesVehicleAhead(*physics, vehicles, origin, ahead, right)) stop();
             if (!incresse &&
                 seesVehicle(*physics, vehicles, origin, -ahead, distanceToTruck - kBehindShorter)) {
                 speed *= 2.0f;
@@ -62,6 +69,14 @@ bool PAthFollow::seesVehicle(engine::PhysicsWorld& physics, engine::TaggedBounds
     return seen && (seen->compareTag(tags::kPlayer) || seen->compareTag(tags::kTraffic));
 }
 
+bool PAthFollow::seesVehicleAhead(engine::PhysicsWorld& physics, engine::TaggedBounds& vehicles,
+                                  const Vec3& origin, const Vec3& ahead, const Vec3& right) {
+    if (seesVehicle(physics, vehicles, origin, ahead, distanceToTruck)) return true;
+    if (flank_ <= 0.0f) return false;
+    return seesVehicle(physics, vehicles, origin + right * flank_, ahead, distanceToTruck) ||
+           seesVehicle(physics, vehicles, origin - right * flank_, ahead, distanceToTruck);
+}
+
 void PAthFollow::stop() {
     ++HornCounter;
     if (HornCounter >= 2) {
@@ -78,15 +93,18 @@ void PAthFollow::walk() {
     Vec3 toTarget = targetWayPoint->position() - here;
     toTarget.y = 0.0f;
     if (glm::dot(toTarget, toTarget) > 0.0f) {
+        // Turned about the vertical only: the heading chases the waypoint and the pitch the
+        // ground gave the body stays (a pitched forward must not be pulled level by the turn).
         const Vec3 forward = object().forward();
-        const Vec3 facing = engine::rotateTowards(forward, toTarget, Rotate_Speed * dt);
+        const float heading = std::atan2(forward.x, forward.z);
+        const float wanted = std::atan2(toTarget.x, toTarget.z);
+        const float error = std::remainder(wanted - heading, 2.0f * glm::pi<float>());
+        const float step = std::clamp(error, -Rotate_Speed * dt, Rotate_Speed * dt);
         // Already facing the waypoint (within a few thousandths of a degree): turning again
         // would change nothing that shows, and a pose write costs the whole subtree's refresh.
-        if (glm::dot(facing, facing) > 0.0f) {
-            const Vec3 turn = glm::cross(glm::normalize(facing), forward);
-            const bool aligned = glm::dot(facing, forward) > 0.0f && glm::dot(turn, turn) < 1e-8f;
-            if (!aligned) object().setForward(facing);
-        }
+        if (std::abs(step) > 1e-4f)
+            object().setRotation(
+                glm::normalize(glm::angleAxis(step, engine::kUp) * object().rotation()));
     }
 
     Vec3 levelled = targetWayPoint->position();

@@ -1,10 +1,14 @@
 // PAthFollow — a traffic vehicle or pedestrian walking a closed loop of waypoints.
 //
-// Four sensing rays (ahead, behind, right, left) look for vehicles tagged "Player" or
-// "traffic"; any other collider in front of one hides it. A vehicle ahead or beside holds the
-// follower for half a second (the horn sounds on two stops out of three); one close behind
-// doubles its speed for 4.2 seconds. Waypoints are levelled to the follower's height as it
-// passes them. Moves in game time, so a time scale of 0 freezes it.
+// Sensing rays (ahead, behind, right, left) look for vehicles tagged "Player" or "traffic";
+// any other collider in front of one hides it. Ahead, a follower with a box body looks along
+// its whole width (a ray from its middle and one along each flank, inset a little), so a
+// vehicle poking into its lane is seen; the rays ahead and behind follow the body's pitch, so
+// on a slope they run along the street instead of into it or over what stands on it. A
+// vehicle ahead or beside holds the follower for half a second (the horn sounds on two stops
+// out of three); one close behind doubles its speed for 4.2 seconds. It turns about the
+// vertical only, keeping the pitch its ground gave it. Waypoints are levelled to the
+// follower's height as it passes them. Moves in game time, so a time scale of 0 freezes it.
 // Depends on: the physics ray cast and its boxes of tagged colliders, the follower's audio source
 // (horn) and animator ("walk").
 #pragma once
@@ -31,6 +35,7 @@ public:
     static constexpr float kSensingOffBelow = 3.0f;  // a range of this or less senses nothing
     static constexpr float kBehindShorter = 2.0f;    // the ray behind is this much shorter
     static constexpr float kSidesShorter = 25.0f;    // the side rays are this much shorter
+    static constexpr float kFlankInset = 0.05f;      // flank rays run this far inside the body
 
     void start() override;
     void update() override;
@@ -56,6 +61,10 @@ private:
     // traffic); `vehicles` holds their boxes.
     bool seesVehicle(engine::PhysicsWorld& physics, engine::TaggedBounds& vehicles,
                      const engine::Vec3& origin, const engine::Vec3& direction, float length);
+    // The same ahead, across the follower's width: from its middle, then along each flank.
+    bool seesVehicleAhead(engine::PhysicsWorld& physics, engine::TaggedBounds& vehicles,
+                          const engine::Vec3& origin, const engine::Vec3& ahead,
+                          const engine::Vec3& right);
     void stop();
     void walk();
     engine::Sequence make();
@@ -66,6 +75,7 @@ private:
     bool incresse = false;                          // a boost runs
     int32_t HornCounter = 0;                        // stops since the last reset
     engine::RaycastHit hit_;                        // the last ray cast's record
+    float flank_ = 0.0f;                            // flank rays' offset from the middle, 0 none
 };
 
 }  // namespace game

@@ -1,7 +1,7 @@
 // The autopilot among followers on the real level scene: one set on its way between the pick-up
-// and the first checkpoint, standing there or shuttling head-on along its lane. Every other loop
-// is switched off, so what the vehicle meets is exactly the fixture. It must win the level and
-// never touch the follower, whose kinematic body would shove it.
+// and the first checkpoint, standing there, shuttling across it or coming head-on along its
+// lane. Every other loop is switched off, so what the vehicle meets is exactly the fixture. It
+// must win the level and never touch the follower, whose kinematic body would shove it.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -9,7 +9,6 @@
 #include "app/autopilot.h"
 #include "engine/physics/box_collider.h"
 #include "game/level/PAthFollow.h"
-#include "game/level/StandDownOnLevels.h"
 #include "game/scene_tags.h"
 #include "vehicle/vehicle_controller.h"
 #include "world_test.h"
@@ -61,15 +60,9 @@ protected:
         engine::SceneObject* traffic = world().find("Traffic");
         for (engine::SceneObject* loop : traffic->children())
             loop->setActive(false);
-        // One that drives on this level (switched on, it would stand down again otherwise).
         engine::SceneObject* pick = nullptr;
-        for (engine::SceneObject* loop : traffic->children()) {
-            const auto* off = loop->getComponent<game::StandDownOnLevels>();
-            if (!pick && loop->getComponent<game::PAthFollow>() &&
-                (!off ||
-                 std::find(off->levels.begin(), off->levels.end(), kLevel) == off->levels.end()))
-                pick = loop;
-        }
+        for (engine::SceneObject* loop : traffic->children())
+            if (!pick && loop->getComponent<game::PAthFollow>()) pick = loop;
         EXPECT_NE(pick, nullptr);
         engine::SceneObject& car = *pick;
         car.setActive(true);
@@ -148,6 +141,17 @@ TEST_F(AutopilotAmongTraffic, GetsByAFollowerCrossingItsWayWithoutTouchingIt) {
     crossing(0.5f, /*reach=*/5.0f, /*speed=*/1.5f);
     EXPECT_TRUE(drive(240.0));
     EXPECT_LT(nearest, 8.0f);  // it did meet it
+    EXPECT_FALSE(touched);
+}
+
+// A face-off: a follower driving down the vehicle's own way towards it. It stops for the
+// vehicle as long as any of its width is in its way, and the vehicle goes round it without a
+// touch while it waits.
+TEST_F(AutopilotAmongTraffic, AFollowerComingHeadOnInItsLaneWaitsAndIsPassedWithoutATouch) {
+    setUp(0.9f, /*ahead=*/false, 0.95f, 0.05f, /*speed=*/6.5f);
+    EXPECT_TRUE(drive(240.0));
+    EXPECT_LT(nearest, 8.0f);  // it did meet it
+    EXPECT_TRUE(sawHeld);      // ... and the follower waited for it
     EXPECT_FALSE(touched);
 }
 
