@@ -55,8 +55,6 @@ public:
     engine::SceneObject* target() const { return targetWayPoint; }
     bool boosted() const { return incresse; }
     int32_t hornCount() const { return HornCounter; }
-    // How far to each side of its middle the rays ahead reach (its body's half width, inset).
-    float sensingHalfWidth() const { return flank_; }
 
 private:
     // True when a ray of `length` from `origin` first meets a vehicle (the player's or
