@@ -11,6 +11,7 @@
 #include "engine/core/simulation_detail.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/physics/box_collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/tagged_bounds.h"
 #include "game/scene_tags.h"
@@ -28,6 +29,9 @@ void PAthFollow::start() {
     incresse = false;
     tempSpeed = speed;
     detail_ = engine::simulationDetailOf(engine());
+    // The body's half width: a vehicle that pokes into the lane it sweeps must be seen.
+    if (const auto* body = object().getComponent<engine::BoxCollider>())
+        flank_ = std::max(0.0f, body->halfExtents(object().localScale()).x - kFlankInset);
 }
 
 void PAthFollow::update() {
@@ -69,7 +73,7 @@ void PAthFollow::sense() {
     const Quat rotation = object().rotation();
     const Vec3 ahead = rotation * engine::kForward;
     const Vec3 right = rotation * engine::kRight;
-    if (nowMove && seesVehicle(*physics, vehicles, origin, ahead, distanceToTruck)) stop();
+    if (nowMove && seesVehicleAhead(*physics, vehicles, origin, ahead, right)) stop();
     if (!incresse &&
         seesVehicle(*physics, vehicles, origin, -ahead, distanceToTruck - kBehindShorter)) {
         speed *= 2.0f;
@@ -90,6 +94,14 @@ bool PAthFollow::seesVehicle(engine::PhysicsWorld& physics, engine::TaggedBounds
     if (!physics.raycast(origin, direction, length, hit_)) return false;
     const engine::SceneObject* seen = hit_.object();
     return seen && (seen->compareTag(tags::kPlayer) || seen->compareTag(tags::kTraffic));
+}
+
+bool PAthFollow::seesVehicleAhead(engine::PhysicsWorld& physics, engine::TaggedBounds& vehicles,
+                                  const Vec3& origin, const Vec3& ahead, const Vec3& right) {
+    if (seesVehicle(physics, vehicles, origin, ahead, distanceToTruck)) return true;
+    if (flank_ <= 0.0f) return false;
+    return seesVehicle(physics, vehicles, origin + right * flank_, ahead, distanceToTruck) ||
+           seesVehicle(physics, vehicles, origin - right * flank_, ahead, distanceToTruck);
 }
 
 void PAthFollow::stop() {
@@ -115,9 +127,11 @@ void PAthFollow::walk() {
     // walks several frames in one step turns as far, covers the same ground and reaches the
     // same waypoints as one stepped every frame.
     Vec3 here = object().position();
-    Vec3 forward = object().forward();
-    bool turned = false;
-    Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    // Turned about the vertical only: the heading chases each waypoint and the pitch the
+    // ground gave the body stays (a pitched forward must not be pulled level by the turn).
+    const Vec3 forward = object().forward();
+    const float startHeading = std::atan2(forward.x, forward.z);
+    float heading = startHeading;
     for (int left = frames; left > 0;) {
         Vec3 levelled = targetWayPoint->position();
         levelled.y = here.y;
@@ -131,24 +145,12 @@ void PAthFollow::walk() {
                     : left + 1;
         const int spent = std::min(landing, left);
 
-        Vec3 toTarget = levelled - here;
-        toTarget.y = 0.0f;
-        if (glm::dot(toTarget, toTarget) > 0.0f) {
-            const Vec3 facing =
-                engine::rotateTowards(forward, toTarget, turnPerFrame * static_cast<float>(spent));
-            // Already facing the waypoint (within a few thousandths of a degree): turning again
-            // would change nothing that shows, and a pose write costs the whole subtree's
-            // refresh.
-            if (glm::dot(facing, facing) > 0.0f) {
-                const Vec3 turn = glm::cross(glm::normalize(facing), forward);
-                const bool aligned =
-                    glm::dot(facing, forward) > 0.0f && glm::dot(turn, turn) < 1e-8f;
-                if (!aligned) {
-                    rotation = engine::lookRotation(facing);
-                    forward = facing;
-                    turned = true;
-                }
-            }
+        const Vec3 toTarget = levelled - here;
+        if (toTarget.x != 0.0f || toTarget.z != 0.0f) {
+            const float wanted = std::atan2(toTarget.x, toTarget.z);
+            const float error = std::remainder(wanted - heading, 2.0f * glm::pi<float>());
+            const float most = turnPerFrame * static_cast<float>(spent);
+            heading += std::clamp(error, -most, most);
         }
 
         if (targetWayPoint->position().y != here.y) targetWayPoint->setPosition(levelled);
@@ -165,8 +167,12 @@ void PAthFollow::walk() {
         if (static_cast<size_t>(currentWayPoint) >= wayPointList.size()) currentWayPoint = 0;
         targetWayPoint = wayPointList[static_cast<size_t>(currentWayPoint)];
     }
-    if (turned)
-        object().setPositionAndRotation(here, rotation);
+    // Already facing the waypoint (within a few thousandths of a degree): turning again would
+    // change nothing that shows, and a pose write costs the whole subtree's refresh.
+    const float turn = std::remainder(heading - startHeading, 2.0f * glm::pi<float>());
+    if (std::abs(turn) > 1e-4f)
+        object().setPositionAndRotation(
+            here, glm::normalize(glm::angleAxis(turn, engine::kUp) * object().rotation()));
     else
         object().setPosition(here);
 }

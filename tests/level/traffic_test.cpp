@@ -26,14 +26,16 @@ json solid(const std::string& id, json position, const std::string& tag = "Untag
                        {"components", {component("BoxCollider", {{"size", {2, 2, 2}}})}}});
 }
 
-// A follower at the origin facing +z on a two-point loop far ahead, with its horn and animator.
-json followerScene(json follower, json extra = json::array()) {
+// A follower at the origin facing +z on a two-point loop far ahead, with its horn and animator
+// (and `body`, more components of its own, in front of them).
+json followerScene(json follower, json extra = json::array(), json body = json::array()) {
     json objects = {object("wp0", {{"position", {0, 3, 200}}}),
                     object("wp1", {{"position", {0, 0, -200}}})};
     follower["wayPointList"] = {"wp0", "wp1"};
-    objects.push_back(object("follower", {{"components",
-                                           {component("AudioSource"), component("Animator"),
-                                            component("PAthFollow", follower)}}}));
+    body.push_back(component("AudioSource"));
+    body.push_back(component("Animator"));
+    body.push_back(component("PAthFollow", follower));
+    objects.push_back(object("follower", {{"components", body}}));
     for (auto& o : extra)
         objects.push_back(o);
     return {{"objects", objects}};
@@ -97,6 +99,97 @@ TEST_F(Follower, WhatStopsItAndWhatDoesNotByRangeTagAndCover) {
         eng().runFrame();
         EXPECT_EQ(!follower().nowMove, c.stops);
     }
+}
+
+// A traffic car's body, 2 m wide: ahead it looks along its whole width.
+json carBody() {
+    return component("BoxCollider", {{"size", {2, 1.3, 4.4}}, {"center", {0, 1, 0}}});
+}
+
+TEST_F(Follower, SeesAVehicleAnywhereAcrossItsOwnWidthUnlessAColliderHidesIt) {
+    struct Case {
+        const char* what;
+        json others;
+        bool stops;
+    };
+    // The 2 m boxes stand 6 m ahead, their middles this far to the side.
+    const Case cases[] = {
+        {"straight ahead", {solid("car", {0, 0.5, 6}, "Player")}, true},
+        {"half in the lane, right", {solid("car", {1.5, 0.5, 6}, "Player")}, true},
+        {"half in the lane, left", {solid("car", {-1.5, 0.5, 6}, "traffic")}, true},
+        {"a hand's breadth in", {solid("car", {1.9, 0.5, 6}, "Player")}, true},
+        {"just clear of the lane", {solid("car", {2.1, 0.5, 6}, "Player")}, false},
+        {"beyond the range", {solid("car", {1.5, 0.5, 11.5}, "Player")}, false},
+        {"a wall hides the one half in",
+         {solid("wall", {1.5, 0.5, 3}), solid("car", {1.5, 0.5, 7}, "Player")},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(load(followerScene({{"speed", 0}}, c.others, {carBody()})));
+        eng().runFrame();
+        EXPECT_EQ(!follower().nowMove, c.stops);
+    }
+}
+
+TEST_F(Follower, OnASlopeItsBodyAndItsRaysLieAlongTheStreet) {
+    // A hill climbing 0.3 m per metre towards +z, 0 m high under the follower. A truck 8 m
+    // up or down the street: a level ray would hit the hill before it, or pass over it.
+    const json hill = object(
+        "hill",
+        {{"position", {-50, -15, -50}},
+         {"components",
+          {component("TerrainCollider",
+                     {{"resolution", 2}, {"size", {100, 30, 100}}, {"heights", {0, 0, 1, 1}}})}}});
+    struct Case {
+        const char* what;
+        float slopeSpan;
+        bool uphill;
+        bool stops;
+    };
+    const Case cases[] = {
+        {"uphill", 1.5f, true, true},
+        {"downhill", 1.5f, false, true},
+        {"uphill, kept upright", 0.0f, true, false},
+        {"downhill, kept upright", 0.0f, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const float z = c.uphill ? 8.0f : -8.0f;
+        json truck = solid("truck", {0, 0.3f * z + 1.0f, z}, "traffic");
+        json scene = followerScene(
+            {{"speed", 0}, {"height", 1.2}, {"currentWayPoint", c.uphill ? 0 : 1}}, {hill, truck},
+            {carBody(), component("GroundFollow", {{"slopeSpan", c.slopeSpan}})});
+        scene["objects"][2]["rotation"] = {0, c.uphill ? 0 : 180, 0};
+        ASSERT_TRUE(load(scene));
+        eng().runFor(0.1);
+        const Vec3 forward = obj("follower").forward();
+        EXPECT_NEAR(forward.y / std::hypot(forward.x, forward.z),
+                    c.slopeSpan > 0 ? (c.uphill ? 0.3f : -0.3f) : 0.0f, 1e-3);
+        EXPECT_EQ(!follower().nowMove, c.stops);
+    }
+}
+
+TEST_F(Follower, TurningOnASlopeKeepsItsPitchAndSteersByHeadingAlone) {
+    const json hill = object(
+        "hill",
+        {{"position", {-50, -15, -50}},
+         {"components",
+          {component("TerrainCollider",
+                     {{"resolution", 2}, {"size", {100, 30, 100}}, {"heights", {0, 0, 1, 1}}})}}});
+    // Facing up the hill, heading for a waypoint across it (+x): a quarter turn.
+    json scene = followerScene({{"distanceToTruck", 0}}, {hill},
+                               {component("GroundFollow", {{"slopeSpan", 1.5}})});
+    scene["objects"][0]["position"] = {40, 0, 0};
+    ASSERT_TRUE(load(scene));
+    eng().runFrame();
+    EXPECT_NEAR(obj("follower").forward().y, 0.3f / std::hypot(1.0f, 0.3f), 5e-3);
+    // At 4 rad/s a quarter turn takes under half a second; then it runs across the grade.
+    eng().runFor(0.6);
+    const Vec3 forward = obj("follower").forward();
+    EXPECT_GT(forward.x, 0.99f);
+    EXPECT_NEAR(forward.y, 0.0f, 1e-3);
+    EXPECT_NEAR(glm::dot(obj("follower").up(), engine::kUp), 1.0f, 1e-3);  // never rolled
 }
 
 TEST_F(Follower, AVehicleThatComesIntoTheWayLaterStopsItAsSoonAsARayWouldMeetIt) {
