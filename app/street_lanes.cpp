@@ -52,7 +52,10 @@ bool StreetLanes::pointAhead(const engine::Vec3& from, const engine::Vec3& headi
                              float reach, engine::Vec3& out, float& left) const {
     const glm::vec2 p(from.x, from.z);
     const glm::vec2 h = glm::normalize(glm::vec2(heading.x, heading.z));
-    float best = reach;
+    const glm::vec2 right(h.y, -h.x);
+    // Of the lanes running this way within reach, the one farthest to the right: where two
+    // streets overlap, the lane nearer the middle may be the other street's oncoming lane.
+    float best = -reach;
     const Lane* on = nullptr;
     float at = 0.0f;  // distance along the chosen lane to the point beside `from`
     for (const Lane& lane : lanes_) {
@@ -68,8 +71,8 @@ bool StreetLanes::pointAhead(const engine::Vec3& from, const engine::Vec3& headi
             if (glm::dot(d, h) < kAlignedCos) continue;
             const float t = glm::dot(p - a, d);
             if (t < 0.0f || t > length) continue;
-            const float off = std::abs(d.x * (p.y - a.y) - d.y * (p.x - a.x));
-            if (off >= best) continue;
+            const float off = glm::dot(a + d * t - p, right);
+            if (off > reach || off <= best) continue;
             best = off;
             on = &lane;
             at = lane.along[i] + t;

@@ -25,8 +25,9 @@ public:
     bool load(const std::string& file, engine::Log& log);
 
     // The point `ahead` metres on along the lane that runs within `reach` sideways of `from`
-    // in the direction `heading` (within about 35 degrees), never past the lane's end. `left`
-    // is what is left of that lane beyond `from`. False where no lane fits.
+    // in the direction `heading` (within about 35 degrees), the rightmost of them, never past
+    // the lane's end. `left` is what is left of that lane beyond `from`. False where no lane
+    // fits.
     bool pointAhead(const engine::Vec3& from, const engine::Vec3& heading, float ahead, float reach,
                     engine::Vec3& out, float& left) const;
 
