@@ -229,7 +229,7 @@ def _turn(a, b, y):
     cx, cz = (a[0] + b[0]) / 2, (a[2] + b[2]) / 2
     rx, rz = a[0] - cx, a[2] - cz
     r = math.hypot(rx, rz)
-    fx, fz = rz / r * r, -rx / r * r  # onwards: a quarter turn from the right-hand side
+    fx, fz = -rz, rx  # onwards: a quarter turn left from the right-hand side
     pts = []
     for k in (1, 2, 3):
         t = math.pi * k / 4
