@@ -76,7 +76,12 @@ protected:
     void SetUp() override {
         WorldTest::SetUp();
         loadLevel(17);
-        ASSERT_NE(world().find("Traffic"), nullptr) << "the traffic group is switched off";
+        // The traffic drives; the few loops kept off near this level's zones are switched
+        // back on so that the whole layout is looked at.
+        engine::SceneObject* traffic = world().find("Traffic");
+        ASSERT_NE(traffic, nullptr) << "the traffic group is switched off";
+        for (engine::SceneObject* loop : traffic->children())
+            loop->setActive(true);
         eng().runFrame();
         std::vector<game::PAthFollow*> all;
         world().findComponents(all);
@@ -135,13 +140,14 @@ TEST_F(TrafficScene, SixtyVehiclesOfSeveralModelsLoopOnLanesOfTheirOwnClearOfBui
                         << vehicles[j]->object().name();
 }
 
-// Every loop drives on every level and on a visit to an environment, the loops round the
-// level's zones included.
-// Each case: the level (0: an environment visit) and how many loops at least come within 40 m
-// of its zones (the town's levels meet several; those out of town few or none).
+// Traffic runs on every level, the loops round the level's zones included; only a loop whose
+// lanes run right through a zone the vehicle must reach stands down on that level, and on a
+// visit to an environment every loop drives.
+// Each case: the level (0: an environment visit) and how many driving loops at least come
+// within 40 m of its zones (the town's levels meet several; those out of town few or none).
 class TrafficOnLevel : public WorldTest, public testing::WithParamInterface<std::pair<int, int>> {};
 
-TEST_P(TrafficOnLevel, EveryLoopDrivesTheLevelsZonesIncluded) {
+TEST_P(TrafficOnLevel, DrivesEverywhereButRightThroughTheLevelsZones) {
     const auto [level, meets] = GetParam();
     if (level == 0) eng().settings().setInt(game::keys::kEnv, 1);
     loadLevel(level == 0 ? 1 : level);
@@ -157,22 +163,21 @@ TEST_P(TrafficOnLevel, EveryLoopDrivesTheLevelsZonesIncluded) {
                  {game::tags::kPickUp, game::tags::kCheckpoint, game::tags::kDropOff})
                 if (part->compareTag(tag)) zones.push_back(part);
     EXPECT_EQ(zones.empty(), level == 0);
-    int loops = 0, driving = 0, nearZones = 0;
+    int driving = 0, nearZones = 0;
     for (const engine::SceneObject* loop : traffic->children()) {
         const auto* follower = loop->getComponent<game::PAthFollow>();
-        if (!follower) continue;
-        ++loops;
-        driving += loop->activeInHierarchy();
+        if (!follower || !loop->activeInHierarchy()) continue;
+        ++driving;
         float nearest = 1e9f;
         for (const Vec3& p : alongLoop(follower->wayPointList))
             for (const engine::SceneObject* zone : zones)
                 nearest = std::min(
                     nearest, glm::distance(glm::vec2(p.x, p.z),
                                            glm::vec2(zone->position().x, zone->position().z)));
+        EXPECT_GT(nearest, 10.0f) << loop->name() << " runs through a zone on level " << level;
         nearZones += nearest < 40.0f;
     }
-    EXPECT_GE(loops, 60);
-    EXPECT_EQ(driving, loops);
+    EXPECT_GE(driving, level == 0 ? 60 : 48);
     // Followers the vehicle meets on its way between its zones.
     EXPECT_GE(nearZones, meets);
 }
