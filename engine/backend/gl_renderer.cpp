@@ -247,6 +247,7 @@ void GlRenderer::render() {
         v.viewportHeight = static_cast<float>(height_);
         v.tanHalfFov = std::tan(fov * 0.5f);
         v.shadows = settings.shadows;
+        v.cardPixels = settings.cardPixels;
         v.sunDirection = sunTravel(settings);
         if (v.shadows) v.shadowViewProjection = sunViewProjection(eyePos, eye.forward(), settings);
         builder_.build(engine_.world(), v, list_);
