@@ -2,7 +2,10 @@
 // splashes through, and the ponds dug below their banks.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "engine/audio/audio_source.h"
 #include "engine/physics/collider.h"
@@ -187,6 +190,35 @@ TEST_F(Water, PondsLieBelowTheirBanksOnlyOnTheirOwnLevel) {
         }
         loadLevel(c.other);
         EXPECT_GT(groundAt(p.x, p.z), p.y) << "the hollow is covered on level " << c.other;
+    }
+}
+
+// Ponds near one another share one cover over their ground; on one of their levels the streets
+// round the other ponds must still be drawn. Every street piece well away from the level's own
+// pond shows on that level.
+TEST_F(Water, StreetsAwayFromALevelsPondAreDrawnOnThatLevel) {
+    for (const int level : {1, 2, 4, 16, 30}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        loadLevel(level);
+        const engine::Vec3 pond = world().findWithTag("water")->position();
+        std::set<std::string> pieces, drawn;
+        world().forEachObject([&](engine::SceneObject& o) {
+            const engine::SceneObject* root = &o;
+            while (root->parent())
+                root = root->parent();
+            if (o.name().rfind("Street", 0) != 0 ||
+                (root->name() != "Streets" && root->name() != "PondCovers"))
+                return;
+            const engine::Vec3 at = o.position();
+            if (std::hypot(at.x - pond.x, at.z - pond.z) < 40.0f) return;
+            pieces.insert(o.name());
+            if (o.activeInHierarchy()) drawn.insert(o.name());
+        });
+        ASSERT_GT(pieces.size(), 100u);
+        std::vector<std::string> missing;
+        std::set_difference(pieces.begin(), pieces.end(), drawn.begin(), drawn.end(),
+                            std::back_inserter(missing));
+        EXPECT_TRUE(missing.empty()) << missing.size() << " pieces hidden, first " << missing[0];
     }
 }
 

@@ -907,20 +907,39 @@ def dig_ponds(levels, hf):
 
 def streets_and_covers(hf, net, basins, original, base, height_range):
     """The street pieces and the pond covers; a piece that runs over a hollow belongs to the
-    cover, so it goes with it on the pond's own level."""
+    cover, so it goes with it on the pond's own level, and only there."""
     groups = zones.basin_groups(list(basins.values()))
     covers, refs, blocks = zones.pond_covers(hf, original, groups, base, height_range, renderer)
+    by_id = {o["id"]: o for o in covers}
     streets = []
     reach = roads.PIECE / 2
+
+    def lay(o, parent):
+        x, y, z = o["position"]
+        c = parent["position"]
+        parent["children"].append({**o, "position": [round(x - c[0], 3), round(y - c[1], 3),
+                                                     round(z - c[2], 3)]})
+
+    def over(b, x, z):
+        # Digging changes the ground up to two cells beyond the water's edge.
+        px, pz, w, l = b.rect
+        margin = 2 * hf.step + reach
+        return abs(x - px) <= w / 2 + margin and abs(z - pz) <= l / 2 + margin
+
     for o in roads.road_objects(net, hf, renderer, town.in_town):
         x, _y, z = o["position"]
-        for cover, (bx, bz, span) in blocks:
-            if bx - reach <= x <= bx + span + reach and bz - reach <= z <= bz + span + reach:
-                c = cover["position"]
-                cover["children"].append({**o, "position": [round(x - c[0], 3),
-                                                            round(o["position"][1] - c[1], 3),
-                                                            round(z - c[2], 3)]})
-                break
+        for k, (cover, _block) in enumerate(blocks):
+            under = [b for b in groups[k] if over(b, x, z)]
+            if not under:
+                continue
+            lay(o, cover)
+            # A shared cover stands in for several ponds; on one pond's level that pond's
+            # own bank replaces it and keeps the streets that do not run over that pond.
+            if len(groups[k]) > 1:
+                for b in groups[k]:
+                    if b not in under:
+                        lay(o, by_id[refs[tuple(b.rect)][1]])
+            break
         else:
             streets.append(o)
     return streets, covers, refs
