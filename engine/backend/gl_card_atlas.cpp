@@ -50,6 +50,18 @@ bool GlCardAtlas::init(std::string& error) {
     bakeToCell_ = bake_.uniform("uToCell");
     colors_ = makeAtlasTexture(GL_RGBA8, GL_RGBA);
     normals_ = makeAtlasTexture(GL_RGBA8, GL_RGBA);
+    // Until a cell is pictured, its card is the whole quad.
+    constexpr int kCells = ImpostorAtlas::kCellsPerSide;
+    cellBounds_.assign(static_cast<size_t>(kCells * kCells) * 4u, 0);
+    for (size_t i = 0; i < cellBounds_.size(); i += 4)
+        cellBounds_[i + 2] = cellBounds_[i + 3] = 255;
+    glGenTextures(1, &bounds_);
+    glBindTexture(GL_TEXTURE_2D, bounds_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kCells, kCells, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 cellBounds_.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glGenFramebuffers(1, &framebuffer_);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colors_, 0);
@@ -76,6 +88,8 @@ void GlCardAtlas::release() {
     bake_.release();
     if (colors_) glDeleteTextures(1, &colors_);
     if (normals_) glDeleteTextures(1, &normals_);
+    if (bounds_) glDeleteTextures(1, &bounds_);
+    bounds_ = 0;
     if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
     if (identity_) glDeleteBuffers(1, &identity_);
     colors_ = normals_ = framebuffer_ = identity_ = 0;
@@ -127,6 +141,7 @@ void GlCardAtlas::bake(const std::vector<MeshId>& meshes, const ImpostorAtlas& l
         }
     }
     glDisable(GL_SCISSOR_TEST);
+    measureBounds(meshes, layout);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
     glDeleteRenderbuffers(1, &depth);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -135,6 +150,60 @@ void GlCardAtlas::bake(const std::vector<MeshId>& meshes, const ImpostorAtlas& l
         glGenerateMipmap(GL_TEXTURE_2D);
     }
     glEnable(GL_CULL_FACE);
+}
+
+void GlCardAtlas::measureBounds(const std::vector<MeshId>& meshes, const ImpostorAtlas& layout) {
+    // One read of the rows of cells just pictured: a read waits for the drawing to finish.
+    constexpr int kCells = ImpostorAtlas::kCellsPerSide;
+    constexpr int kPixels = ImpostorAtlas::kCellPixels;
+    constexpr size_t kRowTexels = ImpostorAtlas::kAtlasPixels;
+    int firstRow = kCells, lastRow = -1;
+    for (MeshId id : meshes)
+        if (const int first = layout.firstCell(id); first >= 0) {
+            firstRow = std::min(firstRow, first / kCells);
+            lastRow = std::max(lastRow, (first + ImpostorAtlas::kCellsPerMesh - 1) / kCells);
+        }
+    if (lastRow < firstRow) return;
+    const int rows = lastRow - firstRow + 1;
+    std::vector<uint8_t> pixels(kRowTexels * static_cast<size_t>(rows * kPixels) * 4u);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, firstRow * kPixels, ImpostorAtlas::kAtlasPixels, rows * kPixels, GL_RGBA,
+                 GL_UNSIGNED_BYTE, pixels.data());
+    auto edge = [](int texel) {
+        const int clamped = std::clamp(texel, 0, ImpostorAtlas::kCellPixels);
+        return static_cast<uint8_t>(clamped * 255 / ImpostorAtlas::kCellPixels);
+    };
+    for (MeshId id : meshes) {
+        const int first = layout.firstCell(id);
+        if (first < 0) continue;
+        for (int cell = first; cell < first + ImpostorAtlas::kCellsPerMesh; ++cell) {
+            const int cx = (cell % kCells) * kPixels, cy = (cell / kCells - firstRow) * kPixels;
+            int x0 = kPixels, y0 = kPixels, x1 = -1, y1 = -1;
+            for (int y = 0; y < kPixels; ++y)
+                for (int x = 0; x < kPixels; ++x) {
+                    const size_t alpha =
+                        (static_cast<size_t>(cy + y) * kRowTexels + static_cast<size_t>(cx + x)) *
+                            4u +
+                        3u;
+                    if (pixels[alpha] == 0) continue;
+                    x0 = std::min(x0, x);
+                    y0 = std::min(y0, y);
+                    x1 = std::max(x1, x);
+                    y1 = std::max(y1, y);
+                }
+            // A texel of margin keeps the filtered edge; an empty picture gets no card.
+            uint8_t* b = &cellBounds_[static_cast<size_t>(cell) * 4u];
+            const bool empty = x1 < 0;
+            b[0] = empty ? 0 : edge(x0 - 1);
+            b[1] = empty ? 0 : edge(y0 - 1);
+            b[2] = empty ? 0 : edge(x1 + 2);
+            b[3] = empty ? 0 : edge(y1 + 2);
+        }
+    }
+    glBindTexture(GL_TEXTURE_2D, bounds_);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kCells, kCells, GL_RGBA, GL_UNSIGNED_BYTE,
+                    cellBounds_.data());
 }
 
 }  // namespace engine

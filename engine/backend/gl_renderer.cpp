@@ -113,6 +113,7 @@ bool GlRenderer::init(std::string& error) {
     meshPrograms_[kCardProgram].use();
     glUniform1i(meshPrograms_[kCardProgram].uniform("uCardColors"), 2);
     glUniform1i(meshPrograms_[kCardProgram].uniform("uCardNormals"), 3);
+    glUniform1i(meshPrograms_[kCardProgram].uniform("uCardBounds"), 4);
     shadowViewProjection_ = shadowProgram_.uniform("uLightViewProjection");
     const GlProgram& s = skyProgram_;
     sky_ = {s.uniform("uInverseViewProjection"),
@@ -425,6 +426,8 @@ void GlRenderer::drawBatches(const std::vector<DrawBatch>& batches, const Mat4& 
     glBindTexture(GL_TEXTURE_2D, cards_.colors());
     glActiveTexture(GL_TEXTURE3);
     glBindTexture(GL_TEXTURE_2D, cards_.normals());
+    glActiveTexture(GL_TEXTURE4);
+    glBindTexture(GL_TEXTURE_2D, cards_.bounds());
     glActiveTexture(GL_TEXTURE0);
     const Material* current = nullptr;
     size_t program = meshPrograms_.size();  // none in use yet

@@ -122,7 +122,9 @@ inline constexpr const char* kTexturedDefine = "#define TEXTURED 1\n";
 
 // Impostor cards. The cell layout comes from ImpostorAtlas, as #defines after the #version
 // line: CELLS_PER_SIDE, CELLS_PER_MESH, YAW_STEPS and ELEVATIONS (a vec3 of degrees).
-// A card is the quad (−1..1, −1..1) of the picture of cell `iCell`: it stands across the
+// A card is the part of the quad (−1..1, −1..1) of the picture of cell `iCell` that the
+// picture covers (its bounds, per cell, in `uCardBounds`: a software renderer shades every
+// pixel of a card, seen or not, so the empty margins are left out): it stands across the
 // direction that cell was taken from, shrunk to the size it would have at the centre of the
 // mesh's bounding sphere, and moved towards the camera by the sine of its elevation in radii:
 // seen from above, the picture of what stands on the ground then never sinks into it, and
@@ -140,6 +142,7 @@ layout(location = 10) in float iCell;
 uniform mat4 uViewProjection;
 uniform mat4 uShadowMatrix;
 uniform float uShadowNormalOffset;
+uniform sampler2D uCardBounds;  // per cell: the covered part of its picture, 0..1
 uniform vec3 uCardCentre;   // of the mesh's bounding sphere, mesh units
 uniform float uCardRadius;  // of that sphere
 uniform vec3 uCameraPosition;
@@ -154,6 +157,10 @@ flat out vec4 vColor;
 flat out mat3 vCellToWorld;  // the cell's axes to world directions, for normals
 void main() {
     int cell = int(iCell + 0.5);
+    ivec2 at = ivec2(cell % CELLS_PER_SIDE, cell / CELLS_PER_SIDE);
+    vec4 bounds = texelFetch(uCardBounds, at, 0);
+    vec2 inCell = mix(bounds.xy, bounds.zw, aPosition.xy * 0.5 + 0.5);
+    vec2 onCard = inCell * 2.0 - 1.0;
     int local = cell % CELLS_PER_MESH;
     float yaw = 6.2831853 * float(local % YAW_STEPS) / float(YAW_STEPS);
     float elevation = radians(ELEVATIONS[local / YAW_STEPS]);
@@ -165,15 +172,14 @@ void main() {
     vec3 front = (iModel * vec4(uCardCentre + towards * (uCardRadius * lift), 1.0)).xyz;
     float shrink = length(uCameraPosition - front) / max(length(uCameraPosition - centre), 1e-4);
     vec3 corner = uCardCentre + towards * (uCardRadius * lift) +
-                  (right * aPosition.x + up * aPosition.y) * (uCardRadius * shrink);
+                  (right * onCard.x + up * onCard.y) * (uCardRadius * shrink);
     vec4 world = iModel * vec4(corner, 1.0);
     mat3 m = mat3(iModel);
     mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
     vCellToWorld = cofactor * mat3(right, up, towards) * sign(dot(m[0], cofactor[0]));
     vColor = iColor;
     vLift = lift;
-    vUv = (vec2(float(cell % CELLS_PER_SIDE), float(cell / CELLS_PER_SIDE)) +
-           aPosition.xy * 0.5 + 0.5) / float(CELLS_PER_SIDE);
+    vUv = (vec2(at) + inCell) / float(CELLS_PER_SIDE);
     float fog = 0.0;
     if (uFog) {
         float d = length(world.xyz - uCameraPosition);

@@ -7,7 +7,7 @@
 // copy is then one card facing the camera, textured from the cell whose direction is nearest
 // the one the camera sees it from, and lit per pixel from the stored normals, so any tint,
 // sun or shadow still applies. Directions are in the mesh's own space: a turned copy picks
-// another cell, a scaled one stretches its card.
+// another cell, a scaled one scales its card.
 // This class only lays the atlas out and picks cells; the OpenGL renderer takes the pictures
 // of the blocks `takeUnbaked` hands it.
 // Depends on: engine/core (math), mesh_library (ids).
