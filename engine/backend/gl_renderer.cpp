@@ -75,11 +75,13 @@ bool GlRenderer::init(std::string& error) {
     const std::string textured =
         version + shaders::kTexturedDefine + shaders::kSurfaceFunctions + shaders::kMeshFragment;
     const std::string layout = GlCardAtlas::layoutDefines();
-    const std::string cardVertex = version + layout + shaders::kCardVertex;
+    const std::string meshVertex = version + shaders::kVertexFunctions + shaders::kMeshVertex;
+    const std::string cardVertex =
+        version + layout + shaders::kVertexFunctions + shaders::kCardVertex;
     const std::string cardFragment =
         version + layout + shaders::kSurfaceFunctions + shaders::kCardFragment;
-    if (!meshPrograms_[0].build("mesh", shaders::kMeshVertex, plain.c_str(), error) ||
-        !meshPrograms_[1].build("textured mesh", shaders::kMeshVertex, textured.c_str(), error) ||
+    if (!meshPrograms_[0].build("mesh", meshVertex.c_str(), plain.c_str(), error) ||
+        !meshPrograms_[1].build("textured mesh", meshVertex.c_str(), textured.c_str(), error) ||
         !meshPrograms_[kCardProgram].build("impostor card", cardVertex.c_str(),
                                            cardFragment.c_str(), error) ||
         !cards_.init(error) ||

@@ -11,7 +11,29 @@
 
 namespace engine::shaders {
 
-inline constexpr const char* kMeshVertex = R"(#version 330 core
+inline constexpr const char* kGlslVersion = "#version 330 core\n";
+
+// What the vertex programs of lit surfaces share: how a copy's placement turns its normals,
+// and the fog. Goes after the #version line (and any #define) of a vertex program.
+inline constexpr const char* kVertexFunctions = R"(
+uniform vec3 uCameraPosition;
+uniform bool uFog;
+uniform vec2 uFogRange;
+// The cofactor matrix is the inverse transpose times the determinant: normals keep their
+// direction under any scale once normalised, and turn back out under a mirroring one.
+mat3 normalMatrix(mat3 m) {
+    mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+    return cofactor * sign(dot(m[0], cofactor[0]));
+}
+float fogAmount(vec3 world) {
+    if (!uFog) return 0.0;
+    float d = length(world - uCameraPosition);
+    return clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+}
+)";
+
+// The mesh vertex program after kGlslVersion and kVertexFunctions.
+inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -29,9 +51,6 @@ uniform bool uUnlit;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
-uniform vec3 uCameraPosition;
-uniform bool uFog;
-uniform vec2 uFogRange;
 out vec4 vAmbientLit;  // the colour under the sky's light alone, and its alpha
 out vec3 vSunLit;      // what the sun adds where it is not shadowed
 out vec2 vUv;
@@ -39,11 +58,7 @@ out vec2 vFadeFog;     // screen-door fade, fog amount
 out vec3 vShadow;
 void main() {
     vec4 world = iModel * vec4(aPosition, 1.0);
-    // The cofactor matrix is the inverse transpose times the determinant: normals keep their
-    // direction under any scale once normalised, and turn back out under a mirroring one.
-    mat3 m = mat3(iModel);
-    mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
-    vec3 n = normalize(cofactor * aNormal * sign(dot(m[0], cofactor[0])));
+    vec3 n = normalize(normalMatrix(mat3(iModel)) * aNormal);
     vec4 base = uVertexColor ? iColor * aColor : iColor;
     // Lit per corner: the shapes are flat-faced and the sun is a direction, so only round
     // shapes shade a little differently from a per-pixel light, and each pixel is cheaper.
@@ -56,12 +71,7 @@ void main() {
         vSunLit = base.rgb * uSunColor * max(dot(n, -uSunDirection), 0.0);
     }
     vUv = aUv * uTexScale + uTexOffset;
-    float fog = 0.0;
-    if (uFog) {
-        float d = length(world.xyz - uCameraPosition);
-        fog = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-    }
-    vFadeFog = vec2(iFade, fog);
+    vFadeFog = vec2(iFade, fogAmount(world.xyz));
     // Looking the shadow up a little off the surface keeps lit faces from shadowing themselves.
     vec3 lookup = world.xyz + n * uShadowNormalOffset;
     vShadow = (uShadowMatrix * vec4(lookup, 1.0)).xyz;
@@ -92,8 +102,6 @@ bool screenDoorDrops(float fade) {
 }
 )";
 
-inline constexpr const char* kGlslVersion = "#version 330 core\n";
-
 // The mesh fragment program after kGlslVersion, any #define and kSurfaceFunctions.
 inline constexpr const char* kMeshFragment = R"(
 in vec4 vAmbientLit;
@@ -120,8 +128,8 @@ void main() {
 // textured variant of the mesh program.
 inline constexpr const char* kTexturedDefine = "#define TEXTURED 1\n";
 
-// Impostor cards. The cell layout comes from ImpostorAtlas, as #defines after the #version
-// line: CELLS_PER_SIDE, CELLS_PER_MESH, YAW_STEPS and ELEVATIONS (a vec3 of degrees).
+// Impostor cards, after kGlslVersion, the cell layout of ImpostorAtlas as #defines
+// (CELLS_PER_SIDE, CELLS_PER_MESH, YAW_STEPS, ELEVATIONS: degrees) and kVertexFunctions.
 // A card is the part of the quad (−1..1, −1..1) of the picture of cell `iCell` that the
 // picture covers (its bounds, per cell, in `uCardBounds`: a software renderer shades every
 // pixel of a card, seen or not, so the empty margins are left out): it stands across the
@@ -145,9 +153,6 @@ uniform float uShadowNormalOffset;
 uniform sampler2D uCardBounds;  // per cell: the covered part of its picture, 0..1
 uniform vec3 uCardCentre;   // of the mesh's bounding sphere, mesh units
 uniform float uCardRadius;  // of that sphere
-uniform vec3 uCameraPosition;
-uniform bool uFog;
-uniform vec2 uFogRange;
 out vec2 vUv;
 out vec2 vFadeFog;
 out vec3 vShadow;
@@ -175,17 +180,11 @@ void main() {
                   (right * onCard.x + up * onCard.y) * (uCardRadius * shrink);
     vec4 world = iModel * vec4(corner, 1.0);
     mat3 m = mat3(iModel);
-    mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
-    vCellToWorld = cofactor * mat3(right, up, towards) * sign(dot(m[0], cofactor[0]));
+    vCellToWorld = normalMatrix(m) * mat3(right, up, towards);
     vColor = iColor;
     vLift = lift;
     vUv = (vec2(at) + inCell) / float(CELLS_PER_SIDE);
-    float fog = 0.0;
-    if (uFog) {
-        float d = length(world.xyz - uCameraPosition);
-        fog = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-    }
-    vFadeFog = vec2(iFade, fog);
+    vFadeFog = vec2(iFade, fogAmount(world.xyz));
     vec3 back = m * (towards * uCardRadius);
     vShadow = (uShadowMatrix * vec4(world.xyz + normalize(back) * uShadowNormalOffset, 1.0)).xyz;
     vShadowStep = (uShadowMatrix * vec4(back, 0.0)).xyz;
