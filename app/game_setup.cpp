@@ -1,10 +1,13 @@
 #include "app/game_setup.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/simulation_detail.h"
 #include "engine/nav/navigation_system.h"
 #include "engine/net/curl_http_client.h"
 #include "engine/physics/physics_install.h"
+#include "engine/render/mesh_renderer.h"
 #include "game/game_types.h"
+#include "game/scene_tags.h"
 #include "game/state/sound.h"
 #include "sdk/analytics/analytics_services.h"
 #include "services/ads/placement_types.h"
@@ -21,6 +24,10 @@ bool setUpGame(engine::Engine& engine, std::optional<std::string> remoteBase,
     engine::installPhysics(engine);
     // Navigation mesh sizes: the cars' first, then the pedestrians'.
     if (auto* nav = engine::navigationOf(engine)) nav->readAgents("navigation/agents.json");
+    // Traffic far from the player's vehicle and from every camera is stepped less often.
+    auto& detail = engine::installSimulationDetail(engine);
+    detail.addFocusTag(game::tags::kPlayer);
+    detail.addFocusComponents<engine::Camera>();
     engine::installCurlHttp(engine);
     services::installRemote(engine, std::move(remoteBase));
     services::registerRemoteTypes(engine.registry());

@@ -1,7 +1,9 @@
 // Traffic and the boat: 1,000 path followers with the default sensing range walking loops in
 // the level scene (behaviour and ray casts against the real world's colliders), and the boat's
-// physics step, and a whole headless level frame with the scene's own traffic. A counting
-// allocator shows that neither the followers nor the boat allocates per frame.
+// physics step, and a whole headless level frame with the scene's own traffic. The whole-frame
+// cases run with the simulation detail of the game (far followers stepped every 2nd to 16th
+// frame) and with every follower stepped every frame. A counting allocator shows that neither
+// the followers nor the boat allocates per frame.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -13,6 +15,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_loader.h"
+#include "engine/core/simulation_detail.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "game/level/PAthFollow.h"
@@ -52,11 +55,13 @@ engine::EngineConfig quietConfig() {
 
 // The level scene with `count` followers on square loops of 40 m spread over the town; as
 // `vehicles` they are tagged traffic and carry a car's kinematic body, two to a loop 20 m
-// apart, so that their rays see each other and physics moves their bodies.
+// apart, so that their rays see each other and physics moves their bodies. Without `detail`
+// every follower is stepped every frame, however far from the player's vehicle.
 std::vector<game::PAthFollow*> levelWithFollowers(engine::Engine& eng, int count,
-                                                  bool vehicles = false) {
+                                                  bool vehicles = false, bool detail = true) {
     std::vector<game::PAthFollow*> followers;
     if (!curbside::setUpGame(eng)) return followers;
+    if (!detail) engine::simulationDetailOf(eng)->setBands({});
     eng.settings().setInt(game::keys::kLevelNumber, 12);
     engine::SceneLoader loader(eng);
     if (!loader.read("scenes/game.json")) return followers;
@@ -93,7 +98,8 @@ std::vector<game::PAthFollow*> levelWithFollowers(engine::Engine& eng, int count
 
 void BM_PathFollowersInTheLevel(benchmark::State& state) {
     engine::Engine eng(quietConfig());
-    const auto followers = levelWithFollowers(eng, static_cast<int>(state.range(0)));
+    // Each follower's whole per-frame work: none of them waits for a later frame.
+    const auto followers = levelWithFollowers(eng, static_cast<int>(state.range(0)), false, false);
     if (followers.empty()) {
         state.SkipWithError("level set-up failed");
         return;
@@ -116,7 +122,8 @@ BENCHMARK(BM_PathFollowersInTheLevel)->Arg(1000)->Unit(benchmark::kMillisecond);
 // headless frame (behaviours, ray casts, the physics step moving 1,000 kinematic bodies).
 void BM_TrafficVehiclesInTheLevel(benchmark::State& state) {
     engine::Engine eng(quietConfig());
-    const auto followers = levelWithFollowers(eng, static_cast<int>(state.range(0)), true);
+    const auto followers =
+        levelWithFollowers(eng, static_cast<int>(state.range(0)), true, state.range(1) != 0);
     if (followers.empty()) {
         state.SkipWithError("level set-up failed");
         return;
@@ -125,13 +132,18 @@ void BM_TrafficVehiclesInTheLevel(benchmark::State& state) {
     for (auto _ : state)
         eng.runFrames(1);
 }
-BENCHMARK(BM_TrafficVehiclesInTheLevel)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrafficVehiclesInTheLevel)
+    ->ArgNames({"followers", "detail"})
+    ->Args({1000, 1})
+    ->Args({1000, 0})
+    ->Unit(benchmark::kMillisecond);
 
 // A whole headless frame of level 12 with the scene's own traffic, pedestrians and
 // navigation-mesh car: behaviours, ray casts and the physics step, as the autoplay runs it.
 void BM_LevelFrameWithItsTraffic(benchmark::State& state) {
     engine::Engine eng(quietConfig());
-    levelWithFollowers(eng, 0);  // the level alone: none of the benchmark's own followers
+    // The level alone: none of the benchmark's own followers.
+    levelWithFollowers(eng, 0, false, state.range(0) != 0);
     if (!eng.world().findWithTag(game::tags::kTraffic)) {
         state.SkipWithError("level set-up failed");
         return;
@@ -140,7 +152,11 @@ void BM_LevelFrameWithItsTraffic(benchmark::State& state) {
     for (auto _ : state)
         eng.runFrames(1);
 }
-BENCHMARK(BM_LevelFrameWithItsTraffic)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelFrameWithItsTraffic)
+    ->ArgName("detail")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_BoatPhysicsStep(benchmark::State& state) {
     engine::Engine eng(quietConfig());

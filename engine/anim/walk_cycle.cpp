@@ -31,6 +31,11 @@ void WalkCycle::start() {
 }
 
 void WalkCycle::update() {
+    // Not moved since the last frame (held, or a far figure between its steps): the stride
+    // stands still.
+    const uint64_t version = object().poseVersion();
+    if (version == lastPose_) return;
+    lastPose_ = version;
     const Vec3 here = object().position();
     const float moved = std::hypot(here.x - lastPosition_.x, here.z - lastPosition_.z);
     lastPosition_ = here;

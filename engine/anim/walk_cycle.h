@@ -44,6 +44,7 @@ private:
     void pose(float legDegrees);
 
     Vec3 lastPosition_{0.0f};  // where the figure stood last frame
+    uint64_t lastPose_ = 0;    // its pose version then
     float phase_ = 0.0f;       // stride phase, radians
     Handle animator_;          // the object's animator, once found
 };

@@ -151,6 +151,20 @@ void SceneObject::setRotation(const Quat& q) {
     setLocalRotation(local ? q : glm::inverse(parent_->rotation()) * q);
 }
 
+void SceneObject::setPositionAndRotation(const Vec3& p, const Quat& q) {
+    if (!parent_) {
+        localPosition_ = p;
+        localRotation_ = glm::normalize(q);
+    } else {
+        const Quat parentRotation = parent_->rotation();
+        localPosition_ =
+            parent_->worldMatrix() == Mat4(1.0f) ? p : parent_->inverseTransformPoint(p);
+        localRotation_ = glm::normalize(
+            parentRotation == Quat(1.0f, 0.0f, 0.0f, 0.0f) ? q : glm::inverse(parentRotation) * q);
+    }
+    markPoseChanged();
+}
+
 void SceneObject::lookAt(const Vec3& worldTarget, const Vec3& worldUp) {
     const Vec3 d = worldTarget - position();
     if (glm::dot(d, d) < 1e-12f) return;

@@ -72,6 +72,8 @@ public:
     Vec3 eulerAngles() const { return eulerFromQuat(rotation()); }
     void setPosition(const Vec3& p);
     void setRotation(const Quat& q);
+    // Both at once: one pose change for the subtree instead of two.
+    void setPositionAndRotation(const Vec3& p, const Quat& q);
     void setEulerAngles(const Vec3& degrees) { setRotation(quatFromEuler(degrees)); }
     Mat4 localToWorld() const;
     Vec3 forward() const { return rotation() * kForward; }

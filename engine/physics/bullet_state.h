@@ -33,10 +33,10 @@ inline btDefaultCollisionConstructionInfo smallCollisionPools() {
 
 struct BulletWorld {
     btDefaultCollisionConfiguration config{smallCollisionPools()};
-    btCollisionDispatcher dispatcher{&config};
+    SteppedDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    LooseKinematicWorld world{&dispatcher, &broadphase, &solver, &config};
+    LooseKinematicWorld world{dispatcher, &broadphase, &solver, &config};
 };
 
 struct ColliderState {

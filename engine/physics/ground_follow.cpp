@@ -27,11 +27,36 @@ void GroundFollow::start() {
 void GroundFollow::lateUpdate() {
     const TerrainCollider* terrain = currentTerrain();
     if (!terrain) return;
+    // Nothing moved the object or the ground since it was last set down (a far follower
+    // between its steps, one held at a stop): it stands where it stood.
+    const Placement now{object().poseVersion(), terrain->handle(), terrain->version(),
+                        terrain->object().poseVersion(), offset};
+    if (now == placed_) return;
+    placed_ = now;
     Vec3 p = object().position();
     const float y = groundHeight(*terrain, p.x, p.z) + offset;
-    if (p.y == y) return;
-    p.y = y;
-    object().setPosition(p);
+    if (p.y != y) {
+        p.y = y;
+        object().setPosition(p);
+    }
+    if (slopeSpan > 0.0f) pitchToGround(*terrain, p);
+    placed_.pose = object().poseVersion();
+}
+
+void GroundFollow::pitchToGround(const TerrainCollider& terrain, const Vec3& p) {
+    const Vec3 forward = object().forward();
+    Vec3 heading(forward.x, 0.0f, forward.z);
+    const float flat = glm::length(heading);
+    if (flat < 1e-6f) return;
+    heading /= flat;
+    const Vec3 ahead = p + heading * slopeSpan, behind = p - heading * slopeSpan;
+    const float rise =
+        groundHeight(terrain, ahead.x, ahead.z) - groundHeight(terrain, behind.x, behind.z);
+    const Vec3 along = glm::normalize(heading * (2.0f * slopeSpan) + kUp * rise);
+    // Unchanged within a few thousandths of a degree: a pose write refreshes the whole subtree.
+    const Vec3 change = along - forward;
+    if (glm::dot(change, change) < 1e-8f) return;
+    object().setForward(along);
 }
 
 const TerrainCollider* GroundFollow::currentTerrain() {
@@ -63,7 +88,7 @@ float GroundFollow::groundHeight(const TerrainCollider& terrain, float x, float 
 }
 
 void GroundFollow::describe(TypeBuilder<GroundFollow>& type) {
-    type.field("offset", &GroundFollow::offset);
+    type.field("offset", &GroundFollow::offset).field("slopeSpan", &GroundFollow::slopeSpan);
 }
 
 }  // namespace engine

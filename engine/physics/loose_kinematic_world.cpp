@@ -23,7 +23,28 @@ void LooseKinematicWorld::updateAabbs() {
     }
 }
 
+void LooseKinematicWorld::saveKinematicState(btScalar timeStep) {
+    // As Bullet's own, except for bodies that have not moved for two steps: their pose and
+    // the one before it are the same as at the last save, so saving again would write the
+    // same velocities.
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
+        if (!body || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject())
+            continue;
+        if (body->getUserIndex2() < steps_.step() - 1) continue;
+        body->saveKinematicState(timeStep);
+    }
+}
+
 void LooseKinematicWorld::updateLooseAabb(btCollisionObject& o) {
+    btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+    if (!steps_.movedThisStep(o)) {
+        // Unmoved: its tight box is the one that fitted the stored box last time. Storing the
+        // same box keeps the body among the moving ones (see below).
+        const btVector3 keptLo = proxy->m_aabbMin, keptHi = proxy->m_aabbMax;
+        m_broadphasePairCache->setAabb(proxy, keptLo, keptHi, m_dispatcher1);
+        return;
+    }
     // The tight box as Bullet's updateSingleAabb makes it for a kinematic object.
     btVector3 lo, hi;
     o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
@@ -31,7 +52,6 @@ void LooseKinematicWorld::updateLooseAabb(btCollisionObject& o) {
                               gContactBreakingThreshold);
     lo -= threshold;
     hi += threshold;
-    btBroadphaseProxy* proxy = o.getBroadphaseHandle();
     const btVector3& storedLo = proxy->m_aabbMin;
     const btVector3& storedHi = proxy->m_aabbMax;
     if (lo.x() >= storedLo.x() && lo.y() >= storedLo.y() && lo.z() >= storedLo.z() &&

@@ -1,5 +1,5 @@
-// loose_kinematic_world — Bullet's dynamics world with loose broadphase boxes for kinematic
-// bodies (physics layer only).
+// loose_kinematic_world — Bullet's dynamics world tuned for many kinematic bodies that a
+// behaviour moves now and then (physics layer only).
 //
 // A kinematic body that a behaviour moves a little every step (a follower on its loop) leaves
 // its tight broadphase box on every step, and each time Bullet searches both broadphase trees
@@ -8,6 +8,11 @@
 // so the search runs every few metres instead of every step. A wider box only lets the
 // broadphase offer pairs a little earlier; the narrow phase decides every contact and trigger
 // overlap from the shapes as before, and ray casts test the shapes too.
+//
+// The physics world marks each object it moves before a step (markMoved). What stood still
+// costs less and reports the same: a kinematic body still for two steps has its motion saved
+// already (Bullet would compute the same velocities from the same poses again), and its box
+// is the stored one.
 // Depends on: Bullet.
 #pragma once
 
@@ -15,15 +20,43 @@
 
 namespace engine {
 
+// Bullet's dispatcher with the steps numbered, so the narrow phase can tell what moved for the
+// step it runs (Bullet's own step count in the dispatch info is reset inside each step).
+class SteppedDispatcher : public btCollisionDispatcher {
+public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+
+    int step() const { return step_; }  // the step running, or the last one between steps
+    void beginStep() { ++step_; }
+    // `object` was moved, added or rebuilt for the coming step.
+    void markMoved(btCollisionObject& object) const { object.setUserIndex2(step_ + 1); }
+    bool movedThisStep(const btCollisionObject& object) const {
+        return object.getUserIndex2() == step_;
+    }
+
+private:
+    int step_ = 0;  // steps begun
+};
+
 class LooseKinematicWorld : public btDiscreteDynamicsWorld {
 public:
     static constexpr btScalar kLooseMargin = 1.5f;  // metres added on every side
 
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    LooseKinematicWorld(SteppedDispatcher& dispatcher, btBroadphaseInterface* broadphase,
+                        btConstraintSolver* solver, btCollisionConfiguration* config)
+        : btDiscreteDynamicsWorld(&dispatcher, broadphase, solver, config), steps_(dispatcher) {}
+
+    // Numbers the step about to run; marks made since the last step count for it.
+    void beginStep() { steps_.beginStep(); }
+    void markMoved(btCollisionObject& object) const { steps_.markMoved(object); }
 
     void updateAabbs() override;
+    void saveKinematicState(btScalar timeStep) override;
     // The stored box of a kinematic body is re-widened only when its shape has left it.
     void updateLooseAabb(btCollisionObject& object);
+
+private:
+    SteppedDispatcher& steps_;  // the world's dispatcher, which numbers the steps
 };
 
 }  // namespace engine

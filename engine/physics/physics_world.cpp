@@ -25,14 +25,18 @@ constexpr int kAll = btBroadphaseProxy::AllFilter;
 
 // A solid pair where neither side is a dynamic body (a kinematic follower on the terrain, two
 // followers passing) gets no response from the solver and no collision report, so its narrow
-// phase would be wasted work. Pairs with a trigger still run: they report entering and leaving.
+// phase would be wasted work. Pairs with a trigger still run: they report entering and leaving,
+// unless neither side has moved since the last step (a far follower between its steps on a
+// trigger strip): their overlap is what it was, and the contact points from then stay.
 void skipPairsNobodyFeels(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                           const btDispatcherInfo& info) {
+    const auto& steps = static_cast<const SteppedDispatcher&>(dispatcher);
     const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-    if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject() &&
-        a->hasContactResponse() && b->hasContactResponse())
-        return;
+    if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject()) {
+        if (a->hasContactResponse() && b->hasContactResponse()) return;
+        if (pair.m_algorithm && !steps.movedThisStep(*a) && !steps.movedThisStep(*b)) return;
+    }
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
@@ -273,6 +277,7 @@ void PhysicsWorld::attachCollider(Collider& c) {
     o.setWorldTransform(
         poseOf(obj.position() + obj.rotation() * c.shapeOffset(s.scale), obj.rotation()));
     s.poseVersion = obj.poseVersion();
+    bt_->world.markMoved(o);
     bt_->world.addCollisionObject(&o, group, mask);
     if (!owner) wakeBodiesAround(o);
 }
@@ -355,6 +360,7 @@ void PhysicsWorld::rebuildBody(Rigidbody& rb) {
     s.prevPos = s.currPos = rPos;
     s.prevRot = s.currRot = rRot;
     const int mask = s.children.empty() ? 0 : kAll;
+    bt_->world.markMoved(body);
     bt_->world.addRigidBody(&body, kMovingGroup, mask);
     // Adding resets the body's gravity to the world's: apply every property again.
     s.appliedMass = -1.0f;
@@ -379,6 +385,7 @@ void PhysicsWorld::applyProperties(Rigidbody& rb) {
     }
     const int kinematic = rb.isKinematic ? 1 : 0;
     if (rb.mass != s.appliedMass || kinematic != s.appliedKinematic) {
+        bt_->world.markMoved(body);
         s.appliedMass = rb.mass;
         s.appliedKinematic = kinematic;
         int flags = body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
@@ -428,6 +435,7 @@ void PhysicsWorld::fixedStep(double dt) {
     settle();
     syncBodiesBeforeStep();
     syncStandaloneColliders();
+    bt_->world.beginStep();
     bt_->world.stepSimulation(static_cast<btScalar>(dt), 0, static_cast<btScalar>(dt));
     ++steps_;
     syncBodiesAfterStep();
@@ -448,6 +456,7 @@ void PhysicsWorld::syncBodiesBeforeStep() {
             const Quat q = o.rotation();
             const btTransform t = poseOf(p + q * s.comUnscaled, q);
             s.motion->setWorldTransform(t);
+            bt_->world.markMoved(body);
             if (!rb->isKinematic) {
                 body.setWorldTransform(t);
                 body.setInterpolationWorldTransform(t);
@@ -462,6 +471,7 @@ void PhysicsWorld::syncBodiesBeforeStep() {
         }
         if (rb->constraints != RigidbodyConstraints::None) {
             // Locked axes keep their velocity at zero and their pose exactly.
+            bt_->world.markMoved(body);  // its velocities are written here
             body.setLinearVelocity(body.getLinearVelocity() * body.getLinearFactor());
             body.setAngularVelocity(body.getAngularVelocity() * body.getAngularFactor());
             s.heldOrigin = body.getWorldTransform().getOrigin();
@@ -518,6 +528,7 @@ void PhysicsWorld::syncStandaloneColliders() {
         s.poseVersion = v;
         s.standalone->setWorldTransform(
             poseOf(o.position() + o.rotation() * c->shapeOffset(s.scale), o.rotation()));
+        bt_->world.markMoved(*s.standalone);
         bt_->world.updateSingleAabb(s.standalone.get());
         if (!s.body) wakeBodiesAround(*s.standalone);
     }

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/anim/animator.h"
+#include "engine/core/simulation_detail.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "game/level/AICarMove.h"
 #include "game/level/PAthFollow.h"
@@ -23,14 +26,16 @@ json solid(const std::string& id, json position, const std::string& tag = "Untag
                        {"components", {component("BoxCollider", {{"size", {2, 2, 2}}})}}});
 }
 
-// A follower at the origin facing +z on a two-point loop far ahead, with its horn and animator.
-json followerScene(json follower, json extra = json::array()) {
+// A follower at the origin facing +z on a two-point loop far ahead, with its horn and animator
+// (and `body`, more components of its own, in front of them).
+json followerScene(json follower, json extra = json::array(), json body = json::array()) {
     json objects = {object("wp0", {{"position", {0, 3, 200}}}),
                     object("wp1", {{"position", {0, 0, -200}}})};
     follower["wayPointList"] = {"wp0", "wp1"};
-    objects.push_back(object("follower", {{"components",
-                                           {component("AudioSource"), component("Animator"),
-                                            component("PAthFollow", follower)}}}));
+    body.push_back(component("AudioSource"));
+    body.push_back(component("Animator"));
+    body.push_back(component("PAthFollow", follower));
+    objects.push_back(object("follower", {{"components", body}}));
     for (auto& o : extra)
         objects.push_back(o);
     return {{"objects", objects}};
@@ -94,6 +99,97 @@ TEST_F(Follower, WhatStopsItAndWhatDoesNotByRangeTagAndCover) {
         eng().runFrame();
         EXPECT_EQ(!follower().nowMove, c.stops);
     }
+}
+
+// A traffic car's body, 2 m wide: ahead it looks along its whole width.
+json carBody() {
+    return component("BoxCollider", {{"size", {2, 1.3, 4.4}}, {"center", {0, 1, 0}}});
+}
+
+TEST_F(Follower, SeesAVehicleAnywhereAcrossItsOwnWidthUnlessAColliderHidesIt) {
+    struct Case {
+        const char* what;
+        json others;
+        bool stops;
+    };
+    // The 2 m boxes stand 6 m ahead, their middles this far to the side.
+    const Case cases[] = {
+        {"straight ahead", {solid("car", {0, 0.5, 6}, "Player")}, true},
+        {"half in the lane, right", {solid("car", {1.5, 0.5, 6}, "Player")}, true},
+        {"half in the lane, left", {solid("car", {-1.5, 0.5, 6}, "traffic")}, true},
+        {"a hand's breadth in", {solid("car", {1.9, 0.5, 6}, "Player")}, true},
+        {"just clear of the lane", {solid("car", {2.1, 0.5, 6}, "Player")}, false},
+        {"beyond the range", {solid("car", {1.5, 0.5, 11.5}, "Player")}, false},
+        {"a wall hides the one half in",
+         {solid("wall", {1.5, 0.5, 3}), solid("car", {1.5, 0.5, 7}, "Player")},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(load(followerScene({{"speed", 0}}, c.others, {carBody()})));
+        eng().runFrame();
+        EXPECT_EQ(!follower().nowMove, c.stops);
+    }
+}
+
+TEST_F(Follower, OnASlopeItsBodyAndItsRaysLieAlongTheStreet) {
+    // A hill climbing 0.3 m per metre towards +z, 0 m high under the follower. A truck 8 m
+    // up or down the street: a level ray would hit the hill before it, or pass over it.
+    const json hill = object(
+        "hill",
+        {{"position", {-50, -15, -50}},
+         {"components",
+          {component("TerrainCollider",
+                     {{"resolution", 2}, {"size", {100, 30, 100}}, {"heights", {0, 0, 1, 1}}})}}});
+    struct Case {
+        const char* what;
+        float slopeSpan;
+        bool uphill;
+        bool stops;
+    };
+    const Case cases[] = {
+        {"uphill", 1.5f, true, true},
+        {"downhill", 1.5f, false, true},
+        {"uphill, kept upright", 0.0f, true, false},
+        {"downhill, kept upright", 0.0f, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const float z = c.uphill ? 8.0f : -8.0f;
+        json truck = solid("truck", {0, 0.3f * z + 1.0f, z}, "traffic");
+        json scene = followerScene(
+            {{"speed", 0}, {"height", 1.2}, {"currentWayPoint", c.uphill ? 0 : 1}}, {hill, truck},
+            {carBody(), component("GroundFollow", {{"slopeSpan", c.slopeSpan}})});
+        scene["objects"][2]["rotation"] = {0, c.uphill ? 0 : 180, 0};
+        ASSERT_TRUE(load(scene));
+        eng().runFor(0.1);
+        const Vec3 forward = obj("follower").forward();
+        EXPECT_NEAR(forward.y / std::hypot(forward.x, forward.z),
+                    c.slopeSpan > 0 ? (c.uphill ? 0.3f : -0.3f) : 0.0f, 1e-3);
+        EXPECT_EQ(!follower().nowMove, c.stops);
+    }
+}
+
+TEST_F(Follower, TurningOnASlopeKeepsItsPitchAndSteersByHeadingAlone) {
+    const json hill = object(
+        "hill",
+        {{"position", {-50, -15, -50}},
+         {"components",
+          {component("TerrainCollider",
+                     {{"resolution", 2}, {"size", {100, 30, 100}}, {"heights", {0, 0, 1, 1}}})}}});
+    // Facing up the hill, heading for a waypoint across it (+x): a quarter turn.
+    json scene = followerScene({{"distanceToTruck", 0}}, {hill},
+                               {component("GroundFollow", {{"slopeSpan", 1.5}})});
+    scene["objects"][0]["position"] = {40, 0, 0};
+    ASSERT_TRUE(load(scene));
+    eng().runFrame();
+    EXPECT_NEAR(obj("follower").forward().y, 0.3f / std::hypot(1.0f, 0.3f), 5e-3);
+    // At 4 rad/s a quarter turn takes under half a second; then it runs across the grade.
+    eng().runFor(0.6);
+    const Vec3 forward = obj("follower").forward();
+    EXPECT_GT(forward.x, 0.99f);
+    EXPECT_NEAR(forward.y, 0.0f, 1e-3);
+    EXPECT_NEAR(glm::dot(obj("follower").up(), engine::kUp), 1.0f, 1e-3);  // never rolled
 }
 
 TEST_F(Follower, AVehicleThatComesIntoTheWayLaterStopsItAsSoonAsARayWouldMeetIt) {
@@ -185,6 +281,72 @@ TEST_F(Follower, AnEmptyLoopLeavesItStandingWhileSensingStillRuns) {
     eng().runFor(1.0);
     EXPECT_EQ(obj("follower").position(), Vec3(0.0f));
     EXPECT_GE(follower().hornCount(), 2);
+}
+
+// Two followers on the same loop shape: one beside the player's vehicle, stepped every frame,
+// and one 600 m away, stepped every 16th frame. At each of its steps the far one stands where
+// the near one stands (offset by the 600 m), on the loop's lines, and it reaches the same
+// waypoints: no corner cut, no ground lost at the waypoints.
+TEST_F(Follower, AFarFollowerWalksTheSameLoopAsOneSteppedEveryFrame) {
+    engine::installSimulationDetail(eng()).addFocusTag("Player");
+    // A lane out and back with a half circle of 3.5 m at each end, as the town's loops run.
+    std::vector<Vec3> loop;
+    for (int end = 0; end < 2; ++end)
+        for (int k = 0; k <= 6; ++k) {
+            const float a = 3.14159265f * static_cast<float>(k) / 6.0f;
+            const float side = end == 0 ? 1.0f : -1.0f;
+            loop.push_back({side * 3.5f * std::cos(a), 0.0f,
+                            (end == 0 ? 20.0f : -20.0f) + side * 3.5f * std::sin(a)});
+        }
+    const Vec3 offset{600.0f, 0.0f, 0.0f};
+    json objects = {object("player", {{"tag", "Player"}})};
+    for (const char* name : {"near", "far"}) {
+        const Vec3 shift = std::string(name) == "far" ? offset : Vec3(0.0f);
+        json list = json::array();
+        for (size_t i = 0; i < loop.size(); ++i) {
+            const std::string id = std::string(name) + std::to_string(i);
+            const Vec3 p = loop[i] + shift;
+            objects.push_back(object(id, {{"position", {p.x, p.y, p.z}}}));
+            list.push_back(id);
+        }
+        const Vec3 start = loop[0] + shift;
+        objects.push_back(object(name, {{"position", {start.x, 0, start.z}},
+                                        {"components",
+                                         {component("AudioSource"), component("Animator"),
+                                          component("PAthFollow", {{"wayPointList", list},
+                                                                   {"distanceToTruck", 0},
+                                                                   {"speed", 6.5},
+                                                                   {"currentWayPoint", 1}})}}}));
+    }
+    ASSERT_TRUE(load({{"objects", objects}}));
+    auto& nearOne = comp<game::PAthFollow>("near");
+    auto& farOne = comp<game::PAthFollow>("far");
+    auto offLoop = [&](const Vec3& p) {  // distance from the loop's lines
+        float nearest = 1e9f;
+        for (size_t i = 0; i < loop.size(); ++i)
+            nearest = std::min(nearest, engine::horizontalDistanceToSegment(
+                                            p, loop[i], loop[(i + 1) % loop.size()]));
+        return nearest;
+    };
+    Vec3 farBefore = obj("far").position();
+    int farSteps = 0;
+    float worstGap = 0.0f, worstOffLoop = 0.0f;
+    for (int frame = 0; frame < 60 * 15; ++frame) {  // 15 s: more than a lap of 90 m
+        eng().runFrame();
+        const Vec3 farNow = obj("far").position();
+        if (farNow == farBefore) continue;
+        farBefore = farNow;
+        ++farSteps;
+        worstGap = std::max(worstGap, glm::length(farNow - offset - obj("near").position()));
+        worstOffLoop = std::max(worstOffLoop, offLoop(farNow - offset));
+        EXPECT_EQ(farOne.currentWayPoint, nearOne.currentWayPoint) << "frame " << frame;
+    }
+    EXPECT_EQ(nearOne.stepInterval(), 1);
+    EXPECT_EQ(farOne.stepInterval(), 16);
+    EXPECT_NEAR(farSteps, 60 * 15 / 16, 2);
+    EXPECT_LT(worstGap, 0.01f);
+    EXPECT_LT(worstOffLoop, 0.01f);
+    EXPECT_LT(offLoop(obj("near").position()), 0.01f);
 }
 
 TEST_F(LevelTest, NavigationCarVisitsOneTwoThreeOneAndStartsFromItsStartPose) {

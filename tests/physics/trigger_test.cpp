@@ -2,6 +2,8 @@
 // deactivating or destroying an object inside a volume sends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/physics/collider.h"
 #include "physics_fixture.h"
 
@@ -85,6 +87,34 @@ TEST_F(TriggerTest, KinematicBodyMovedStepByStepEntersAndExitsWhereTheShapesMeet
     ASSERT_EQ(exits.size(), 1u);
     EXPECT_NEAR(enters[0], -1.5f, 0.15f);
     EXPECT_NEAR(exits[0], 1.5f, 0.15f);
+}
+
+// Neither side moving for many steps (a far follower between its steps) keeps the pair
+// reporting stay; then moving either side out of the other ends it on that very step.
+TEST_F(TriggerTest, KinematicBodyAtRestInAZoneStaysUntilEitherSideMovesOut) {
+    enum Mover { kBody, kZone };
+    for (Mover mover : {kBody, kZone}) {
+        events.clear();
+        SceneObject& zone = box("zone", {0, 0, 0}, {2, 2, 2}, true);
+        SceneObject& car = box("car", {0.4f, 0, 0}, {1, 1, 1});
+        body(car, 1.0f, false).isKinematic = true;
+        record(zone, "zone");
+        steps(1);
+        car.setPosition({0.5f, 0, 0});  // moved once inside, then left alone
+        steps(20);
+        ASSERT_EQ(squash(), (std::vector<std::string>{"zone enter car", "zone stay car"})) << mover;
+        EXPECT_EQ(std::count(events.begin(), events.end(), "zone stay car"), 20) << mover;
+        events.clear();
+        if (mover == kBody)
+            car.setPosition({3.0f, 0, 0});
+        else
+            zone.setPosition({-3.0f, 0, 0});
+        steps(1);
+        EXPECT_EQ(events, (std::vector<std::string>{"zone exit car"})) << mover;
+        world().destroy(zone);
+        world().destroy(car);
+        eng().runFrame();
+    }
 }
 
 TEST_F(TriggerTest, ColliderOnAChildReportsToTheBodysObjectToo) {

@@ -1,7 +1,7 @@
 // The autopilot among followers on the real level scene: one set on its way between the pick-up
-// and the first checkpoint, standing there or shuttling head-on along its lane. Every other loop
-// is switched off, so what the vehicle meets is exactly the fixture. It must win the level and
-// never touch the follower, whose kinematic body would shove it.
+// and the first checkpoint, standing there, shuttling across it or coming head-on along its
+// lane. Every other loop is switched off, so what the vehicle meets is exactly the fixture. It
+// must win the level and never touch the follower, whose kinematic body would shove it.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -148,6 +148,16 @@ TEST_F(AutopilotAmongTraffic, GetsByAFollowerCrossingItsWayWithoutTouchingIt) {
     crossing(0.5f, /*reach=*/5.0f, /*speed=*/1.5f);
     EXPECT_TRUE(drive(240.0));
     EXPECT_LT(nearest, 8.0f);  // it did meet it
+    EXPECT_FALSE(touched);
+}
+
+// A face-off: a follower driving down the vehicle's own way towards it. It stops for the
+// vehicle as long as any of its width is in its way, and the vehicle gets by without a touch.
+TEST_F(AutopilotAmongTraffic, AFollowerComingHeadOnInItsLaneWaitsAndIsPassedWithoutATouch) {
+    setUp(0.9f, /*ahead=*/false, 0.95f, 0.05f, /*speed=*/6.5f);
+    EXPECT_TRUE(drive(240.0));
+    EXPECT_LT(nearest, 8.0f);  // it did meet it
+    EXPECT_TRUE(sawHeld);      // ... and the follower waited for it
     EXPECT_FALSE(touched);
 }
 

@@ -176,6 +176,8 @@ TEST_F(VehicleChoice, EngineSoundFollowsSpeedAndThrottleAndTheSoundSwitch) {
         SCOPED_TRACE(choice);
         eng().settings().setInt(game::keys::kSoundOnOff, 0);
         loadLevel(2, choice);
+        // Open road ahead: a follower waiting in front of the vehicle would hold it back.
+        world().find("Traffic")->setActive(false);
         eng().runFrame();
         engine::AudioSource& run = sound("EngineRun");
         EXPECT_TRUE(sound("EngineIdle").isPlaying());

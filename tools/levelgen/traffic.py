@@ -9,7 +9,9 @@ renderers, colliders and sounds.
 
 A follower moves level (it lifts or lowers every waypoint it passes to its own height); a
 ground follower on the same object sets it on the street under it after each move, so the
-waypoints' own heights only matter for the first step.
+waypoints' own heights only matter for the first step. On a traffic vehicle the ground
+follower also pitches it to the street's grade (over SLOPE_SPAN of its length ahead and
+behind), so its body and its sensing rays lie along the street; pedestrians stay upright.
 
 Rules (metres):
 - A traffic loop drives the right-hand lane of a chain of town streets and comes back on the
@@ -51,6 +53,7 @@ WALKERS = 60               # pedestrians at most, the first stretches found stre
 WALK_SPEEDS = (1.2, 1.4, 1.6)
 NAV_SIDE = 36.0
 STAND_DOWN = 15.0          # the stand-down reach; the autopilot deals with every loop beyond
+SLOPE_SPAN = 0.3           # share of a vehicle's length over which its pitch is taken
 
 # (mesh, materials, length, width, height). Cars take the catalogue's paint slot from the
 # palette; buses keep their own colours.
@@ -385,7 +388,8 @@ def traffic_objects(net, hf, stops, zone_stops, props, renderer, box_collider, a
                          box_collider(body, (0, _r(0.35 + body[1] / 2), 0)),
                          renderer(mesh, materials),
                          audio("horn", 0.7),
-                         {"type": "GroundFollow", "offset": roads.ROAD_LIFT},
+                         {"type": "GroundFollow", "offset": roads.ROAD_LIFT,
+                          "slopeSpan": _r(SLOPE_SPAN * length)},
                          {"type": "PAthFollow", "wayPointList": wp_ids, "height": SENSE_HEIGHT,
                           "speed": BUS_SPEED if bus else CAR_SPEED, "currentWayPoint": 1}] +
                          ([{"type": "StandDownOnLevels", "levels": off}] if off else [])})
