@@ -1,5 +1,6 @@
 // Ray casts: the first collider along the ray, occlusion, lengths, far hits of long rays,
-// exact hits on huge boxes, colliders moved at run time, triggers, compound parts.
+// exact hits on huge boxes, colliders moved at run time, triggers, compound parts, casts that
+// pass through one object's colliders.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -142,6 +143,45 @@ TEST_F(RaycastTest, NamesThePartOfABodyThatWasHit) {
     EXPECT_EQ(&hit.rigidbody()->object(), &car);
     ASSERT_TRUE(physics().raycast({0, 0, 20}, {0, 0, -1}, 50.0f, hit));
     EXPECT_EQ(hit.object()->name(), "boot");
+}
+
+// A cast past an object leaves out its colliders and those of everything under it, whether
+// they are its body's parts, a part of a body above it or a trigger of their own.
+TEST_F(RaycastTest, ACastPastAnObjectMeetsTheFirstColliderThatIsNotOnIt) {
+    SceneObject& car = world().createObject("car");
+    car.setPosition({0, 0, 10});
+    body(car, 1.0f, false);
+    SceneObject& bumper = world().createObject("bumper", &car);
+    bumper.setLocalPosition({0, 0, -2});
+    bumper.addComponent<BoxCollider>();
+    SceneObject& boot = world().createObject("boot", &car);
+    boot.setLocalPosition({0, 0, 2});
+    boot.addComponent<BoxCollider>();
+    SceneObject& wall = box("wall", {0, 0, 20}, {4, 4, 1});
+    box("zone", {0, 0, 30}, {4, 4, 2}, true).setParent(&wall);
+    box("far", {0, 0, 40}, {4, 4, 1});
+    struct Case {
+        const SceneObject* passed;
+        float length;
+        const char* first;  // nullptr: nothing
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const Case c :
+         {Case{nullptr, inf, "bumper"}, Case{&car, inf, "wall"}, Case{&bumper, inf, "boot"},
+          Case{&boot, inf, "bumper"}, Case{&wall, inf, "bumper"}, Case{&car, 15.0f, nullptr}}) {
+        RaycastHit hit;
+        const bool hits = physics().raycastPast(c.passed, {0, 0, 0}, {0, 0, 1}, c.length, hit);
+        const std::string label = std::string(c.passed ? c.passed->name() : "none");
+        ASSERT_EQ(hits, c.first != nullptr) << label;
+        if (c.first) {
+            EXPECT_EQ(hit.object()->name(), c.first) << label;
+        }
+    }
+    // Past the wall and everything under it (its trigger), the next is the far box.
+    RaycastHit hit;
+    ASSERT_TRUE(physics().raycastPast(&wall, {0, 0, 15}, {0, 0, 1}, inf, hit));
+    EXPECT_EQ(hit.object()->name(), "far");
+    EXPECT_NEAR(hit.distance, 24.5f, 1e-3f);
 }
 
 }  // namespace
