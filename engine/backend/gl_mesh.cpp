@@ -9,6 +9,7 @@ namespace {
 constexpr GLuint kInstanceModel = 4;  // four columns: 4 to 7
 constexpr GLuint kInstanceColor = 8;
 constexpr GLuint kInstanceFade = 9;
+constexpr GLuint kInstanceCell = 10;
 
 void* byteOffset(size_t bytes) {
     return reinterpret_cast<void*>(bytes);
@@ -41,7 +42,7 @@ GlMesh::GlMesh(const MeshData& data) : count_(static_cast<GLsizei>(data.indices.
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
                           byteOffset(offsetof(MeshVertex, color)));
-    for (GLuint a = kInstanceModel; a <= kInstanceFade; ++a) {
+    for (GLuint a = kInstanceModel; a <= kInstanceCell; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
     }
@@ -68,6 +69,8 @@ void GlMesh::drawInstanced(GLuint instances, size_t offset, GLsizei count) const
                           byteOffset(offset + offsetof(DrawInstance, color)));
     glVertexAttribPointer(kInstanceFade, 1, GL_FLOAT, GL_FALSE, stride,
                           byteOffset(offset + offsetof(DrawInstance, fade)));
+    glVertexAttribPointer(kInstanceCell, 1, GL_FLOAT, GL_FALSE, stride,
+                          byteOffset(offset + offsetof(DrawInstance, cell)));
     glDrawElementsInstanced(GL_TRIANGLES, count_, GL_UNSIGNED_INT, nullptr, count);
 }
 

@@ -2,7 +2,8 @@
 // drawn once per instance found in a shared instance buffer.
 //
 // Depends on: libepoxy, engine/render (mesh data, draw list instances). Attributes: 0 position,
-// 1 normal, 2 uv, 3 vertex colour; per instance 4–7 the model matrix, 8 colour, 9 fade.
+// 1 normal, 2 uv, 3 vertex colour; per instance 4–7 the model matrix, 8 colour, 9 fade, 10 the
+// impostor cell.
 #pragma once
 
 #include <epoxy/gl.h>

@@ -60,6 +60,8 @@ void GlRenderer::release() {
     ui_.release();
     for (GlProgram& p : meshPrograms_)
         p.release();
+    cards_.release();
+    builder_.impostors().clear();  // the pictures are gone: take them again after init
     skyProgram_.release();
     particleProgram_.release();
     shadowProgram_.release();
@@ -68,10 +70,21 @@ void GlRenderer::release() {
 
 bool GlRenderer::init(std::string& error) {
     if (ready_) return true;
-    std::string textured = shaders::kMeshFragment;
-    textured.insert(textured.find('\n') + 1, shaders::kTexturedDefine);
-    if (!meshPrograms_[0].build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, error) ||
-        !meshPrograms_[1].build("textured mesh", shaders::kMeshVertex, textured.c_str(), error) ||
+    const std::string version = shaders::kGlslVersion;
+    const std::string plain = version + shaders::kSurfaceFunctions + shaders::kMeshFragment;
+    const std::string textured =
+        version + shaders::kTexturedDefine + shaders::kSurfaceFunctions + shaders::kMeshFragment;
+    const std::string layout = GlCardAtlas::layoutDefines();
+    const std::string meshVertex = version + shaders::kVertexFunctions + shaders::kMeshVertex;
+    const std::string cardVertex =
+        version + layout + shaders::kVertexFunctions + shaders::kCardVertex;
+    const std::string cardFragment =
+        version + layout + shaders::kSurfaceFunctions + shaders::kCardFragment;
+    if (!meshPrograms_[0].build("mesh", meshVertex.c_str(), plain.c_str(), error) ||
+        !meshPrograms_[1].build("textured mesh", meshVertex.c_str(), textured.c_str(), error) ||
+        !meshPrograms_[kCardProgram].build("impostor card", cardVertex.c_str(),
+                                           cardFragment.c_str(), error) ||
+        !cards_.init(error) ||
         !skyProgram_.build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error) ||
         !particleProgram_.build("particles", shaders::kParticleVertex, shaders::kParticleFragment,
                                 error) ||
@@ -95,8 +108,14 @@ bool GlRenderer::init(std::string& error) {
                             m.uniform("uCameraPosition"),
                             m.uniform("uFog"),
                             m.uniform("uFogColor"),
-                            m.uniform("uFogRange")};
+                            m.uniform("uFogRange"),
+                            m.uniform("uCardCentre"),
+                            m.uniform("uCardRadius")};
     }
+    meshPrograms_[kCardProgram].use();
+    glUniform1i(meshPrograms_[kCardProgram].uniform("uCardColors"), 2);
+    glUniform1i(meshPrograms_[kCardProgram].uniform("uCardNormals"), 3);
+    glUniform1i(meshPrograms_[kCardProgram].uniform("uCardBounds"), 4);
     shadowViewProjection_ = shadowProgram_.uniform("uLightViewProjection");
     const GlProgram& s = skyProgram_;
     sky_ = {s.uniform("uInverseViewProjection"),
@@ -231,9 +250,12 @@ void GlRenderer::render() {
         v.viewportHeight = static_cast<float>(height_);
         v.tanHalfFov = std::tan(fov * 0.5f);
         v.shadows = settings.shadows;
+        v.cardPixels = settings.cardPixels;
         v.sunDirection = sunTravel(settings);
         if (v.shadows) v.shadowViewProjection = sunViewProjection(eyePos, eye.forward(), settings);
         builder_.build(engine_.world(), v, list_);
+        cards_.bake(builder_.impostors().takeUnbaked(), builder_.impostors(), library_,
+                    [this](MeshId id, int lod) { return uploaded(id, lod); });
         uploadInstances();
 
         const bool shadowed = v.shadows && !list_.shadowCasters.empty();
@@ -402,10 +424,31 @@ void GlRenderer::drawBatches(const std::vector<DrawBatch>& batches, const Mat4& 
     }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, cards_.colors());
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, cards_.normals());
+    glActiveTexture(GL_TEXTURE4);
+    glBindTexture(GL_TEXTURE_2D, cards_.bounds());
     glActiveTexture(GL_TEXTURE0);
     const Material* current = nullptr;
     size_t program = meshPrograms_.size();  // none in use yet
     for (const DrawBatch& b : batches) {
+        if (b.card) {
+            // A card faces the camera whichever way its copy is turned or mirrored.
+            if (program != kCardProgram) meshPrograms_[kCardProgram].use();
+            program = kCardProgram;
+            const LibraryMesh& source = library_.mesh(b.mesh);
+            const MeshUniforms& u = meshUniforms_[kCardProgram];
+            glUniform3fv(u.cardCentre, 1, &source.centre[0]);
+            glUniform1f(u.cardRadius, source.radius);
+            glDisable(GL_CULL_FACE);
+            cards_.card().drawInstanced(instanceBuffer_, b.first * sizeof(DrawInstance),
+                                        static_cast<GLsizei>(b.count));
+            glEnable(GL_CULL_FACE);
+            ++drawCalls_;
+            continue;
+        }
         const GlMesh* mesh = uploaded(b.mesh, b.lod);
         if (!mesh) continue;
         const Material* m = b.material;

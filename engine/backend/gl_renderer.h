@@ -3,11 +3,11 @@
 // Each frame it draws into its own framebuffer the size of the screen (so the last frame can
 // be captured at any time, and a hidden window can render offscreen), then copies it to the
 // window. The draw list (engine/render) decides what is seen and how it batches; this class
-// only submits it. Order: the sun's shadow map, sky or clear colour, opaque batches nearest
-// first, translucent ones far to near, particle billboards, then the screen-space UI pass
-// (canvases, and whatever else draws in screen pixels over the game). With no enabled camera
-// only the UI is drawn, over the background colour.
-// Depends on: libepoxy (a current context), engine/render, engine/ui, engine/core.
+// only submits it. Order: pictures for new impostor cards, the sun's shadow map, sky or clear
+// colour, opaque batches (and cards) nearest first, translucent ones far to near, particle
+// billboards, then the screen-space UI pass (canvases, and whatever else draws in screen pixels
+// over the game). With no enabled camera only the UI is drawn, over the background colour. Depends
+// on: libepoxy (a current context), engine/render, engine/ui, engine/core.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/backend/gl_card_atlas.h"
 #include "engine/backend/gl_mesh.h"
 #include "engine/backend/gl_program.h"
 #include "engine/backend/gl_texture_cache.h"
@@ -82,13 +83,16 @@ private:
     struct MeshUniforms {
         GLint viewProjection, shadowMatrix, shadowNormalOffset, texOffset, texScale, vertexColor,
             texture, shadowMap, unlit, shadows, sunDirection, sunColor, ambient, cameraPos, fog,
-            fogColor, fogRange;
+            fogColor, fogRange, cardCentre, cardRadius;
     };
     void setFrameUniforms(const MeshUniforms& u, const Mat4& viewProjection, Vec3 cameraPos,
                           const Mat4* shadowMatrix);
 
-    std::array<GlProgram, 2> meshPrograms_;       // meshes without and with a texture
-    std::array<MeshUniforms, 2> meshUniforms_{};  // their uniform locations
+    // Meshes without and with a texture, and impostor cards.
+    static constexpr size_t kCardProgram = 2;
+    std::array<GlProgram, 3> meshPrograms_;
+    std::array<MeshUniforms, 3> meshUniforms_{};  // their uniform locations
+    GlCardAtlas cards_;                           // the pictures cards are drawn from
     GlProgram skyProgram_, particleProgram_, shadowProgram_;
     GLint shadowViewProjection_ = -1;  // uniform of the shadow program
     struct {

@@ -55,8 +55,26 @@ int terrainLevel(const LibraryMesh& tile, float pixelsPerUnit) {
     return lod;
 }
 
-bool sameBatch(const DrawBatch& b, MeshId mesh, int lod, const Material* material, bool mirrored) {
-    return b.mesh == mesh && b.lod == lod && b.material == material && b.mirrored == mirrored;
+bool sameBatch(const DrawBatch& b, MeshId mesh, int lod, const Material* material, bool mirrored,
+               bool card) {
+    return b.mesh == mesh && b.lod == lod && b.material == material && b.mirrored == mirrored &&
+           b.card == card;
+}
+
+// A card pictures its mesh from a few directions in the mesh's own space; a copy stretched
+// much more along one axis than another (a wall, a roof slab) would be seen from directions
+// far from any picture, so only copies scaled about evenly may be cards.
+constexpr float kCardStretch = 1.25f;
+
+// Whether a copy of a single mesh may be drawn as a card: the picture keeps colour, shape and
+// light, but not a texture, an unlit look or see-through parts, nor an open surface's back.
+bool cardable(const LibraryMesh& mesh, const Material* m, bool translucent, const Mat4& model) {
+    if (translucent || !mesh.closed || mesh.radius <= 0.0f || (m && (m->mainTexture || m->unlit)))
+        return false;
+    const Vec3 scale{glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
+                     glm::length(Vec3(model[2]))};
+    const float smallest = std::min({scale.x, scale.y, scale.z});
+    return smallest > 0.0f && std::max({scale.x, scale.y, scale.z}) <= kCardStretch * smallest;
 }
 
 }  // namespace
@@ -146,6 +164,7 @@ void DrawListBuilder::build(const World& world, const DrawView& view, DrawList& 
         // its distance, level of detail and fade. False when it adds nothing.
         struct Sight {
             bool seen, casts;
+            bool card;  // small enough on screen to be drawn as an impostor card
             float distance, fade;
             int lod;
             int shadowLod;  // level drawn into the shadow map; −1 the coarsest
@@ -167,10 +186,12 @@ void DrawListBuilder::build(const World& world, const DrawView& view, DrawList& 
             sight.lod = 0;
             while (sight.lod < kMeshLodCount - 1 && pixels <= kLodPixels[sight.lod])
                 ++sight.lod;
+            sight.card = pixels <= view.cardPixels;
             sight.shadowLod = -1;
             return sight.fade > 0.0f;
         };
-        auto add = [&](const MeshPiece& p, const Sight& sight) {
+        // `single`: the piece is all the renderer draws, so a card may stand for it.
+        auto add = [&](const MeshPiece& p, const Sight& sight, bool single) {
             const Material* m = material(p.slot);
             const Vec4 color = (m ? m->color : p.fallback) * r->tint;
             if (color.a <= 0.0f) return false;
@@ -178,17 +199,29 @@ void DrawListBuilder::build(const World& world, const DrawView& view, DrawList& 
             const LibraryMesh& mesh = library_.mesh(p.mesh);
             const auto index = static_cast<uint32_t>(instances_.size());
             instances_.push_back({model, color, sight.fade});
-            if (sight.seen)
+            int block = -1;
+            if (sight.seen && sight.card && single && cardable(mesh, m, translucent, model))
+                block = impostors_.block(p.mesh, mesh.version);
+            if (block >= 0) {
+                // The cell pictures the mesh from where the camera sees this copy, in the
+                // mesh's own space.
+                const Vec3 towardsEye = view.eye - Vec3(model * Vec4(mesh.centre, 1.0f));
+                instances_.back().cell = static_cast<float>(
+                    block + ImpostorAtlas::cellFor(glm::inverse(glm::mat3(model)) * towardsEye));
+                opaque_.push_back({p.mesh, 0, nullptr, false, true, sight.distance, index});
+                ++out.stats.cards;
+            } else if (sight.seen) {
                 (translucent ? translucent_ : opaque_)
-                    .push_back({p.mesh, std::min(sight.lod, mesh.lodCount - 1), m, mirrored,
+                    .push_back({p.mesh, std::min(sight.lod, mesh.lodCount - 1), m, mirrored, false,
                                 sight.distance, index});
+            }
             // Shadows are soft and small on screen: the coarsest level casts them.
             if (sight.casts && !translucent)
                 shadow_.push_back({p.mesh,
                                    sight.shadowLod < 0
                                        ? mesh.lodCount - 1
                                        : std::min(sight.shadowLod, mesh.lodCount - 1),
-                                   nullptr, mirrored, sight.distance, index});
+                                   nullptr, mirrored, false, sight.distance, index});
             return sight.seen;
         };
 
@@ -218,7 +251,8 @@ void DrawListBuilder::build(const World& world, const DrawView& view, DrawList& 
                     // Ground gentler than the sun everywhere shades nothing that stands on it.
                     sight.casts = sight.casts &&
                                   tile.steepestSlope * up > sunSteepness * std::max(across, 1e-6f);
-                    drawn = add(p, sight) || drawn;
+                    sight.card = false;
+                    drawn = add(p, sight, false) || drawn;
                 }
                 anySeen = anySeen || sight.seen;
             }
@@ -235,10 +269,11 @@ void DrawListBuilder::build(const World& world, const DrawView& view, DrawList& 
             for (const MeshPiece& p : recipe->pieces)
                 repainted = repainted || material(p.slot) != nullptr;
             if (repainted) {
+                const bool single = recipe->pieces.size() == 1;
                 for (const MeshPiece& p : recipe->pieces)
-                    drawn = add(p, sight) || drawn;
+                    drawn = add(p, sight, single) || drawn;
             } else {
-                drawn = add(recipe->whole, sight);
+                drawn = add(recipe->whole, sight, true);
             }
         }
         if (drawn) ++out.stats.drawn;
@@ -257,6 +292,7 @@ void DrawListBuilder::emit(std::vector<Item>& items, std::vector<DrawBatch>& bat
     } else {
         std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
             if (a.mesh != b.mesh) return a.mesh < b.mesh;
+            if (a.card != b.card) return b.card;
             if (a.lod != b.lod) return a.lod < b.lod;
             if (a.material != b.material) return std::less<>()(a.material, b.material);
             if (a.mirrored != b.mirrored) return b.mirrored;
@@ -268,15 +304,18 @@ void DrawListBuilder::emit(std::vector<Item>& items, std::vector<DrawBatch>& bat
     for (const Item& it : items) {
         const Material* m = ignoreMaterial ? nullptr : it.material;
         if (batches.size() == firstBatch ||
-            !sameBatch(batches.back(), it.mesh, it.lod, m, it.mirrored)) {
-            batches.push_back(
-                {it.mesh, it.lod, m, it.mirrored, static_cast<uint32_t>(out.instances.size()), 0});
+            !sameBatch(batches.back(), it.mesh, it.lod, m, it.mirrored, it.card)) {
+            batches.push_back({it.mesh, it.lod, m, it.mirrored, it.card,
+                               static_cast<uint32_t>(out.instances.size()), 0});
             nearest.push_back(it.distance);
         }
         out.instances.push_back(instances_[it.instance]);
         ++batches.back().count;
-        triangles += static_cast<int>(
-            library_.mesh(it.mesh).lods[static_cast<size_t>(it.lod)].indices.size() / 3);
+        triangles +=
+            it.card
+                ? 2
+                : static_cast<int>(
+                      library_.mesh(it.mesh).lods[static_cast<size_t>(it.lod)].indices.size() / 3);
     }
     if (!farFirst) {
         // Nearest batches first: what they cover is never shaded by the ones after them.

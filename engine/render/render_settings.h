@@ -1,5 +1,5 @@
 // render_settings — scene-wide look: the sky box material, the sun and its shadows, ambient
-// light and fog.
+// light and fog, and how small a copy is drawn as an impostor card.
 #pragma once
 
 #include "engine/core/asset.h"
@@ -19,6 +19,7 @@ struct RenderSettings {
     Vec4 fogColor{0.72f, 0.8f, 0.9f, 1.0f};       // colour far things fade to
     float fogStart = 150.0f;                      // distance where fog starts
     float fogEnd = 700.0f;                        // distance of full fog
+    float cardPixels = 60.0f;  // copies at most this big on screen (radius) may be cards; 0 never
 };
 
 // The unit direction the sunlight travels; straight down when none is set.

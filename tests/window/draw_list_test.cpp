@@ -1,4 +1,5 @@
-// What the 3D view draws, decided headless: culling, batching, order, shadows, detail, tiles.
+// What the 3D view draws, decided headless: culling, batching, order, shadows, detail, tiles,
+// impostor cards.
 #include "engine/render/draw_list.h"
 
 #include <gmock/gmock.h>
@@ -26,6 +27,7 @@ protected:
         view_.shadowViewProjection =
             glm::orthoLH_NO(-50.0f, 50.0f, -50.0f, 50.0f, -200.0f, 200.0f) *
             glm::lookAtLH(Vec3(0.0f), Vec3(0.0f, -1.0f, 0.0f), kForward);
+        view_.cardPixels = 0.0f;  // meshes only, but where cards are the point
     }
 
     MeshRenderer& add(const std::string& mesh, Vec3 at, Material* material = nullptr) {
@@ -166,6 +168,104 @@ TEST_F(DrawListTest, SmallCopiesCoarsenWithDistanceThenFadeOut) {
         EXPECT_EQ(fade < 1.0f, c.partial) << c.distance << " fade " << fade;
         EXPECT_GT(fade, 0.0f);
     }
+}
+
+TEST_F(DrawListTest, SmallCopiesOfOneMeshBecomeCardsUnlessThePictureWouldDiffer) {
+    view_.cardPixels = 60.0f;
+    Material& textured = eng().assets().createMaterial("textured");
+    textured.mainTexture = AssetRef<Texture>(&eng().assets().createTexture("bricks", 2, 2));
+    Material& unlit = eng().assets().createMaterial("unlit");
+    unlit.unlit = true;
+    Material& glass = eng().assets().createMaterial("glass");
+    glass.color.a = 0.5f;
+    Material& paint = eng().assets().createMaterial("paint");
+    struct Case {
+        const char* what;
+        const char* mesh;
+        float distance;
+        Material* material;
+        Vec3 scale;
+        bool card;
+    };
+    // A sphere of diameter 1 has a radius of 623/distance pixels on screen: 60 at about 10 m.
+    const Case cases[] = {
+        {"near sphere", "sphere", 6.0f, nullptr, Vec3(1.0f), false},
+        {"far sphere", "sphere", 12.0f, nullptr, Vec3(1.0f), true},
+        {"far painted box", "box", 40.0f, &paint, Vec3(1.0f), true},
+        {"evenly scaled box", "box", 60.0f, &paint, Vec3(1.0f, 1.2f, 1.1f), true},
+        {"a slab", "box", 60.0f, &paint, Vec3(4.0f, 0.2f, 4.0f), false},
+        {"textured", "box", 40.0f, &textured, Vec3(1.0f), false},
+        {"unlit", "box", 40.0f, &unlit, Vec3(1.0f), false},
+        {"see-through", "box", 40.0f, &glass, Vec3(1.0f), false},
+        {"open plane", "plane", 400.0f, nullptr, Vec3(1.0f), false},
+        {"far whole car", "car_suv", 80.0f, nullptr, Vec3(1.0f), true},
+        {"far repainted car", "car_suv", 80.0f, &paint, Vec3(1.0f), false},
+    };
+    for (const Case& c : cases) {
+        world().unloadScene();
+        MeshRenderer& r = add(c.mesh, {0.0f, 0.0f, c.distance}, c.material);
+        r.object().setLocalScale(c.scale);
+        const DrawList& l = build();
+        int cards = 0, meshes = 0;
+        for (const auto* batches : {&l.opaque, &l.translucent})
+            for (const DrawBatch& b : *batches)
+                (b.card ? cards : meshes) += static_cast<int>(b.count);
+        EXPECT_EQ(cards, c.card ? 1 : 0) << c.what;
+        EXPECT_EQ(meshes > 0, !c.card) << c.what;
+        EXPECT_EQ(l.stats.cards, cards) << c.what;
+        // A card still casts its shadow as a mesh.
+        for (const DrawBatch& b : l.shadowCasters)
+            EXPECT_FALSE(b.card) << c.what;
+    }
+}
+
+TEST_F(DrawListTest, ACardIsPicturedFromWhereTheCameraSeesItsCopy) {
+    view_.cardPixels = 60.0f;
+    // Three cars 80 m ahead: one facing the camera, one turned a quarter, one well below the
+    // camera. Cells run round the mesh (30° apart, +z first) in rows of rising elevation.
+    add("car_suv", {0.0f, 0.0f, 80.0f}).object().setLocalEulerAngles({0.0f, 180.0f, 0.0f});
+    add("car_suv", {-4.0f, 0.0f, 80.0f}).object().setLocalEulerAngles({0.0f, 90.0f, 0.0f});
+    add("car_suv", {0.0f, -40.0f, 80.0f});
+    const DrawList& l = build();
+    ASSERT_EQ(l.opaque.size(), 1u);
+    ASSERT_TRUE(l.opaque[0].card);
+    std::vector<int> cells;
+    for (uint32_t i = 0; i < l.opaque[0].count; ++i)
+        cells.push_back(static_cast<int>(l.instances[l.opaque[0].first + i].cell));
+    const int first = builder_.impostors().firstCell(l.opaque[0].mesh);
+    ASSERT_GE(first, 0);
+    const int front = first + 0;       // turned to face the camera: seen along its own +z
+    const int side = first + 3;        // turned right: the camera is off its +x side
+    const int above = first + 12 + 6;  // 27° below the camera: the 30° row, from behind
+    EXPECT_THAT(cells, testing::UnorderedElementsAre(front, side, above));
+    // The renderer takes its pictures once.
+    EXPECT_THAT(builder_.impostors().takeUnbaked(), testing::ElementsAre(l.opaque[0].mesh));
+    build();
+    EXPECT_TRUE(builder_.impostors().takeUnbaked().empty());
+}
+
+TEST(ImpostorAtlasTest, CellsRoundTripTheirDirectionsAndBlocksFillTheAtlasOnce) {
+    for (int c = 0; c < ImpostorAtlas::kCellsPerMesh; ++c) {
+        EXPECT_EQ(ImpostorAtlas::cellFor(ImpostorAtlas::cellDirection(c)), c);
+        // A direction a little off the cell's own still picks it.
+        EXPECT_EQ(ImpostorAtlas::cellFor(ImpostorAtlas::cellDirection(c) + Vec3(0.05f, 0.0f, 0.0f)),
+                  c);
+    }
+    EXPECT_EQ(ImpostorAtlas::cellFor(Vec3(0.0f, 1.0f, 0.0f)) / ImpostorAtlas::kYawSteps, 2);
+    EXPECT_EQ(ImpostorAtlas::cellFor(Vec3(0.0f, -1.0f, 0.0f)) / ImpostorAtlas::kYawSteps, 0);
+
+    ImpostorAtlas atlas;
+    EXPECT_EQ(atlas.block(7, 1), 0);
+    EXPECT_EQ(atlas.block(9, 1), ImpostorAtlas::kCellsPerMesh);
+    EXPECT_EQ(atlas.block(7, 1), 0);  // the same block again
+    EXPECT_THAT(atlas.takeUnbaked(), testing::ElementsAre(7u, 9u));
+    EXPECT_EQ(atlas.block(7, 2), 0);  // a rebuilt mesh is pictured anew in its block
+    EXPECT_THAT(atlas.takeUnbaked(), testing::ElementsAre(7u));
+    for (MeshId m = 100; atlas.meshes() < ImpostorAtlas::kMeshCapacity; ++m)
+        EXPECT_GE(atlas.block(m, 1), 0);
+    EXPECT_EQ(atlas.block(5000, 1), -1);  // full: that mesh stays a mesh
+    atlas.clear();
+    EXPECT_EQ(atlas.block(5000, 1), 0);
 }
 
 TEST_F(DrawListTest, MovedObjectsAreCulledWhereTheyAreNow) {

@@ -1,6 +1,6 @@
 // What the OpenGL passes put on screen: image orientation, in-place image updates, GPU copies
-// going with their unloaded textures, sun shadows honouring castShadows, and instanced copies
-// keeping their own colour.
+// going with their unloaded textures, sun shadows honouring castShadows, instanced copies
+// keeping their own colour, and far copies drawn as cards looking like their meshes.
 #include <gtest/gtest.h>
 
 #include "engine/core/asset.h"
@@ -145,6 +145,67 @@ TEST_F(RenderPassTest, InstancedCopiesKeepTheirOwnTintAndPlace) {
     EXPECT_LT(left.b, 0.1f);
     EXPECT_GT(right.b, 0.9f);
     EXPECT_LT(right.r, 0.1f);
+}
+
+TEST_F(RenderPassTest, FarCopiesDrawnAsCardsLookLikeTheirMeshes) {
+    eng().renderSettings().fog = false;
+    eng().renderSettings().sunDirection = {0.5f, -1.0f, 0.4f};
+    SceneObject& cam = world().createObject("Camera");
+    cam.addComponent<Camera>().clearToSky = false;
+    cam.setPosition({0.0f, 6.0f, -10.0f});
+    cam.lookAt({0.0f, 0.0f, 25.0f});
+    Material& paint = eng().assets().createMaterial("t/paint");
+    object("plane", {0.0f, 0.0f, 25.0f}, Vec3(6.0f), &paint).tint = {0.4f, 0.6f, 0.3f, 1.0f};
+    // Turned, tinted copies of a model and of a primitive 25–35 m off, both of which look the
+    // same at every level of detail (round shapes and cars do not: their far meshes are
+    // coarser than the pictures).
+    const char* names[] = {"house", "box"};
+    const Vec4 tints[] = {{1, 1, 1, 1}, {1, 0.3f, 0.3f, 1}, {0.3f, 0.5f, 1, 1}};
+    std::vector<MeshRenderer*> copies;
+    for (int i = 0; i < 10; ++i) {
+        const std::string mesh = names[i % 2];
+        const bool primitive = mesh == "box";
+        MeshRenderer& r =
+            object(mesh, {static_cast<float>(i - 5) * 4.0f, 1.0f, 25.0f + (i % 3) * 4.0f},
+                   Vec3(primitive ? 2.0f : 0.4f), &paint);
+        if (!primitive) r.materials.clear();  // the model's own colours
+        r.object().setLocalEulerAngles({0.0f, 37.0f * static_cast<float>(i), 0.0f});
+        r.tint = tints[i % 3];
+        copies.push_back(&r);
+    }
+    for (MeshRenderer* r : copies)
+        r->setEnabled(false);
+    step(2);
+    const Texture empty = capture();
+    for (MeshRenderer* r : copies)
+        r->setEnabled(true);
+    eng().renderSettings().cardPixels = 0.0f;
+    step(2);
+    const Texture meshes = capture();
+    EXPECT_EQ(renderer().drawList().stats.cards, 0);
+    eng().renderSettings().cardPixels = 60.0f;
+    step(2);
+    const Texture cards = capture();
+    EXPECT_EQ(renderer().drawList().stats.cards, 10);
+    EXPECT_EQ(renderer().glErrorCount(), 0);
+    // The same pixels are covered, in about the same colours: a picture off by a cell, a
+    // mirrored or unlit card, a lost tint or a hole would each change far more than this.
+    int covered = 0, differing = 0;
+    double difference = 0.0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const Vec4 none = pixel(empty, x, y);
+            const Vec4 a = pixel(meshes, x, y), b = pixel(cards, x, y);
+            if (glm::length(Vec3(a - none)) < 0.02f && glm::length(Vec3(b - none)) < 0.02f)
+                continue;
+            ++covered;
+            const float d = glm::length(Vec3(a - b));
+            difference += d;
+            differing += d > 0.25f;
+        }
+    ASSERT_GT(covered, 2000);
+    EXPECT_LT(differing, covered / 5);
+    EXPECT_LT(difference / covered, 0.1);
 }
 
 }  // namespace

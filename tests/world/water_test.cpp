@@ -194,26 +194,39 @@ TEST_F(Water, PondsLieBelowTheirBanksOnlyOnTheirOwnLevel) {
 }
 
 // Ponds near one another share one cover over their ground; on one of their levels the streets
-// round the other ponds must still be drawn. Every street piece well away from the level's own
-// pond shows on that level.
-TEST_F(Water, StreetsAwayFromALevelsPondAreDrawnOnThatLevel) {
-    for (const int level : {1, 2, 4, 16, 30}) {
+// round the other ponds must still be drawn, and only the pieces on ground the level's own pond
+// dug go with it. On every level the vehicle starts on a drawn street, and every piece well
+// away from the level's pond is drawn.
+TEST_F(Water, StreetsAreDrawnWhereverTheLevelsOwnPondLeavesTheGround) {
+    for (int level = 1; level <= 35; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         loadLevel(level);
-        const engine::Vec3 pond = world().findWithTag("water")->position();
+        const engine::SceneObject* pond = world().findWithTag("water");
+        const engine::Bounds water =
+            pond ? pond->getComponent<engine::Collider>()->bounds() : engine::Bounds{};
+        const engine::Vec3 start = vehicle()->position();
         std::set<std::string> pieces, drawn;
+        float nearestToStart = 1e9f;
         world().forEachObject([&](engine::SceneObject& o) {
             const engine::SceneObject* root = &o;
             while (root->parent())
                 root = root->parent();
-            if (o.name().rfind("Street", 0) != 0 ||
-                (root->name() != "Streets" && root->name() != "PondCovers"))
-                return;
+            const bool street =
+                o.name().rfind("Street", 0) == 0 || o.name().rfind("Junction", 0) == 0;
+            if (!street || (root->name() != "Streets" && root->name() != "PondCovers")) return;
             const engine::Vec3 at = o.position();
-            if (std::hypot(at.x - pond.x, at.z - pond.z) < 40.0f) return;
+            if (o.activeInHierarchy())
+                nearestToStart =
+                    std::min(nearestToStart, std::hypot(at.x - start.x, at.z - start.z));
+            if (pond) {
+                const float outX = std::abs(at.x - water.center().x) - water.extents().x;
+                const float outZ = std::abs(at.z - water.center().z) - water.extents().z;
+                if (std::max(outX, outZ) < 23.0f) return;  // may lie on dug ground
+            }
             pieces.insert(o.name());
             if (o.activeInHierarchy()) drawn.insert(o.name());
         });
+        EXPECT_LT(nearestToStart, 10.0f) << "no street drawn where the vehicle starts";
         ASSERT_GT(pieces.size(), 100u);
         std::vector<std::string> missing;
         std::set_difference(pieces.begin(), pieces.end(), drawn.begin(), drawn.end(),

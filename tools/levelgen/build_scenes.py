@@ -905,6 +905,26 @@ def dig_ponds(levels, hf):
     return basins, original
 
 
+def _lies_on_dug_ground(piece, rect, step):
+    """Whether a street, pavement or junction piece lies on ground a pond's digging changes:
+    the samples inside the water and one cell round it move, so the ground between samples
+    changes up to two cells beyond the water's edge."""
+    x, _y, z = piece["position"]
+    width, _t, length = piece["scale"]
+    if "rotation" in piece:
+        yaw = math.radians(piece["rotation"][1])
+        along = (math.sin(yaw), math.cos(yaw))
+    else:  # a round junction
+        along, length = (0.0, 0.0), 0.0
+    px, pz, w, l = rect
+    steps = max(1, math.ceil(length))
+    nearest = min(
+        math.hypot(max(abs(x + along[0] * t - px) - w / 2, 0.0),
+                   max(abs(z + along[1] * t - pz) - l / 2, 0.0))
+        for t in (length * (k / steps - 0.5) for k in range(steps + 1)))
+    return nearest <= width / 2 + 2 * step
+
+
 def streets_and_covers(hf, net, basins, original, base, height_range):
     """The street pieces and the pond covers; a piece that runs over a hollow belongs to the
     cover, so it goes with it on the pond's own level, and only there."""
@@ -912,7 +932,6 @@ def streets_and_covers(hf, net, basins, original, base, height_range):
     covers, refs, blocks = zones.pond_covers(hf, original, groups, base, height_range, renderer)
     by_id = {o["id"]: o for o in covers}
     streets = []
-    reach = roads.PIECE / 2
 
     def lay(o, parent):
         x, y, z = o["position"]
@@ -920,16 +939,9 @@ def streets_and_covers(hf, net, basins, original, base, height_range):
         parent["children"].append({**o, "position": [round(x - c[0], 3), round(y - c[1], 3),
                                                      round(z - c[2], 3)]})
 
-    def over(b, x, z):
-        # Digging changes the ground up to two cells beyond the water's edge.
-        px, pz, w, l = b.rect
-        margin = 2 * hf.step + reach
-        return abs(x - px) <= w / 2 + margin and abs(z - pz) <= l / 2 + margin
-
     for o in roads.road_objects(net, hf, renderer, town.in_town):
-        x, _y, z = o["position"]
         for k, (cover, _block) in enumerate(blocks):
-            under = [b for b in groups[k] if over(b, x, z)]
+            under = [b for b in groups[k] if _lies_on_dug_ground(o, b.rect, hf.step)]
             if not under:
                 continue
             lay(o, cover)
