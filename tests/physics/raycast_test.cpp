@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "engine/physics/collider.h"
 #include "physics_fixture.h"
@@ -13,7 +14,21 @@ namespace {
 
 using namespace engine;
 
-class RaycastTest : public physics_test::PhysicsTest {};
+class RaycastTest : public physics_test::PhysicsTest {
+protected:
+    // A body at z 10 made of two boxes on child objects: "bumper" 2 m in front, "boot" behind.
+    SceneObject& car() {
+        SceneObject& car = world().createObject("car");
+        car.setPosition({0, 0, 10});
+        body(car, 1.0f, false);
+        for (const auto& [name, z] : {std::pair{"bumper", -2.0f}, std::pair{"boot", 2.0f}}) {
+            SceneObject& part = world().createObject(name, &car);
+            part.setLocalPosition({0, 0, z});
+            part.addComponent<BoxCollider>();
+        }
+        return car;
+    }
+};
 
 TEST_F(RaycastTest, ReturnsTheFirstColliderAndOneInFrontHidesOneBehind) {
     box("far", {0, 0, 20}, {2, 2, 2});
@@ -127,15 +142,7 @@ TEST_F(RaycastTest, TriggersAreHitUnlessLeftOut) {
 }
 
 TEST_F(RaycastTest, NamesThePartOfABodyThatWasHit) {
-    SceneObject& car = world().createObject("car");
-    car.setPosition({0, 0, 10});
-    body(car, 1.0f, false);
-    SceneObject& front = world().createObject("bumper", &car);
-    front.setLocalPosition({0, 0, -2});
-    front.addComponent<BoxCollider>();
-    SceneObject& back = world().createObject("boot", &car);
-    back.setLocalPosition({0, 0, 2});
-    back.addComponent<BoxCollider>();
+    SceneObject& car = this->car();
     RaycastHit hit;
     ASSERT_TRUE(physics().raycast({0, 0, 0}, {0, 0, 1}, 50.0f, hit));
     EXPECT_EQ(hit.object()->name(), "bumper");
@@ -148,15 +155,9 @@ TEST_F(RaycastTest, NamesThePartOfABodyThatWasHit) {
 // A cast past an object leaves out its colliders and those of everything under it, whether
 // they are its body's parts, a part of a body above it or a trigger of their own.
 TEST_F(RaycastTest, ACastPastAnObjectMeetsTheFirstColliderThatIsNotOnIt) {
-    SceneObject& car = world().createObject("car");
-    car.setPosition({0, 0, 10});
-    body(car, 1.0f, false);
-    SceneObject& bumper = world().createObject("bumper", &car);
-    bumper.setLocalPosition({0, 0, -2});
-    bumper.addComponent<BoxCollider>();
-    SceneObject& boot = world().createObject("boot", &car);
-    boot.setLocalPosition({0, 0, 2});
-    boot.addComponent<BoxCollider>();
+    SceneObject& car = this->car();
+    SceneObject& bumper = *world().find("bumper");
+    SceneObject& boot = *world().find("boot");
     SceneObject& wall = box("wall", {0, 0, 20}, {4, 4, 1});
     box("zone", {0, 0, 30}, {4, 4, 2}, true).setParent(&wall);
     box("far", {0, 0, 40}, {4, 4, 1});
