@@ -108,6 +108,7 @@ void TaggedBounds::fileEntries() {
     boxedStructure_ = physics_.structureChanges();
     boxedSteps_ = physics_.stepCount();
     boxedStandaloneMoves_ = physics_.watchedStandaloneMoves();
+    boxedBulletSteps_ = bulletSteps().step();
     entries_.clear();
     large_.clear();
     for (auto& bucket : buckets_)
@@ -123,8 +124,15 @@ void TaggedBounds::fileEntries() {
         if (!o && s.body) o = bulletBody(*s.body);
         if (!o || !o->getCollisionShape()) continue;
         const auto index = static_cast<uint32_t>(entries_.size());
-        entries_.push_back(
-            {Bounds{}, &c->object(), o, {}, CellRange{}, false, o == s.standalone.get()});
+        const bool standalone = o == s.standalone.get();
+        entries_.push_back({Bounds{},
+                            &c->object(),
+                            o,
+                            {},
+                            CellRange{},
+                            false,
+                            standalone,
+                            !standalone && o->isKinematicObject()});
         readBox(entries_.back());
         file(index);
     }
@@ -134,11 +142,17 @@ void TaggedBounds::updateMoved() {
     boxedSteps_ = physics_.stepCount();
     const bool standaloneMoved = physics_.watchedStandaloneMoves() != boxedStandaloneMoves_;
     boxedStandaloneMoves_ = physics_.watchedStandaloneMoves();
+    const SteppedDispatcher& steps = bulletSteps();
+    const int since = boxedBulletSteps_;
+    boxedBulletSteps_ = steps.step();
     extent_ =
         Bounds{Vec3(std::numeric_limits<float>::max()), Vec3(std::numeric_limits<float>::lowest())};
     for (uint32_t i = 0; i < entries_.size(); ++i) {
         Entry& e = entries_[i];
-        if ((standaloneMoved || !e.standalone) && poseOf(*e.bullet) != e.pose) {
+        const bool mayHaveMoved = e.standalone  ? standaloneMoved
+                                  : e.kinematic ? steps.movedSince(*e.bullet, since)
+                                                : true;
+        if (mayHaveMoved && poseOf(*e.bullet) != e.pose) {
             const CellRange filed = e.cells;
             const bool wasLarge = e.large;
             readBox(e);
@@ -150,6 +164,10 @@ void TaggedBounds::updateMoved() {
         extent_.min = glm::min(extent_.min, e.box.min);
         extent_.max = glm::max(extent_.max, e.box.max);
     }
+}
+
+const SteppedDispatcher& TaggedBounds::bulletSteps() const {
+    return static_cast<const SteppedDispatcher&>(*bulletWorld(physics_).getDispatcher());
 }
 
 void TaggedBounds::readBox(Entry& e) {

@@ -4,7 +4,8 @@
 // physics registers, removes or re-attaches a collider, or an object changes its tag) and their
 // world boxes, read from the Bullet objects the ray casts test and filed in a grid over the
 // ground plane. After a physics step only the boxes whose Bullet object moved are read again
-// (the colliders without a body only when physics has moved one of those it watches for us), and
+// (the colliders without a body only when physics has moved one of those it watches for us,
+// kinematic bodies only when marked as moved since), and
 // only those that crossed into other grid cells are filed again. A ray that crosses none of the
 // boxes cannot first meet one of those colliders, so a caller that only asks whether a ray's first
 // hit is such a collider can leave the cast out and get the same answer (a ray starting inside a
@@ -27,6 +28,7 @@ namespace engine {
 
 class Collider;
 class PhysicsWorld;
+class SteppedDispatcher;
 class SceneObject;
 
 class TaggedBounds {
@@ -60,12 +62,14 @@ private:
         CellRange cells;                  // where the box is filed
         bool large;                       // too large for the grid: tested by every query
         bool standalone;                  // its own Bullet object, moved only by the pose sync
+        bool kinematic;                   // a kinematic body's: moved only in marked steps
     };
     void refresh();
     void rebuildList();
     void fileEntries();
     void updateMoved();
     void readBox(Entry& entry);
+    const SteppedDispatcher& bulletSteps() const;
     void file(uint32_t index);
     void unfile(uint32_t index, const CellRange& cells, bool large);
     bool entryMeets(const Entry& e, const Vec3& origin, const Vec3& direction, float length,
@@ -87,6 +91,7 @@ private:
     uint64_t boxedStructure_ = ~uint64_t(0);       // physics structure count of the boxes
     int boxedSteps_ = -1;                          // physics steps of the boxes
     uint64_t boxedStandaloneMoves_ = 0;            // physics watched standalone moves
+    int boxedBulletSteps_ = 0;                     // Bullet steps begun at the boxes
 };
 
 }  // namespace engine
