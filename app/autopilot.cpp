@@ -51,6 +51,9 @@ constexpr double kBackOffSeconds = 4.0;   // s it backs away to make room
 constexpr float kMakeRoom = 10.5f;
 constexpr double kBackOffStep = 0.25;     // s of backing out before it looks again
 constexpr double kMakeRoomSeconds = 4.0;  // s it tries that before it goes round instead
+constexpr float kLaneAhead = 10.0f;       // m along its lane it steers for
+constexpr float kLaneReach = 4.5f;        // m sideways it looks for its lane (one lane over)
+constexpr float kZoneApproach = 20.0f;    // m from a stop zone it leaves its lane for the zone
 
 // How far a vehicle's front reaches beyond a car's, in metres: 0 for cars, a few for a bus.
 float overhang(const engine::SceneObject& vehicle) {
@@ -65,7 +68,9 @@ float horizontalDistance(const engine::Vec3& a, const engine::Vec3& b) {
 
 }  // namespace
 
-Autopilot::Autopilot(engine::Engine& engine) : engine_(engine) {}
+Autopilot::Autopilot(engine::Engine& engine) : engine_(engine) {
+    lanes_.load(engine_.assets().path("world/streets.json"), engine_.log());
+}
 
 void Autopilot::beginLevel() {
     levelStart_ = engine_.time().time;
@@ -135,6 +140,9 @@ void Autopilot::step() {
     }
 
     engine::Vec3 aim = steerPoint(pos, goal);
+    // Keep to the right-hand lane as the traffic does, so followers coming the other way pass
+    // in their own lane; a stop zone at the kerb is driven for directly once it is near.
+    if (!stopHere || horizontalDistance(pos, goal) > kZoneApproach) aim = keepLane(pos, aim);
     float targetSpeed = kCruise;
     if (stopHere) {
         const float d = std::max(0.0f, horizontalDistance(pos, goal) - 1.0f - reach);
@@ -244,6 +252,16 @@ engine::Vec3 Autopilot::steerPoint(const engine::Vec3& from, const engine::Vec3&
     for (const engine::Vec3& corner : path_)
         if (horizontalDistance(corner, from) > kLookAhead) return corner;
     return goal;
+}
+
+engine::Vec3 Autopilot::keepLane(const engine::Vec3& from, const engine::Vec3& aim) const {
+    engine::Vec3 onLane{0.0f};
+    float left = 0.0f;
+    // Near the lane's end the path decides: it may turn at the junction there.
+    if (lanes_.pointAhead(from, aim - from, kLaneAhead, kLaneReach, onLane, left) &&
+        left > kLaneAhead)
+        return onLane;
+    return aim;
 }
 
 DriveCommand Autopilot::driveTowards(engine::SceneObject& vehicle, const engine::Vec3& aim,

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "app/street_lanes.h"
 #include "engine/core/math.h"
 
 namespace engine {
@@ -59,6 +60,9 @@ private:
     bool insideZone(const engine::SceneObject& zone, const engine::Vec3& p, float margin) const;
     void noteWater(const engine::Vec3& p);
     engine::Vec3 steerPoint(const engine::Vec3& from, const engine::Vec3& goal);
+    // The aim moved onto the right-hand lane of the street under the vehicle, where it drives
+    // along one; else the aim as it is.
+    engine::Vec3 keepLane(const engine::Vec3& from, const engine::Vec3& aim) const;
     DriveCommand driveTowards(engine::SceneObject& vehicle, const engine::Vec3& aim,
                               float targetSpeed, float speedKmh) const;
     // The nearest traffic vehicle in the vehicle's path within reach, if any.
@@ -77,6 +81,7 @@ private:
     void apply(engine::SceneObject& vehicle, const DriveCommand& c);
 
     engine::Engine& engine_;
+    StreetLanes lanes_;                          // the town's lane centre lines
     double levelStart_ = 0.0;                    // game time the level began
     double holdUntil_ = 0.0;                     // level time before which the vehicle is held
     engine::SceneObject* lastTarget_ = nullptr;  // target of the previous frame

@@ -5,6 +5,7 @@
 
 #include "app/autopilot.h"
 #include "app/autoplay.h"
+#include "engine/physics/box_collider.h"
 #include "game/state/vehicle_choice.h"
 #include "vehicle/vehicle_controller.h"
 #include "world_test.h"
@@ -68,18 +69,30 @@ TEST_F(AutopilotScenario, WaitsOutTheFirstGameHoldAndStillWins) {
     EXPECT_EQ(eng().settings().getInt(game::keys::kGameFirstTime), 1);
 }
 
-// Level 26's pick-up leaves a sharp turn a bus cannot take in one go: its front catches the
-// corner, and it must back out and try again.
-TEST_F(AutopilotScenario, ABusWedgedInATightTurnBacksOutAndWins) {
+// A bus whose front catches a post it cannot see (as a long vehicle's nose catches a corner)
+// backs out and tries again; with the post gone it goes on to win.
+TEST_F(AutopilotScenario, ABusWedgedAgainstAPostBacksOutAndWins) {
     loadLevel(26, game::busChoice(0));
     curbside::Autopilot pilot(eng());
     pilot.beginLevel();
+    engine::SceneObject* post = nullptr;
     bool backedOut = false;
     const double start = eng().time().time;
     while (eng().time().time - start < 240 &&
            eng().settings().getInt(game::keys::kLevelNumber) == 26 && !lostPanelShown()) {
         pilot.step();
-        backedOut |= pilot.lastCommand().throttle < 0.0f;
+        engine::SceneObject& bus = *vehicle();
+        if (!post && eng().time().time - start > 3.0) {
+            // Square across its nose, a little off its middle, so only one front corner meets it.
+            post = &world().createObject("Post");
+            post->setPosition(bus.position() + bus.forward() * 7.0f + bus.right() * 0.8f +
+                              engine::Vec3(0.0f, 1.0f, 0.0f));
+            post->setRotation(bus.rotation());
+            post->addComponent<engine::BoxCollider>().size = {1.0f, 3.0f, 1.0f};
+        }
+        const bool reversing = pilot.lastCommand().throttle < 0.0f;
+        if (reversing && post && !backedOut) post->setActive(false);
+        backedOut |= reversing;
         eng().runFrame();
     }
     EXPECT_TRUE(backedOut);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/autopilot.h"
+#include "app/street_lanes.h"
 #include "engine/physics/box_collider.h"
 #include "game/level/PAthFollow.h"
 #include "game/level/StandDownOnLevels.h"
@@ -101,6 +102,23 @@ protected:
         follower->setForward(-across);
     }
 
+    // The follower shuttles in the oncoming lane of the vehicle's street between `from` and
+    // `to` (0 the pick-up, 1 the checkpoint), setting out towards `to`.
+    void oncoming(float from, float to, float speed) {
+        setUp(from, /*ahead=*/false, from, to, speed);
+        curbside::StreetLanes lanes;
+        ASSERT_TRUE(lanes.load("assets/world/streets.json", eng().log()));
+        const Vec3 back = glm::normalize(pickUp - checkpoint);
+        auto& f = *follower->getComponent<game::PAthFollow>();
+        for (engine::SceneObject* wp : f.wayPointList) {
+            Vec3 onLane{0.0f};
+            float left = 0.0f;
+            ASSERT_TRUE(lanes.pointAhead(wp->position(), back, 0.0f, 4.5f, onLane, left));
+            wp->setPosition(onLane);
+        }
+        follower->setPosition(f.wayPointList[0]->position());
+    }
+
     // Drives the level with the autopilot, watching for a touch; true when it was won.
     bool drive(double seconds) {
         curbside::Autopilot pilot(eng());
@@ -158,6 +176,16 @@ TEST_F(AutopilotAmongTraffic, AFollowerComingHeadOnInItsLaneWaitsAndIsPassedWith
     EXPECT_TRUE(drive(240.0));
     EXPECT_LT(nearest, 8.0f);  // it did meet it
     EXPECT_TRUE(sawHeld);      // ... and the follower waited for it
+    EXPECT_FALSE(touched);
+}
+
+// A follower coming the other way in its own lane: the two pass without the follower ever
+// stopping for the vehicle, and without a touch.
+TEST_F(AutopilotAmongTraffic, AnOncomingFollowerInItsOwnLanePassesWithoutStopping) {
+    oncoming(0.95f, 0.05f, /*speed=*/6.5f);
+    EXPECT_TRUE(drive(240.0));
+    EXPECT_LT(nearest, 8.0f);  // they did pass each other
+    EXPECT_FALSE(sawHeld);
     EXPECT_FALSE(touched);
 }
 

@@ -27,9 +27,7 @@ Rules (metres):
   junctions and other streets as the drawn pavement is; one per stretch.
 - The navigation-mesh car circles a square of NAV_SIDE in open ground off the streets.
 - A loop that runs within STAND_DOWN of one of a level's own zones (pick-up, checkpoints,
-  drop-off) is switched off on that level (StandDownOnLevels): a follower turning at its
-  loop's end through a zone the vehicle is driving into or stopped in cannot see it with its
-  rays and would push it over. Every other loop drives.
+  drop-off) is switched off on that level (StandDownOnLevels). Every other loop drives.
 """
 
 import math
@@ -52,7 +50,7 @@ WALK_MIN, WALK_MAX = 14.0, 40.0
 WALKERS = 60               # pedestrians at most, the first stretches found street by street
 WALK_SPEEDS = (1.2, 1.4, 1.6)
 NAV_SIDE = 36.0
-STAND_DOWN = 15.0          # the stand-down reach; the autopilot deals with every loop beyond
+STAND_DOWN = 10.0           # the stand-down reach; the autopilot deals with every loop beyond
 SLOPE_SPAN = 0.3           # share of a vehicle's length over which its pitch is taken
 
 # (mesh, materials, length, width, height). Cars take the catalogue's paint slot from the
@@ -233,7 +231,7 @@ def _turn(a, b, y):
     cx, cz = (a[0] + b[0]) / 2, (a[2] + b[2]) / 2
     rx, rz = a[0] - cx, a[2] - cz
     r = math.hypot(rx, rz)
-    fx, fz = rz / r * r, -rx / r * r  # onwards: a quarter turn from the right-hand side
+    fx, fz = -rz, rx  # onwards: a quarter turn left from the right-hand side
     pts = []
     for k in (1, 2, 3):
         t = math.pi * k / 4
@@ -554,8 +552,7 @@ def nav_car(net, hf, clear, renderer, box_collider, audio):
 
 def objects(net, hf, stops, zone_stops, props_objs, clear, renderer, box_collider, audio):
     """The level scene's groups: "Traffic" (the loops), "Pedestrians" and the
-    navigation-mesh car. `zone_stops` lists each level's number with its pick-up and drop-off
-    points."""
+    navigation-mesh car."""
     props = footprints(props_objs)
     return [{"id": "traffic", "name": "Traffic",
              "children": traffic_objects(net, hf, stops, zone_stops, props, renderer,
