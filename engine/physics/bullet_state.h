@@ -53,6 +53,7 @@ struct ColliderState {
     int child = -1;                                 // index in the body's compound
     Vec3 scale{1.0f};                               // world scale the shape was built for
     uint64_t poseVersion = 0;                       // object pose last copied to Bullet
+    bool watched = false;                           // filed by tagged bounds: moves counted
 };
 
 struct BodyState {

@@ -63,8 +63,17 @@ void LooseKinematicWorld::updateLooseAabb(btCollisionObject& o) {
         m_broadphasePairCache->setAabb(proxy, keptLo, keptHi, m_dispatcher1);
         return;
     }
-    const btVector3 margin(kLooseMargin, kLooseMargin, kLooseMargin);
-    m_broadphasePairCache->setAabb(proxy, lo - margin, hi + margin, m_dispatcher1);
+    // The box reaches further the way the body went since its box was last stored, so a body
+    // driving on keeps it for longer.
+    const btVector3 went = (lo + hi - storedLo - storedHi) * btScalar(0.5);
+    btVector3 wideLo = lo - btVector3(kLooseMargin, kLooseMargin, kLooseMargin);
+    btVector3 wideHi = hi + btVector3(kLooseMargin, kLooseMargin, kLooseMargin);
+    for (int axis = 0; axis < 3; ++axis) {
+        const btScalar ahead = btMin(btFabs(went[axis]) * kAheadPerMetre, kMostAhead);
+        if (went[axis] > 0) wideHi[axis] += ahead;
+        if (went[axis] < 0) wideLo[axis] -= ahead;
+    }
+    m_broadphasePairCache->setAabb(proxy, wideLo, wideHi, m_dispatcher1);
 }
 
 }  // namespace engine

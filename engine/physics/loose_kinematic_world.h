@@ -4,10 +4,11 @@
 // A kinematic body that a behaviour moves a little every step (a follower on its loop) leaves
 // its tight broadphase box on every step, and each time Bullet searches both broadphase trees
 // (some 1,500 static colliders) for the pairs it now overlaps. Here such a body's box is
-// widened by `kLooseMargin` when it is stored and kept until the body's tight box leaves it,
-// so the search runs every few metres instead of every step. A wider box only lets the
-// broadphase offer pairs a little earlier; the narrow phase decides every contact and trigger
-// overlap from the shapes as before, and ray casts test the shapes too.
+// widened by `kLooseMargin` when it is stored, and further ahead the way the body went since
+// its box was last stored (a body that drives on keeps going that way), and kept until the
+// body's tight box leaves it, so the search runs every several metres instead of every step. A
+// wider box only lets the broadphase offer pairs a little earlier; the narrow phase decides every
+// contact and trigger overlap from the shapes as before, and ray casts test the shapes too.
 //
 // The physics world marks each object it moves before a step (markMoved). What stood still
 // costs less and reports the same: a kinematic body still for two steps has its motion saved
@@ -33,6 +34,10 @@ public:
     bool movedThisStep(const btCollisionObject& object) const {
         return object.getUserIndex2() == step_;
     }
+    // Whether `object` was marked for a step begun after `step` (or for the coming one).
+    bool movedSince(const btCollisionObject& object, int step) const {
+        return object.getUserIndex2() > step;
+    }
 
 private:
     int step_ = 0;  // steps begun
@@ -40,7 +45,9 @@ private:
 
 class LooseKinematicWorld : public btDiscreteDynamicsWorld {
 public:
-    static constexpr btScalar kLooseMargin = 1.5f;  // metres added on every side
+    static constexpr btScalar kLooseMargin = 1.5f;    // metres added on every side
+    static constexpr btScalar kAheadPerMetre = 2.0f;  // more ahead, per metre of the last move
+    static constexpr btScalar kMostAhead = 6.0f;      // metres ahead at most
 
     LooseKinematicWorld(SteppedDispatcher& dispatcher, btBroadphaseInterface* broadphase,
                         btConstraintSolver* solver, btCollisionConfiguration* config)

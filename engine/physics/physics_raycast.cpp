@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "engine/core/scene_object.h"
 #include "engine/physics/bullet_state.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
@@ -18,20 +19,50 @@ constexpr float kUnlimitedRay = 10000.0f;
 // Length of the first piece of a long ray (see raycast()).
 constexpr float kFirstPiece = 32.0f;
 
+bool partOf(const SceneObject* object, const SceneObject* whole) {
+    for (; object; object = object->parent())
+        if (object == whole) return true;
+    return false;
+}
+
+// The collider a hit on a Bullet object stands for: the object's own, or the body's child.
+Collider* colliderOf(const btCollisionObject& o, int child) {
+    if (o.getUserIndex() == kOwnerCollider) return static_cast<Collider*>(o.getUserPointer());
+    if (o.getUserIndex() != kOwnerBody) return nullptr;
+    auto& children = bulletStateOf(*static_cast<Rigidbody*>(o.getUserPointer())).children;
+    if (children.empty()) return nullptr;
+    const int i = child >= 0 && child < static_cast<int>(children.size()) ? child : 0;
+    return children[static_cast<size_t>(i)];
+}
+
 struct ClosestHit : PreciseClosestRay {
-    ClosestHit(const btVector3& from, const btVector3& to, bool triggers)
-        : PreciseClosestRay(from, to), hitTriggers(triggers) {}
+    ClosestHit(const btVector3& from, const btVector3& to, bool triggers,
+               const SceneObject* passedBy)
+        : PreciseClosestRay(from, to), hitTriggers(triggers), passed(passedBy) {}
 
     bool accepts(const btCollisionObject& o) const override {
-        return hitTriggers || o.hasContactResponse();
+        if (!hitTriggers && !o.hasContactResponse()) return false;
+        if (!passed) return true;
+        // A body on the passed object holds only colliders under it; a body above it may hold
+        // some, which are told apart per child hit.
+        if (o.getUserIndex() == kOwnerBody)
+            return !partOf(&static_cast<Rigidbody*>(o.getUserPointer())->object(), passed);
+        const Collider* c = colliderOf(o, -1);
+        return !c || !partOf(&c->object(), passed);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
-        child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        const int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        if (passed && r.m_collisionObject->getUserIndex() == kOwnerBody) {
+            const Collider* c = colliderOf(*r.m_collisionObject, part);
+            if (c && partOf(&c->object(), passed)) return m_closestHitFraction;
+        }
+        child = part;
         return PreciseClosestRay::addSingleResult(r, normalInWorld);
     }
 
-    bool hitTriggers;  // report trigger colliders too
-    int child = -1;    // compound child of the closest hit
+    bool hitTriggers;           // report trigger colliders too
+    const SceneObject* passed;  // colliders on it and under it are not hit
+    int child = -1;             // compound child of the closest hit
 };
 
 }  // namespace
@@ -42,6 +73,11 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, RaycastHit
 
 bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
                            RaycastHit& hit, bool hitTriggers) {
+    return raycastPast(nullptr, origin, direction, maxDistance, hit, hitTriggers);
+}
+
+bool PhysicsWorld::raycastPast(const SceneObject* passed, const Vec3& origin, const Vec3& direction,
+                               float maxDistance, RaycastHit& hit, bool hitTriggers) {
     hit = RaycastHit{};
     const float len = glm::length(direction);
     if (!(maxDistance > 0.0f) || !(len > 1e-12f)) return false;
@@ -58,7 +94,7 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxD
     for (;;) {
         const btVector3 from = toBt(origin + dir * done);
         const btVector3 to = toBt(origin + dir * (done + piece));
-        pieceHit.emplace(from, to, hitTriggers);
+        pieceHit.emplace(from, to, hitTriggers, passed);
         bt_->world.rayTest(from, to, *pieceHit);
         if (pieceHit->hasHit() || done + piece >= reach) break;
         done += piece;
@@ -66,16 +102,7 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxD
     }
     const ClosestHit& cb = *pieceHit;
     if (!cb.hasHit()) return false;
-    const btCollisionObject* o = cb.m_collisionObject;
-    Collider* c = nullptr;
-    if (o->getUserIndex() == kOwnerCollider) {
-        c = static_cast<Collider*>(o->getUserPointer());
-    } else if (o->getUserIndex() == kOwnerBody) {
-        auto& children = bulletStateOf(*static_cast<Rigidbody*>(o->getUserPointer())).children;
-        if (children.empty()) return false;
-        const int i = cb.child >= 0 && cb.child < static_cast<int>(children.size()) ? cb.child : 0;
-        c = children[static_cast<size_t>(i)];
-    }
+    Collider* c = colliderOf(*cb.m_collisionObject, cb.child);
     if (!c) return false;
     hit.collider = c;
     hit.point = fromBt(cb.m_hitPointWorld);

@@ -529,6 +529,7 @@ void PhysicsWorld::syncStandaloneColliders() {
         s.standalone->setWorldTransform(
             poseOf(o.position() + o.rotation() * c->shapeOffset(s.scale), o.rotation()));
         bt_->world.markMoved(*s.standalone);
+        if (s.watched) ++watchedStandaloneMoves_;
         bt_->world.updateSingleAabb(s.standalone.get());
         if (!s.body) wakeBodiesAround(*s.standalone);
     }

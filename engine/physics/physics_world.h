@@ -40,6 +40,7 @@ namespace engine {
 class Engine;
 class Collider;
 class Rigidbody;
+class SceneObject;
 class TaggedBounds;
 class TerrainCollider;
 struct BulletWorld;
@@ -62,6 +63,10 @@ public:
     bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
                  bool hitTriggers = true);
     bool raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit);
+    // As raycast, with the colliders on `passed` and on every object under it left out, as if
+    // they were not there: the first hit beyond them, in one cast.
+    bool raycastPast(const SceneObject* passed, const Vec3& origin, const Vec3& direction,
+                     float maxDistance, RaycastHit& hit, bool hitTriggers = true);
 
     // The boxes of the colliders on objects tagged `tagA` or `tagB`, kept current as rays see
     // them (see tagged_bounds.h); lives as long as this world.
@@ -72,6 +77,9 @@ public:
     int stepCount() const { return steps_; }
     // Bumped whenever a collider or body is registered, removed, re-attached or rebuilt.
     uint64_t structureChanges() const { return structureChanges_; }
+    // Bumped whenever a collider without a body of its own (static or trigger) that tagged
+    // bounds watch is moved.
+    uint64_t watchedStandaloneMoves() const { return watchedStandaloneMoves_; }
     // The enabled terrain collider on an active object that comes first in scene order, or
     // null; kept until colliders change.
     TerrainCollider* firstTerrain();
@@ -141,6 +149,7 @@ private:
     bool reporting_ = false;                       // inside report delivery
     bool unsettled_ = true;                        // colliders or bodies wait for settle()
     uint64_t structureChanges_ = 0;                // registrations, removals, rebuilds
+    uint64_t watchedStandaloneMoves_ = 0;          // moves of watched colliders without a body
     TerrainCollider* firstTerrain_ = nullptr;      // firstTerrain() as last found
     uint64_t firstTerrainAt_ = ~uint64_t(0);       // structureChanges_ when it was found
     std::vector<std::unique_ptr<TaggedBounds>> tagged_;  // indexes handed out by taggedBounds()

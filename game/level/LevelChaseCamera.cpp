@@ -1,29 +1,18 @@
 // LevelChaseCamera — the vehicle camera's game hooks; see the header.
 #include "game/level/LevelChaseCamera.h"
 
+#include <limits>
+
 #include "engine/core/engine.h"
 #include "engine/core/reflection.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/tagged_bounds.h"
 #include "game/level/ChangeCar.h"
 #include "game/scene_tags.h"
 
 namespace game {
-
-namespace {
-
-bool partOf(const engine::SceneObject* object, const engine::SceneObject* whole) {
-    for (; object; object = object->parent())
-        if (object == whole) return true;
-    return false;
-}
-
-// A vehicle's body is a box or two; more hits on it than this mean the ray is stuck.
-constexpr int kMostHitsOnTheCar = 4;
-constexpr float kPastTheHit = 0.01f;  // metres to step through a hit on the car
-
-}  // namespace
 
 void LevelChaseCamera::start() {
     // The level set-up switched on the chosen vehicle before any start step ran.
@@ -43,17 +32,17 @@ void LevelChaseCamera::viewHook() {
     engine::PhysicsWorld* physics = engine::physicsOf(engine());
     if (!physics) return;
     // The camera always looks at the car, so the ray goes through it: what counts is the
-    // ground the view meets beyond the followed vehicle.
-    engine::Vec3 from = object().position();
+    // ground the view meets beyond the followed vehicle. A view that crosses no such ground's
+    // box cannot meet it first, and is not cast at all.
+    const engine::Vec3 from = object().position();
     const engine::Vec3 along = object().forward();
+    const float unlimited = std::numeric_limits<float>::infinity();
+    if (!physics->taggedBounds(tags::kGround, tags::kGround)
+             .segmentMayMeet(from, along, unlimited, nullptr))
+        return;
     engine::RaycastHit hit;
-    engine::SceneObject* ground = nullptr;
-    for (int k = 0; k <= kMostHitsOnTheCar; ++k) {
-        if (!physics->raycast(from, along, hit)) return;
-        ground = hit.object();
-        if (!partOf(ground, playerCar)) break;
-        from = hit.point + along * kPastTheHit;
-    }
+    if (!physics->raycastPast(playerCar, from, along, unlimited, hit)) return;
+    const engine::SceneObject* ground = hit.object();
     if (!ground || !ground->compareTag(tags::kGround)) return;
     distance = kPulledInDistance;
     show = true;

@@ -1,9 +1,11 @@
 // Ray casts: the first collider along the ray, occlusion, lengths, far hits of long rays,
-// exact hits on huge boxes, colliders moved at run time, triggers, compound parts.
+// exact hits on huge boxes, colliders moved at run time, triggers, compound parts, casts that
+// pass through one object's colliders.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "engine/physics/collider.h"
 #include "physics_fixture.h"
@@ -12,7 +14,21 @@ namespace {
 
 using namespace engine;
 
-class RaycastTest : public physics_test::PhysicsTest {};
+class RaycastTest : public physics_test::PhysicsTest {
+protected:
+    // A body at z 10 made of two boxes on child objects: "bumper" 2 m in front, "boot" behind.
+    SceneObject& car() {
+        SceneObject& car = world().createObject("car");
+        car.setPosition({0, 0, 10});
+        body(car, 1.0f, false);
+        for (const auto& [name, z] : {std::pair{"bumper", -2.0f}, std::pair{"boot", 2.0f}}) {
+            SceneObject& part = world().createObject(name, &car);
+            part.setLocalPosition({0, 0, z});
+            part.addComponent<BoxCollider>();
+        }
+        return car;
+    }
+};
 
 TEST_F(RaycastTest, ReturnsTheFirstColliderAndOneInFrontHidesOneBehind) {
     box("far", {0, 0, 20}, {2, 2, 2});
@@ -126,15 +142,7 @@ TEST_F(RaycastTest, TriggersAreHitUnlessLeftOut) {
 }
 
 TEST_F(RaycastTest, NamesThePartOfABodyThatWasHit) {
-    SceneObject& car = world().createObject("car");
-    car.setPosition({0, 0, 10});
-    body(car, 1.0f, false);
-    SceneObject& front = world().createObject("bumper", &car);
-    front.setLocalPosition({0, 0, -2});
-    front.addComponent<BoxCollider>();
-    SceneObject& back = world().createObject("boot", &car);
-    back.setLocalPosition({0, 0, 2});
-    back.addComponent<BoxCollider>();
+    SceneObject& car = this->car();
     RaycastHit hit;
     ASSERT_TRUE(physics().raycast({0, 0, 0}, {0, 0, 1}, 50.0f, hit));
     EXPECT_EQ(hit.object()->name(), "bumper");
@@ -142,6 +150,39 @@ TEST_F(RaycastTest, NamesThePartOfABodyThatWasHit) {
     EXPECT_EQ(&hit.rigidbody()->object(), &car);
     ASSERT_TRUE(physics().raycast({0, 0, 20}, {0, 0, -1}, 50.0f, hit));
     EXPECT_EQ(hit.object()->name(), "boot");
+}
+
+// A cast past an object leaves out its colliders and those of everything under it, whether
+// they are its body's parts, a part of a body above it or a trigger of their own.
+TEST_F(RaycastTest, ACastPastAnObjectMeetsTheFirstColliderThatIsNotOnIt) {
+    SceneObject& car = this->car();
+    SceneObject& bumper = *world().find("bumper");
+    SceneObject& boot = *world().find("boot");
+    SceneObject& wall = box("wall", {0, 0, 20}, {4, 4, 1});
+    box("zone", {0, 0, 30}, {4, 4, 2}, true).setParent(&wall);
+    box("far", {0, 0, 40}, {4, 4, 1});
+    struct Case {
+        const SceneObject* passed;
+        float length;
+        const char* first;  // nullptr: nothing
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const Case c :
+         {Case{nullptr, inf, "bumper"}, Case{&car, inf, "wall"}, Case{&bumper, inf, "boot"},
+          Case{&boot, inf, "bumper"}, Case{&wall, inf, "bumper"}, Case{&car, 15.0f, nullptr}}) {
+        RaycastHit hit;
+        const bool hits = physics().raycastPast(c.passed, {0, 0, 0}, {0, 0, 1}, c.length, hit);
+        const std::string label = std::string(c.passed ? c.passed->name() : "none");
+        ASSERT_EQ(hits, c.first != nullptr) << label;
+        if (c.first) {
+            EXPECT_EQ(hit.object()->name(), c.first) << label;
+        }
+    }
+    // Past the wall and everything under it (its trigger), the next is the far box.
+    RaycastHit hit;
+    ASSERT_TRUE(physics().raycastPast(&wall, {0, 0, 15}, {0, 0, 1}, inf, hit));
+    EXPECT_EQ(hit.object()->name(), "far");
+    EXPECT_NEAR(hit.distance, 24.5f, 1e-3f);
 }
 
 }  // namespace
