@@ -132,15 +132,20 @@ TEST_F(Follower, SeesAVehicleAnywhereAcrossItsOwnWidthUnlessAColliderHidesIt) {
     }
 }
 
-TEST_F(Follower, OnASlopeItsBodyAndItsRaysLieAlongTheStreet) {
-    // A hill climbing 0.3 m per metre towards +z, 0 m high under the follower. A truck 8 m
-    // up or down the street: a level ray would hit the hill before it, or pass over it.
-    const json hill = object(
+// A hill climbing 0.3 m per metre towards +z, 0 m high at the origin.
+json hillUpTowardsPlusZ() {
+    return object(
         "hill",
         {{"position", {-50, -15, -50}},
          {"components",
           {component("TerrainCollider",
                      {{"resolution", 2}, {"size", {100, 30, 100}}, {"heights", {0, 0, 1, 1}}})}}});
+}
+
+TEST_F(Follower, OnASlopeItsBodyAndItsRaysLieAlongTheStreet) {
+    // A truck 8 m up or down the street: a level ray would hit the hill before it, or pass
+    // over it.
+    const json hill = hillUpTowardsPlusZ();
     struct Case {
         const char* what;
         float slopeSpan;
@@ -171,12 +176,7 @@ TEST_F(Follower, OnASlopeItsBodyAndItsRaysLieAlongTheStreet) {
 }
 
 TEST_F(Follower, TurningOnASlopeKeepsItsPitchAndSteersByHeadingAlone) {
-    const json hill = object(
-        "hill",
-        {{"position", {-50, -15, -50}},
-         {"components",
-          {component("TerrainCollider",
-                     {{"resolution", 2}, {"size", {100, 30, 100}}, {"heights", {0, 0, 1, 1}}})}}});
+    const json hill = hillUpTowardsPlusZ();
     // Facing up the hill, heading for a waypoint across it (+x): a quarter turn.
     json scene = followerScene({{"distanceToTruck", 0}}, {hill},
                                {component("GroundFollow", {{"slopeSpan", 1.5}})});
