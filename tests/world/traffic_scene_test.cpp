@@ -174,7 +174,7 @@ TEST_P(TrafficOnLevel, DrivesEverywhereButRightThroughTheLevelsZones) {
                 nearest = std::min(
                     nearest, glm::distance(glm::vec2(p.x, p.z),
                                            glm::vec2(zone->position().x, zone->position().z)));
-        EXPECT_GT(nearest, 10.0f) << loop->name() << " runs through a zone on level " << level;
+        EXPECT_GT(nearest, 8.0f) << loop->name() << " runs through a zone on level " << level;
         nearZones += nearest < 40.0f;
     }
     EXPECT_GE(driving, level == 0 ? 60 : 48);

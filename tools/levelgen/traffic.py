@@ -50,7 +50,7 @@ WALK_MIN, WALK_MAX = 14.0, 40.0
 WALKERS = 60               # pedestrians at most, the first stretches found street by street
 WALK_SPEEDS = (1.2, 1.4, 1.6)
 NAV_SIDE = 36.0
-STAND_DOWN = 10.0           # the stand-down reach; the autopilot deals with every loop beyond
+STAND_DOWN = 8.0            # the stand-down reach; the autopilot deals with every loop beyond
 SLOPE_SPAN = 0.3           # share of a vehicle's length over which its pitch is taken
 
 # (mesh, materials, length, width, height). Cars take the catalogue's paint slot from the
