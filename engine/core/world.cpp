@@ -86,6 +86,7 @@ void World::attach(SceneObject& o, Component& c) {
         components_.emplace_back();
     }
     components_[index].component = &c;
+    ++componentChanges_;
     c.handle_ = {index, components_[index].generation};
     c.object_ = &o;
     if (!c.type_) c.type_ = registry().find(typeid(c));
@@ -128,6 +129,7 @@ void World::propagateActive(SceneObject& o, bool parentActive) {
         // During a batch the cached flags may lag; children still need a look.
         if (!o.pendingBatch_) return;
     }
+    if (o.activeInHierarchy_ != now) tags_.changed(o);
     o.activeInHierarchy_ = now;
     if (!o.pendingBatch_) {
         if (now)
@@ -289,24 +291,17 @@ bool liveAndActive(const SceneObject& o) {
 }  // namespace
 
 SceneObject* World::findWithTag(std::string_view tag) const {
-    return tags_.firstWhere(tag, liveAndActive);
+    const std::vector<SceneObject*>& active = tags_.active(tag);
+    return active.empty() ? nullptr : active.front();
 }
 
 void World::findAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const {
-    out.clear();
-    tags_.firstWhere(tag, [&](SceneObject& o) {
-        if (liveAndActive(o)) out.push_back(&o);
-        return false;
-    });
+    const std::vector<SceneObject*>& active = tags_.active(tag);
+    out.assign(active.begin(), active.end());
 }
 
 size_t World::countWithTag(std::string_view tag) const {
-    size_t n = 0;
-    tags_.firstWhere(tag, [&](SceneObject& o) {
-        n += liveAndActive(o);
-        return false;
-    });
-    return n;
+    return tags_.active(tag).size();
 }
 
 SceneObject* World::find(std::string_view name) const {
@@ -478,6 +473,7 @@ void World::destroyComponentNow(Component& c) {
     if (auto* b = dynamic_cast<Behaviour*>(&c)) b->stopAllSequences();
     if (c.awoken_ && c.defines(kOnDestroy)) c.onDestroy();
     SceneObject& o = *c.object_;
+    ++componentChanges_;
     components_[c.handle_.index].component = nullptr;
     ++components_[c.handle_.index].generation;
     freeComponents_.push_back(c.handle_.index);
@@ -497,8 +493,10 @@ void World::destroyNow(SceneObject& o) {
     for (size_t i = 0; i < tree.size(); ++i)
         for (SceneObject* child : tree[i]->children_)
             tree.push_back(child);
-    for (SceneObject* t : tree)
+    for (SceneObject* t : tree) {
         t->destroyed_ = true;
+        tags_.changed(*t);
+    }
     for (SceneObject* t : tree) {
         for (auto& c : t->components_) {
             if (c->destroyed_) continue;
@@ -514,6 +512,7 @@ void World::destroyNow(SceneObject& o) {
 }
 
 void World::releaseObject(SceneObject& o) {
+    if (!o.components_.empty()) ++componentChanges_;
     for (auto& c : o.components_) {
         for (int l = 0; l < idx(FrameList::Count); ++l)
             if (c->listSlot_[l] >= 0) removeFromList(*c, kLists[l]);

@@ -75,6 +75,9 @@ public:
     size_t objectCount() const { return liveObjects_; }
     // Bumped whenever an object's tag changes, for caches of tagged objects.
     uint64_t tagChanges() const { return tagChanges_; }
+    // Bumped whenever a component is added to or removed from an object, for caches of what
+    // the components of an object define.
+    uint64_t componentChanges() const { return componentChanges_; }
     void forEachObject(const std::function<void(SceneObject&)>& fn) const;
 
     // Frame phases, called by the Engine.
@@ -138,6 +141,7 @@ private:
     WorldIndex names_;                       // name → scene order
     WorldIndex tags_;                        // tag → scene order
     uint64_t tagChanges_ = 0;                // retags so far
+    uint64_t componentChanges_ = 0;          // components attached or removed so far
     std::vector<Component*> lists_[static_cast<int>(FrameList::Count)];  // dispatch lists
     size_t listHoles_[static_cast<int>(FrameList::Count)] = {};          // nulls in each list
     int dispatching_ = -1;                                               // list being run
