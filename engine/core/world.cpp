@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/time.h"
 
 namespace engine {
 
@@ -199,12 +200,14 @@ void World::componentEnabledChanged(Component& c) {
 void World::addToList(Component& c, FrameList list) {
     auto& v = lists_[idx(list)];
     c.listSlot_[idx(list)] = static_cast<int>(v.size());
-    v.push_back(&c);
+    v.push_back({&c});
 }
 
 void World::removeFromList(Component& c, FrameList list) {
     const int l = idx(list);
-    lists_[l][c.listSlot_[l]] = nullptr;
+    ListEntry& e = lists_[l][c.listSlot_[l]];
+    c.missedWhileParked_[l] += e.missed;  // still owed when it is back
+    e = ListEntry{};
     c.listSlot_[l] = -1;
     ++listHoles_[l];
     if (dispatching_ != l) compactListIfSparse(list);
@@ -221,22 +224,54 @@ void World::compactList(FrameList list) {
     auto& v = lists_[l];
     size_t out = 0;
     for (size_t i = 0; i < v.size(); ++i) {
-        if (!v[i]) continue;
-        v[i]->listSlot_[l] = static_cast<int>(out);
+        if (!v[i].component) continue;
+        v[i].component->listSlot_[l] = static_cast<int>(out);
         v[out++] = v[i];
     }
     v.resize(out);
     listHoles_[l] = 0;
 }
 
+void World::park(Component& c, FrameList list, uint64_t untilFrame) {
+    const int l = idx(list);
+    if (c.listSlot_[l] < 0) return;
+    ListEntry& e = lists_[l][c.listSlot_[l]];
+    e.parkedUntil = untilFrame;
+    e.parkedStep = engine_.time().deltaTime;
+}
+
+uint32_t World::takeMissed(Component& c, FrameList list) {
+    const int l = idx(list);
+    uint32_t missed = c.missedWhileParked_[l];
+    c.missedWhileParked_[l] = 0;
+    if (c.listSlot_[l] >= 0) {
+        ListEntry& e = lists_[l][c.listSlot_[l]];
+        missed += e.missed;
+        e.missed = 0;
+    }
+    return missed;
+}
+
 void World::dispatch(FrameList list) {
     const int l = idx(list);
     auto& v = lists_[l];
     dispatching_ = l;
+    const Time& time = engine_.time();
+    const uint64_t frame = time.frameCount;
+    const double step = time.deltaTime;
     const size_t n = v.size();  // components enabled during the pass wait for the next one
     for (size_t i = 0; i < n; ++i) {
-        Component* c = v[i];
-        if (!c || !c->started_) continue;
+        ListEntry& e = v[i];  // not held across the call: a callback may grow the list
+        Component* c = e.component;
+        if (!c) continue;
+        if (e.parkedUntil != 0) {
+            if (e.parkedUntil > frame && e.parkedStep == step) {
+                ++e.missed;
+                continue;
+            }
+            e.parkedUntil = 0;
+        }
+        if (!c->started_) continue;
         switch (list) {
             case FrameList::FixedUpdate:
                 c->fixedUpdate();
