@@ -48,6 +48,21 @@ protected:
         const auto played = playedClips();
         return std::count(played.begin(), played.end(), "follower");
     }
+    // Runs `frames` frames, calling `atStep` in each one in which the object "far" moved (one
+    // of its steps) with the frame and where it stands; returns how many steps it took.
+    int watchFarSteps(int frames, const std::function<void(int, const Vec3&)>& atStep) {
+        Vec3 before = obj("far").position();
+        int steps = 0;
+        for (int frame = 0; frame < frames; ++frame) {
+            eng().runFrame();
+            const Vec3 now = obj("far").position();
+            if (now == before) continue;
+            before = now;
+            ++steps;
+            atStep(frame, now);
+        }
+        return steps;
+    }
     // Runs until the follower has been stopped `n` more times (it is held right after each).
     void runStops(int n) {
         for (int i = 0; i < n; ++i) {
@@ -328,19 +343,13 @@ TEST_F(Follower, AFarFollowerWalksTheSameLoopAsOneSteppedEveryFrame) {
                                             p, loop[i], loop[(i + 1) % loop.size()]));
         return nearest;
     };
-    Vec3 farBefore = obj("far").position();
-    int farSteps = 0;
     float worstGap = 0.0f, worstOffLoop = 0.0f;
-    for (int frame = 0; frame < 60 * 15; ++frame) {  // 15 s: more than a lap of 90 m
-        eng().runFrame();
-        const Vec3 farNow = obj("far").position();
-        if (farNow == farBefore) continue;
-        farBefore = farNow;
-        ++farSteps;
+    // 15 s: more than a lap of 90 m.
+    const int farSteps = watchFarSteps(60 * 15, [&](int frame, const Vec3& farNow) {
         worstGap = std::max(worstGap, glm::length(farNow - offset - obj("near").position()));
         worstOffLoop = std::max(worstOffLoop, offLoop(farNow - offset));
         EXPECT_EQ(farOne.currentWayPoint, nearOne.currentWayPoint) << "frame " << frame;
-    }
+    });
     EXPECT_EQ(nearOne.stepInterval(), 1);
     EXPECT_EQ(farOne.stepInterval(), 16);
     EXPECT_NEAR(farSteps, 60 * 15 / 16, 2);
@@ -383,16 +392,10 @@ TEST_F(Follower, AFarFollowerHeldOrBoostedBetweenItsStepsWalksAsOneSteppedEveryF
     for (const char* id : {"nearahead", "farahead", "nearbehind", "farbehind"})
         obj(id).setActive(false);
     float worstGap = 0.0f;
-    Vec3 farBefore = obj("far").position();
-    int farSteps = 0;
-    for (int frame = 0; frame < 60 * 6; ++frame) {  // past the stop's and the boost's ends
-        eng().runFrame();
-        const Vec3 farNow = obj("far").position();
-        if (farNow == farBefore) continue;
-        farBefore = farNow;
-        ++farSteps;
+    // 6 s: past the stop's and the boost's ends.
+    const int farSteps = watchFarSteps(60 * 6, [&](int, const Vec3& farNow) {
         worstGap = std::max(worstGap, glm::length(farNow - offset - obj("near").position()));
-    }
+    });
     EXPECT_EQ(farOne.stepInterval(), 16);
     EXPECT_GT(farSteps, 15);
     EXPECT_FALSE(farOne.boosted());
