@@ -242,18 +242,28 @@ std::string ScenePlanFile::pathFor(const std::string& sceneFile) {
 }
 
 uint64_t ScenePlanFile::hashOf(std::string_view bytes) {
+    // Four independent lanes over 32-byte blocks keep the multiplier busy: a few hundred
+    // microseconds for the level scene and its plan, where one lane of bytes took milliseconds.
     constexpr uint64_t kPrime = 0x100000001b3ull;
-    uint64_t h = 0xcbf29ce484222325ull;
-    size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
-        uint64_t word = 0;
-        std::memcpy(&word, bytes.data() + i, 8);
+    constexpr uint64_t kBasis = 0xcbf29ce484222325ull;
+    uint64_t lanes[4] = {kBasis, kBasis ^ 1, kBasis ^ 2, kBasis ^ 3};
+    const auto mix = [](uint64_t h, uint64_t word) {
         h = (h ^ word) * kPrime;
-        h ^= h >> 32;  // a multiply carries changes upwards only: fold the high half back down
-    }
+        return h ^ (h >> 32);  // a multiply carries changes upwards only: fold the top back
+    };
+    size_t i = 0;
+    for (; i + 32 <= bytes.size(); i += 32)
+        for (int lane = 0; lane < 4; ++lane) {
+            uint64_t word = 0;
+            std::memcpy(&word, bytes.data() + i + 8 * static_cast<size_t>(lane), 8);
+            lanes[lane] = mix(lanes[lane], word);
+        }
+    uint64_t h = kBasis;
+    for (const uint64_t lane : lanes)
+        h = mix(h, lane);
     for (; i < bytes.size(); ++i)
-        h = (h ^ static_cast<uint8_t>(bytes[i])) * kPrime;
-    return h ^ (h >> 29);
+        h = mix(h, static_cast<uint8_t>(bytes[i]));
+    return mix(h, bytes.size());
 }
 
 ScenePlanFile::Key ScenePlanFile::keyOf(std::string_view sceneText) {

@@ -38,7 +38,8 @@ public:
     static std::string pathFor(const std::string& sceneFile);
 
     static Key keyOf(std::string_view sceneText);
-    // A 64-bit hash of `bytes` (FNV-1a over 8-byte words, folded): a change anywhere changes it.
+    // A 64-bit hash of `bytes` (FNV-1a over 8-byte words in four lanes, folded): a change
+    // anywhere changes it.
     static uint64_t hashOf(std::string_view bytes);
 
     // The bytes of a baked plan of `plan`, compiled from a scene text of key `key`. Empty when
