@@ -56,14 +56,8 @@ public:
     std::string out;
 
     void u8(uint8_t v) { out.push_back(static_cast<char>(v)); }
-    void u32(uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            u8(static_cast<uint8_t>(v >> (8 * i)));
-    }
-    void u64(uint64_t v) {
-        for (int i = 0; i < 8; ++i)
-            u8(static_cast<uint8_t>(v >> (8 * i)));
-    }
+    void u32(uint32_t v) { little(v); }
+    void u64(uint64_t v) { little(v); }
     void i32(int32_t v) { u32(static_cast<uint32_t>(v)); }
     void f32(float v) { u32(std::bit_cast<uint32_t>(v)); }
     void vec3(const Vec3& v) {
@@ -112,6 +106,13 @@ public:
         }
         throw PlanFileError("a value no JSON text holds");
     }
+
+private:
+    template <typename T>
+    void little(T v) {
+        for (size_t i = 0; i < sizeof(T); ++i)
+            u8(static_cast<uint8_t>(v >> (8 * i)));
+    }
 };
 
 // Reads what Writer wrote; any read past the end, or any count or index that cannot be right,
@@ -127,20 +128,8 @@ public:
         need(1);
         return static_cast<uint8_t>(bytes_[pos_++]);
     }
-    uint32_t u32() {
-        need(4);
-        uint32_t v = 0;
-        for (int i = 0; i < 4; ++i)
-            v |= static_cast<uint32_t>(static_cast<uint8_t>(bytes_[pos_++])) << (8 * i);
-        return v;
-    }
-    uint64_t u64() {
-        need(8);
-        uint64_t v = 0;
-        for (int i = 0; i < 8; ++i)
-            v |= static_cast<uint64_t>(static_cast<uint8_t>(bytes_[pos_++])) << (8 * i);
-        return v;
-    }
+    uint32_t u32() { return little<uint32_t>(); }
+    uint64_t u64() { return little<uint64_t>(); }
     int32_t i32() { return static_cast<int32_t>(u32()); }
     float f32() {
         const float v = std::bit_cast<float>(u32());
@@ -219,6 +208,14 @@ public:
 private:
     void need(size_t n) const {
         if (n > left()) throw PlanFileError("truncated");
+    }
+    template <typename T>
+    T little() {
+        need(sizeof(T));
+        T v = 0;
+        for (size_t i = 0; i < sizeof(T); ++i)
+            v |= static_cast<T>(static_cast<uint8_t>(bytes_[pos_++])) << (8 * i);
+        return v;
     }
 
     std::string_view bytes_;
