@@ -78,6 +78,12 @@ private:
         float passSpeed = 0.0f;                // m/s to go round it at
     };
     TrafficAhead trafficAhead(const engine::SceneObject& vehicle, const engine::Vec3& aim);
+    // Backs out of the sight of a follower in the way that stands waiting for this vehicle,
+    // and waits there until it has gone on; true while it does (it then drove this frame).
+    bool giveWay(engine::SceneObject& vehicle, const TrafficAhead& t, bool heldUp, double now,
+                 float speedKmh);
+    // Whether a traffic vehicle stands right behind it, where backing would meet it.
+    bool trafficBehind(const engine::SceneObject& vehicle);
     void apply(engine::SceneObject& vehicle, const DriveCommand& c);
 
     engine::Engine& engine_;
@@ -100,6 +106,11 @@ private:
     std::vector<engine::SceneObject*> traffic_;  // traffic vehicles, reused
     double blockedSince_ = -1.0;                 // level time traffic began to hold it up
     double acrossSince_ = -1.0;                  // level time a follower began to stand across
+    engine::SceneObject* yieldTo_ = nullptr;     // follower it gives way to, if any
+    engine::Vec3 yieldFrom_{0.0f};               // ... where that follower stood
+    double yieldSince_ = 0.0;                    // level time it began to give way
+    double yieldStalledSince_ = 0.0;             // level time its backing last moved it
+    double yieldBarredUntil_ = 0.0;              // level time before which it gives way no more
 };
 
 }  // namespace curbside
