@@ -63,6 +63,7 @@ constexpr float kBehindRoom = 1.5f;       // m of free road it wants behind it t
 constexpr float kYieldGone = 4.0f;        // m the follower drives on before it stops giving way
 constexpr double kYieldSeconds = 10.0;    // s it gives way at most before it tries otherwise
 constexpr double kYieldBarSeconds = 6.0;  // s after that before it gives way again
+constexpr float kBackOffEasyKmh = 4.0f;   // backing out, below this it gives full reverse
 
 // How far a vehicle's front reaches beyond a car's, in metres: 0 for cars, a few for a bus.
 float overhang(const engine::SceneObject& vehicle) {
@@ -252,7 +253,9 @@ bool Autopilot::giveWay(engine::SceneObject& vehicle, const TrafficAhead& t, boo
     const bool stalled = command_.throttle < 0.0f && std::abs(speedKmh) < kStuckBelowKmh;
     if (!stalled) yieldStalledSince_ = now;
     if (now - yieldStalledSince_ > kStuckSeconds || trafficBehind(vehicle)) return giveUp();
-    apply(vehicle, {-kReverseThrottle, 0.0f, 0.0f});
+    // Full reverse to get going (a bus backing up a grade barely moves on less), then easy.
+    const float back = std::abs(speedKmh) < kBackOffEasyKmh ? -1.0f : -kReverseThrottle;
+    apply(vehicle, {back, 0.0f, 0.0f});
     return true;
 }
 
