@@ -10,11 +10,12 @@
 // it or stands in its path it steers round, heading for the point beside it and keeping clear
 // of the other's own sensing ray (a follower stops for whatever is ahead of it, this vehicle
 // too); until it is out from behind one it only creeps up on it and stops short of its
-// corner, and held up there it backs off and tries again. It only sets the vehicle controller's
-// throttle, brake and steering: the real physics and mission rules decide. Depends on: engine core
-// (world, time, settings), physics (collider bounds), the vehicle controller, the guidance arrow's
-// rule and the mission's constants (game/level), navigation (path queries, when the scene has a
-// navigation mesh).
+// corner, and held up there it backs off and tries again; one held up because its rays meet
+// this vehicle it gives way to, backing out of them until it has gone on. It only sets the vehicle
+// controller's throttle, brake and steering: the real physics and mission rules decide. Depends on:
+// engine core (world, time, settings), physics (collider bounds), the vehicle controller, the
+// guidance arrow's rule and the mission's constants (game/level), navigation (path queries, when
+// the scene has a navigation mesh).
 #pragma once
 
 #include "engine/core/handle.h"
