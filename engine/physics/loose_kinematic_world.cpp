@@ -22,6 +22,20 @@ void listAppend(btDbvtProxy* item, btDbvtProxy*& list) {
     list = item;
 }
 
+// Takes the turn out of a kinematic body's saved motion beyond what swings the edge of its
+// bounding sphere at kMostTurnSpeed; its travel stays as it is.
+void limitTurn(btRigidBody& body) {
+    const btScalar w = body.getAngularVelocity().length();
+    if (w == 0) return;
+    btVector3 centre;
+    btScalar reach;
+    body.getCollisionShape()->getBoundingSphere(centre, reach);
+    const btScalar swing = w * reach;
+    if (swing > LooseKinematicWorld::kMostTurnSpeed)
+        body.setAngularVelocity(body.getAngularVelocity() *
+                                (LooseKinematicWorld::kMostTurnSpeed / swing));
+}
+
 bool isKinematicBody(const btCollisionObject& o) {
     return o.getInternalType() == btCollisionObject::CO_RIGID_BODY && o.isKinematicObject();
 }
@@ -41,15 +55,17 @@ void LooseKinematicWorld::updateAabbs() {
 }
 
 void LooseKinematicWorld::saveKinematicState(btScalar timeStep) {
-    // As Bullet's own, except for bodies that have not moved for two steps: their pose and
+    // As Bullet's own, except for bodies that have not moved for two steps (their pose and
     // the one before it are the same as at the last save, so saving again would write the
-    // same velocities.
+    // same velocities), and over the time their moves took.
+    const btScalar span = kinematicSpan_ > 0 ? kinematicSpan_ : timeStep;
     for (int i = 0; i < m_collisionObjects.size(); ++i) {
         btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
         if (!body || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject())
             continue;
         if (body->getUserIndex2() < steps_.step() - 1) continue;
-        body->saveKinematicState(timeStep);
+        body->saveKinematicState(span);
+        limitTurn(*body);
     }
 }
 

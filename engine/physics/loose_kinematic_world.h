@@ -14,6 +14,21 @@
 // costs less and reports the same: a kinematic body still for two steps has its motion saved
 // already (Bullet would compute the same velocities from the same poses again), and its box
 // is the stored one.
+//
+// Behaviours move kinematic bodies once a frame, and frames and physics steps differ in
+// length (60 frames a second to 50 steps): a step may come after two frames' moves or after
+// one. Bullet would divide each move by the step's length and so give a body up to twice or
+// only five sixths of its real speed, and the contact solver hands that speed to whatever it
+// touches. The velocities are taken over the frames the move took instead.
+//
+// A kinematic body's turn reaches a touched body only up to kMostTurnSpeed at the edge of its
+// bounding sphere. A follower turning round at its loop's end pivots a 12 m bus at 4 rad/s,
+// swinging its corners at some 24 m/s, and Bullet's solver, which gives a kinematic body
+// infinite mass, would hand that speed to a stopped car it grazes (launching it at 70 km/h
+// into buildings). With the turn limited, the solver's velocity step pushes at most that
+// fast, and what overlap the turn leaves is pushed out by the split-impulse position step,
+// which moves the touched body without giving it speed. The body's travel stays whole, so
+// one driving into a vehicle still pushes it at its own speed.
 // Depends on: Bullet.
 #pragma once
 
@@ -50,6 +65,7 @@ public:
     static constexpr btScalar kLooseMargin = 1.5f;    // metres added on every side
     static constexpr btScalar kAheadPerMetre = 2.0f;  // more ahead, per metre of the last move
     static constexpr btScalar kMostAhead = 6.0f;      // metres ahead at most
+    static constexpr btScalar kMostTurnSpeed = 3.0f;  // m/s a turn may swing a touched body
 
     LooseKinematicWorld(SteppedDispatcher& dispatcher, btBroadphaseInterface* broadphase,
                         btConstraintSolver* solver, btCollisionConfiguration* config);
@@ -57,6 +73,9 @@ public:
     // Numbers the step about to run; marks made since the last step count for it.
     void beginStep() { steps_.beginStep(); }
     void markMoved(btCollisionObject& object) const { steps_.markMoved(object); }
+    // The game time over which the kinematic bodies went to the poses of the coming step (the
+    // frames whose behaviours moved them since the last step), or 0 for the step's length.
+    void setKinematicSpan(btScalar seconds) { kinematicSpan_ = seconds; }
 
     void updateAabbs() override;
     void saveKinematicState(btScalar timeStep) override;
@@ -67,8 +86,9 @@ private:
     // Stores the box a proxy holds again, as the broadphase's setAabb would.
     void storeSameBox(btBroadphaseProxy& proxy);
 
-    SteppedDispatcher& steps_;  // the world's dispatcher, which numbers the steps
-    btDbvtBroadphase* tree_;    // the broadphase, when it is Bullet's dynamic-tree one
+    SteppedDispatcher& steps_;    // the world's dispatcher, which numbers the steps
+    btDbvtBroadphase* tree_;      // the broadphase, when it is Bullet's dynamic-tree one
+    btScalar kinematicSpan_ = 0;  // seconds the coming step's kinematic moves took; 0: the step
 };
 
 }  // namespace engine

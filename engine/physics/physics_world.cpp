@@ -477,6 +477,8 @@ void PhysicsWorld::fixedStep(double dt) {
     syncBodiesBeforeStep();
     syncStandaloneColliders();
     bt_->world.beginStep();
+    bt_->world.setKinematicSpan(static_cast<btScalar>(movedOver_));
+    movedOver_ = 0.0;
     bt_->world.stepSimulation(static_cast<btScalar>(dt), 0, static_cast<btScalar>(dt));
     ++steps_;
     syncBodiesAfterStep();
@@ -578,6 +580,7 @@ void PhysicsWorld::syncStandaloneColliders() {
 
 void PhysicsWorld::update(double) {
     const Time& time = engine_.time();
+    movedOver_ += time.deltaTime;  // behaviours moved kinematic bodies in this frame's update
     const float alpha = static_cast<float>(
         std::clamp((time.time - time.fixedTime) / time.fixedDeltaTime, 0.0, 1.0));
     for (Rigidbody* rb : bodies_) {

@@ -149,6 +149,7 @@ private:
     Vec3 gravity_{0.0f, -9.81f, 0.0f};             // metres per second²
     uint32_t nextId_ = 1;                          // registration ids
     int steps_ = 0;                                // physics steps run
+    double movedOver_ = 0.0;                       // game time of the frames since the last step
     bool unloading_ = false;                       // scene teardown: no exit reports
     bool reporting_ = false;                       // inside report delivery
     bool unsettled_ = true;                        // colliders or bodies wait for settle()
