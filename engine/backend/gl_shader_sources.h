@@ -81,17 +81,24 @@ void main() {
 
 // What every lit surface's fragment program shares: the sun's shadow look-up and the
 // screen-door fade. Goes after the #version line (and any #define) of a fragment program.
+// Without SHADOWED nothing is looked up: a software renderer runs a branch's look-up for every
+// pixel even where the branch is not taken, so surfaces that no shadow can reach (outside the
+// sun's box, or in a frame with no shadow map) get a program without one.
 inline constexpr const char* kSurfaceFunctions = R"(
-uniform sampler2DShadow uShadowMap;
-uniform bool uShadows;
+#ifndef SHADOWED
 float sunVisibility(vec3 s) {
-    if (!uShadows) return 1.0;
+    return 1.0;
+}
+#else
+uniform sampler2DShadow uShadowMap;
+float sunVisibility(vec3 s) {
     if (any(lessThan(s, vec3(0.0))) || any(greaterThan(s, vec3(1.0)))) return 1.0;
     // Shadows thin out towards the edge of the sun's box instead of ending in a line.
     vec2 edge = min(s.xy, 1.0 - s.xy);
     float reach = clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0);
     return mix(1.0, texture(uShadowMap, s), reach);
 }
+#endif
 // Screen-door fade: far small copies dissolve without blending or sorting. The 4 × 4
 // ordered-dither threshold is made of the pixel position's low bits, not looked up.
 bool screenDoorDrops(float fade) {
@@ -122,6 +129,9 @@ void main() {
     fragColor = vec4(mix(color.rgb, uFogColor, vFadeFog.y), color.a);
 }
 )";
+
+// Goes before kSurfaceFunctions in the variants that look the sun's shadow up.
+inline constexpr const char* kShadowedDefine = "#define SHADOWED 1\n";
 
 // Software renderers run both sides of a branch for every pixel, so the texture look-up is
 // compiled in only where a texture is drawn: this goes after the #version line of the
