@@ -34,7 +34,10 @@ void ChaseCamera::lateUpdate() {
 }
 
 ChaseCamera::Framing ChaseCamera::framing(float back) const {
-    Framing f{back, height, lookHeight};
+    // Nearer than the framed distance the camera also comes down, keeping the angle it looks
+    // over the roof at, so a pulled-in view still shows the road ahead and not just the roof.
+    const float nearer = std::clamp(back / kFramedDistance, 0.0f, 1.0f);
+    Framing f{back, lookHeight + (height - lookHeight) * nearer, lookHeight};
     const auto* body = playerCar ? playerCar->getComponent<engine::BoxCollider>() : nullptr;
     if (!body) return f;
     const float longer = std::max(0.0f, body->size.z - kFramedLength);

@@ -7,7 +7,9 @@
 // A change of `distance` is eased in (`distanceDamping`), so a pull-in glides rather than jumps.
 // The numbers frame a car-sized body (`kFramedLength` long, roof at `kFramedRoof`); a longer
 // or taller body (a bus, read from its box collider) moves the camera back and up by the
-// difference, so a bus is seen whole from the same place behind it.
+// difference, so a bus is seen whole from the same place behind it. Nearer than
+// `kFramedDistance` (a pull-in) it also comes down along its line of sight over the car, so the
+// road ahead stays in view above the roof.
 // Depends on: engine core, the box collider.
 #pragma once
 
@@ -18,8 +20,9 @@ namespace vehicle {
 
 class ChaseCamera : public engine::Behaviour {
 public:
-    static constexpr float kFramedLength = 4.2f;  // body length the framing is set for, m
-    static constexpr float kFramedRoof = 1.55f;   // its roof above the car's origin, m
+    static constexpr float kFramedLength = 4.2f;     // body length the framing is set for, m
+    static constexpr float kFramedRoof = 1.55f;      // its roof above the car's origin, m
+    static constexpr float kFramedDistance = 10.0f;  // distance `height` is set for, m
 
     void start() override;
     void lateUpdate() override;

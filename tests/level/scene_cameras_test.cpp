@@ -77,18 +77,28 @@ TEST_F(SceneCameras, VehicleCameraPullsInOnlyOverCloseGround) {
     eng().settings().setInt(keys::kGameFirstTime, 1);
     struct Case {
         int32_t level, env;
+        const char* ground;  // close-ground strip the vehicle is put on, or none
         float distance;
     };
     const Case cases[] = {
-        {1, 0, 5.0f},    // level 1 starts among the town centre's flats
-        {13, 0, 10.0f},  // level 13 out in the hills
-        {1, 1, 5.0f},    // the city's streets between towers
-        {1, 2, 10.0f},   // the open desert
+        {1, 0, nullptr, 10.0f},       // level 1 opens among the flats, clear of the strips
+        {13, 0, nullptr, 10.0f},      // level 13 out in the hills
+        {1, 0, "CloseGround", 5.0f},  // a street of the town centre
+        {1, 1, nullptr, 5.0f},        // the city's streets between towers
+        {1, 2, nullptr, 10.0f},       // the open desert
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "level " << c.level << ", env " << c.env);
         eng().settings().setInt(keys::kEnv, c.env);
         ASSERT_TRUE(loadLevel(c.level));
+        if (c.ground) {
+            engine::SceneObject* strips = world().find(c.ground);
+            ASSERT_NE(strips, nullptr);
+            ASSERT_FALSE(strips->children().empty());
+            const engine::SceneObject& strip = *strips->children().front();
+            vehicle().setRotation(strip.rotation());
+            vehicle().setPosition(strip.position() + Vec3{0.0f, 1.0f, 0.0f});
+        }
         eng().runFor(1.0);
         EXPECT_EQ(chase().distance, c.distance);
         EXPECT_EQ(chase().show, c.distance == 5.0f);

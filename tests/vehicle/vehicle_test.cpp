@@ -380,6 +380,25 @@ TEST_F(VehicleTest, ChaseCameraFramesABusLikeACarFromBehindItsRearAndAboveItsRoo
     }
 }
 
+// Pulled in, the camera comes down along the line it looks at the car over, so the road
+// beyond the roof stays in view; at the framed distance it keeps its set height.
+TEST_F(VehicleTest, ChaseCameraPulledInComesDownAlongItsLineOfSight) {
+    auto& cam = world().createObject("camera").addComponent<vehicle::ChaseCamera>();
+    SceneObject& car = world().createObject("car");
+    cam.playerCar = &car;
+    struct Case {
+        float distance, height;
+    };
+    for (const Case c : {Case{10.0f, cam.height}, Case{5.0f, 0.5f * (cam.height + cam.lookHeight)},
+                         Case{20.0f, cam.height}}) {
+        SCOPED_TRACE(c.distance);
+        cam.distance = c.distance;
+        cam.snap();
+        EXPECT_NEAR(cam.object().position().y, c.height, 1e-4f);
+        EXPECT_NEAR(-cam.object().position().z, c.distance, 1e-4f);
+    }
+}
+
 }  // namespace
 
 namespace {

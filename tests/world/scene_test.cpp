@@ -1,9 +1,11 @@
 // The level scene fits every level: the set-up finds its objects, the vehicles and passengers
 // stand on the terrain, the mission objects are where the rules expect them, and the end
 // scene returns to the menu.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/physics/terrain_collider.h"
+#include "engine/ui/rect_transform.h"
 #include "world_test.h"
 
 namespace world_tests {
@@ -68,6 +70,33 @@ TEST_F(WorldScene, EveryLevelSetsUpItsMissionOnTheGround) {
         // The pick-up zone is beside her, close enough for her to reach a stopped vehicle.
         const engine::Vec3 p = world().findWithTag("cubeget")->position();
         EXPECT_LT(std::hypot(p.x - g.x, p.z - g.z), 10.0f);
+    }
+}
+
+// The HUD's corner shows the map of the ground the vehicle is on: the town's for the levels and
+// the forest, the city's and the desert's for theirs, with the vehicle's dot inside it.
+TEST_F(WorldScene, EveryPlaceShowsItsOwnMapWithTheVehicleOnIt) {
+    struct Case {
+        int env;
+        const char* map;
+    };
+    const char* maps[] = {"Minimap", "CityMap", "DesertMap"};
+    for (const Case c :
+         {Case{0, "Minimap"}, Case{1, "CityMap"}, Case{2, "DesertMap"}, Case{3, "Minimap"}}) {
+        SCOPED_TRACE(testing::Message() << "env " << c.env);
+        eng().settings().setInt(game::keys::kEnv, c.env);
+        loadLevel(1);
+        eng().runFrames(2);
+        for (const char* map : maps) {
+            const engine::SceneObject* shown = world().findIncludingInactive(map);
+            ASSERT_NE(shown, nullptr) << map;
+            EXPECT_EQ(shown->activeInHierarchy(), std::string(map) == c.map) << map;
+        }
+        const engine::SceneObject* dot = world().find(c.map)->children().front()->children().back();
+        ASSERT_EQ(dot->name(), "Vehicle");
+        const engine::Vec2 at = dot->getComponent<engine::RectTransform>()->anchorMin;
+        EXPECT_GT(std::min(at.x, at.y), 0.05f);
+        EXPECT_LT(std::max(at.x, at.y), 0.95f);
     }
 }
 

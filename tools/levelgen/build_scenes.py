@@ -13,6 +13,7 @@ one-line change.
     python3 tools/levelgen/build_scenes.py --out DIR  # writes under DIR instead of the repo
 """
 
+import collections
 import json
 import math
 import os
@@ -595,6 +596,23 @@ def image(oid, name, anchor, pos, size, color):
     return o
 
 
+# A map in the HUD's top right corner: a picture of a square of ground, with the vehicle's and
+# the target's dots (ids `markers` + "Vehicle" / "Target").
+MapView = collections.namedtuple("MapView", "oid name markers texture corner size")
+
+
+def map_widget(m, backdrop):
+    return {**image(m.oid, m.name, (1, 1), (-120, -120), (210, 210), backdrop),
+            "children": [{"name": "Picture",
+                          "components": [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (200, 200)),
+                                         {"type": "RawImage", "texture": m.texture,
+                                          "raycastTarget": False}],
+                          "children": [image(m.markers + "Target", "Target", (0.5, 0.5), (0, 0),
+                                             (14, 14), [1.0, 0.5, 0.1, 1]),
+                                       image(m.markers + "Vehicle", "Vehicle", (0.5, 0.5),
+                                             (0, 0), (12, 12), [0.15, 0.45, 1.0, 1])]}]}
+
+
 # On-screen driving for touch screens: steering bottom left, brake and throttle bottom right
 # (left of the speed read-out). The vehicle controllers read them.
 TOUCH_BUTTONS = [
@@ -654,6 +672,13 @@ def user_interface():
     # The HUD keeps to the corners and leaves the road ahead clear: level and objective top
     # left, the map top right, speed bottom right, touch driving bottom left and right.
     dark = [0.04, 0.06, 0.1, 0.55]
+    # One map per square of ground: the town's terrain, the city's and the desert's slabs (the
+    # forest lies on the terrain). Each hides while the vehicle is off its square.
+    maps = [MapView("minimap", "Minimap", "map", palette.MINIMAP_TEXTURE,
+                    (world.TERRAIN_X0, world.TERRAIN_Z0), world.TERRAIN_SIZE)]
+    maps += [MapView(f"{name}Map", f"{name.capitalize()}Map", f"{name}Map", texture,
+                     palette.place_map_corner(name), places.PLACE_SIZE)
+             for name, (texture, _) in palette.PLACE_MAPS.items()]
     hud = canvas("hudCanvas", "HudCanvas", 1, [
         image(None, "MissionBox", (0, 1), (210, -80), (400, 140), dark),
         label("levelLabel", "Level", "Level", (0, 1), (210, -35), (380, 44), 32),
@@ -665,24 +690,16 @@ def user_interface():
         image(None, "SpeedBox", (1, 0), (-110, 75), (190, 120), dark),
         label("speedLabel", "Speed", "0", (1, 0), (-110, 92), (180, 70), 60),
         label(None, "SpeedUnit", "km/h", (1, 0), (-110, 38), (180, 30), 22),
-        {**image("minimap", "Minimap", (1, 1), (-120, -120), (210, 210), dark),
-         "children": [{"name": "Picture",
-                       "components": [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (200, 200)),
-                                      {"type": "RawImage", "texture": palette.MINIMAP_TEXTURE,
-                                       "raycastTarget": False}],
-                       "children": [image("mapTarget", "Target", (0.5, 0.5), (0, 0), (14, 14),
-                                          [1.0, 0.5, 0.1, 1]),
-                                    image("mapVehicle", "Vehicle", (0.5, 0.5), (0, 0),
-                                          (12, 12), [0.15, 0.45, 1.0, 1])]}]},
+        *[map_widget(m, dark) for m in maps],
     ])
     hud["components"] += [
         # Banners an earlier screen left up go when the level starts.
         ads.banner_layout([]),
         {"type": "DriverHud", "speedLabel": "speedLabel", "levelLabel": "levelLabel",
          "objectiveLabel": "objectiveLabel"},
-        {"type": "Minimap", "map": "minimap", "vehicleMarker": "mapVehicle",
-         "targetMarker": "mapTarget", "worldMin": [world.TERRAIN_X0, world.TERRAIN_Z0],
-         "worldSize": world.TERRAIN_SIZE}]
+        *[{"type": "Minimap", "map": m.oid, "vehicleMarker": m.markers + "Vehicle",
+           "targetMarker": m.markers + "Target", "worldMin": list(m.corner),
+           "worldSize": m.size} for m in maps]]
     paint_events = [{"target": "prado", "type": "ClrScript", "op": "clr"},
                     {"target": "rangeRover", "type": "ClrScriptRange", "op": "clr"}]
     controls = canvas("controlsCanvas", "ControlsCanvas", 2, [
@@ -782,14 +799,11 @@ def audio_objects():
 # ---- environments --------------------------------------------------------------------------
 
 
-FLAT_GROUND_SIZE = 420  # side of the city's and the desert's square ground (places.py)
-
-
 def environments(hf, net):
     starts = fixed_starts.ENVIRONMENT_STARTS
     city, city_cps = places.city(starts["city"][0], 1 - world.VEHICLE_CLEARANCE, box_collider,
                                  renderer)
-    lake.add_to_city(city, starts["city"][0], 1 - world.VEHICLE_CLEARANCE, FLAT_GROUND_SIZE / 2,
+    lake.add_to_city(city, starts["city"][0], 1 - world.VEHICLE_CLEARANCE, places.PLACE_SIZE / 2,
                      box_collider, renderer, SOUNDS["engine"])
     desert_top = 6 - world.VEHICLE_CLEARANCE
     desert, desert_cps = places.desert(starts["desert"][0], desert_top, box_collider, renderer)
@@ -803,7 +817,7 @@ def environments(hf, net):
         start = starts[name][0]
         top = start[1] - world.VEHICLE_CLEARANCE
         env["children"].append(boundary.flat_ground_edge(f"{name}Edge", (start[0], start[2]),
-                                                         FLAT_GROUND_SIZE / 2, top))
+                                                         places.PLACE_SIZE / 2, top))
     forest, forest_cps = places.forest(starts["forest"][0], hf,
                                        lambda p, gap: net.distance(p) >= gap, box_collider,
                                        renderer)

@@ -18,13 +18,16 @@ Rules:
   carry a thin trigger strip along the carriageway tagged "zameen". The vehicle camera looks
   through the car at the road ahead; over a strip it pulls in to 5 m for 5 s, so the narrow
   street between tall walls stays in view. Triggers keep the road's surface and the navigation
-  mesh as they are.
+  mesh as they are. No strip lies within START_CLEAR of a level's start, so each level opens on
+  the vehicle camera's usual view, with the road ahead clear of the guidance arrow.
 """
 
 import math
 
+import fixed_starts
 import roads
 import town
+import world
 
 INTRO_SECONDS = 17.0
 INTRO_PATH = [
@@ -42,6 +45,7 @@ FREE_LOOK = {"distance": 9.0, "xSpeed": 25.0, "ySpeed": 12.0, "yMinLimit": 5.0,
 
 FLATS_RING = town.TOWN_RADIUS * 0.45
 STRIP_THICKNESS = 0.6  # centred on the road's surface, so the view meets it at any grade
+START_CLEAR = 30.0  # m round a level's start kept free of strips (three camera distances)
 
 
 def intro_flight():
@@ -68,12 +72,22 @@ def _in_centre(p):
     return math.hypot(p[0] - town.TOWN_CENTRE[0], p[1] - town.TOWN_CENTRE[1]) < FLATS_RING
 
 
+def _level_starts():
+    starts = [start for start, _, _ in fixed_starts.STARTS.values()]
+    return starts + [world.SCENE_START[0]]
+
+
+def _near_a_start(p, starts):
+    return any(math.hypot(p[0] - s[0], p[1] - s[2]) < START_CLEAR for s in starts)
+
+
 def close_ground(net, hf, box_collider):
-    """One trigger strip tagged "zameen" per street piece in the town centre."""
+    """One trigger strip tagged "zameen" per street piece in the town centre, away from starts."""
     strips = []
+    starts = _level_starts()
     for si, s in enumerate(net.streets):
         for k, (mid, yaw, pitch, length) in enumerate(roads.street_pieces(s, hf)):
-            if not _in_centre((mid[0], mid[2])):
+            if not _in_centre((mid[0], mid[2])) or _near_a_start((mid[0], mid[2]), starts):
                 continue
             strips.append({"name": f"CloseGround{si}_{k}", "tag": "zameen",
                            "position": [round(mid[0], 2), round(mid[1] + roads.ROAD_LIFT, 3),

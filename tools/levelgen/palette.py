@@ -7,6 +7,8 @@ textures.py for the pictures.
 
 import os
 
+import fixed_starts
+import places
 import textures
 
 ROAD_TEXTURE = "textures/road.png"
@@ -14,6 +16,9 @@ FACADE_TEXTURE = "textures/facade.png"
 SHOP_TEXTURE = "textures/shopfront.png"
 WATER_TEXTURE = "textures/water.png"
 MINIMAP_TEXTURE = "textures/minimap.png"
+# The map of each environment that lies off the town's square, on its own ground's colour.
+PLACE_MAPS = {"city": ("textures/minimap_city.png", (70, 72, 80, 200)),
+              "desert": ("textures/minimap_desert.png", (150, 120, 70, 200))}
 
 
 def _m(name, color, **extra):
@@ -67,4 +72,14 @@ def write_textures(assets, net, hf):
     textures.facade(at(FACADE_TEXTURE))
     textures.facade(at(SHOP_TEXTURE), window=(60, 80, 100), door=True)
     textures.water(at(WATER_TEXTURE))
-    textures.minimap(at(MINIMAP_TEXTURE), net, hf.x0, hf.z0, hf.size)
+    textures.minimap(at(MINIMAP_TEXTURE), net.streets, hf.x0, hf.z0, hf.size)
+    for name, (texture, ground) in PLACE_MAPS.items():
+        x0, z0 = place_map_corner(name)
+        textures.minimap(at(texture), places.map_streets(name, fixed_starts.ENVIRONMENT_STARTS[
+            name][0]), x0, z0, places.PLACE_SIZE, ground)
+
+
+def place_map_corner(name):
+    """World x, z of the bottom left of an environment's map: its square ground's corner."""
+    start = fixed_starts.ENVIRONMENT_STARTS[name][0]
+    return start[0] - places.PLACE_SIZE / 2, start[2] - places.PLACE_SIZE / 2

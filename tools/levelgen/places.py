@@ -132,20 +132,41 @@ def _far_from(p, points, gap):
 
 # ---- the city district ---------------------------------------------------------------------
 
+PLACE_SIZE = 420  # side of the city's and the desert's square ground, centred on the start
+CITY_BLOCK, CITY_HALF = 70.0, 200.0  # the street grid's spacing and half extent
+
+
+def _city_grid(cx, cz):
+    """x of the avenues and z of the streets of the city round (cx, cz)."""
+    first = -CITY_HALF + 25
+    return ([cx + first + CITY_BLOCK * k for k in range(6)],
+            [cz + first + CITY_BLOCK * k for k in range(6)])
+
+
+def map_streets(name, start):
+    """The centre lines of a place's roads (roads.Street), as its map shows them."""
+    cx, cz = start[0], start[2]
+    if name == "city":
+        lines, zlines = _city_grid(cx, cz)
+        return ([roads.Street((x, cz - CITY_HALF), (x, cz + CITY_HALF)) for x in lines]
+                + [roads.Street((cx - CITY_HALF, z), (cx + CITY_HALF, z)) for z in zlines])
+    if name == "desert":
+        return [roads.Street((cx - DESERT_HIGHWAY_HALF, cz), (cx + DESERT_HIGHWAY_HALF, cz))]
+    raise ValueError(f"no map for {name}")
+
 
 def city(start, top, box_collider, renderer):
     cx, cz = start[0], start[2]
     # Streets between towers: the vehicle camera pulls in over this ground ("zameen").
     ground = {"name": "Ground", "position": [cx, top - 1.0, cz], "tag": "zameen",
-              "components": [box_collider((420, 2, 420))],
-              "children": [{"name": "Surface", "scale": [420, 2, 420],
+              "components": [box_collider((PLACE_SIZE, 2, PLACE_SIZE))],
+              "children": [{"name": "Surface", "scale": [PLACE_SIZE, 2, PLACE_SIZE],
                             "components": [renderer("box", ["world/city_ground"])]}]}
     cps = checkpoints("city", (cx, cz), lambda p: top, box_collider, renderer)
     keep = [(c["position"][0], c["position"][2]) for c in cps] + [(cx, cz)]
     decor = []
-    step, half = 70.0, 200.0
-    lines = [cx - half + 25 + step * k for k in range(6)]
-    zlines = [cz - half + 25 + step * k for k in range(6)]
+    step, half = CITY_BLOCK, CITY_HALF
+    lines, zlines = _city_grid(cx, cz)
     for x in lines:
         decor += flat_road((x, cz - half), (x, cz + half), top, "world/road", renderer, "Avenue")
     for z in zlines:
@@ -202,20 +223,23 @@ def city(start, top, box_collider, renderer):
 
 # ---- the desert ----------------------------------------------------------------------------
 
+DESERT_HIGHWAY_HALF = 210.0  # the highway runs across the whole ground, east to west
+
 
 def desert(start, top, box_collider, renderer):
     cx, cz = start[0], start[2]
     # Open sand with a long view ahead: not ground the vehicle camera pulls in over.
     ground = {"name": "Ground", "position": [cx, top - 1.0, cz],
-              "components": [box_collider((420, 2, 420))],
-              "children": [{"name": "Surface", "scale": [420, 2, 420],
+              "components": [box_collider((PLACE_SIZE, 2, PLACE_SIZE))],
+              "children": [{"name": "Surface", "scale": [PLACE_SIZE, 2, PLACE_SIZE],
                             "components": [renderer("box", ["game/sand"])]},
                            # Sand to the horizon, so the slab's edge never shows.
                            {"name": "Plain", "position": [0, -0.3, 0], "scale": [2400, 1, 2400],
                             "components": [renderer("box", ["world/dune"], False)]}]}
     cps = checkpoints("desert", (cx, cz), lambda p: top, box_collider, renderer)
     keep = [(c["position"][0], c["position"][2]) for c in cps] + [(cx, cz)]
-    decor = flat_road((cx - 210, cz), (cx + 210, cz), top, "world/highway", renderer, "Highway")
+    decor = flat_road((cx - DESERT_HIGHWAY_HALF, cz), (cx + DESERT_HIGHWAY_HALF, cz), top,
+                      "world/highway", renderer, "Highway")
     for k in range(30):
         a = 2 * math.pi * k / 30 + 0.1
         r = 175 + (k * 37) % 60

@@ -104,11 +104,11 @@ def water(path):
     write_png(path, S, S, px)
 
 
-def minimap(path, net, x0, z0, size, pixels=256):
+def minimap(path, streets, x0, z0, size, ground=(60, 96, 58, 200), pixels=256):
     """North-up picture of the streets over the world square: x to the right, +z up."""
     scale = pixels / size
     field = bytearray([0]) * (pixels * pixels)
-    for s in net.streets:
+    for s in streets:
         L = max(1.0, s.length)
         n = int(L * scale * 2) + 1
         for k in range(n + 1):
@@ -123,6 +123,6 @@ def minimap(path, net, x0, z0, size, pixels=256):
     def px(x, y):
         if field[y * pixels + x]:
             return (235, 235, 225, 255)
-        return (60, 96, 58, 200)
+        return ground
 
     write_png(path, pixels, pixels, px)
