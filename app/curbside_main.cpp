@@ -9,7 +9,7 @@
 #include "app/flow_script.h"
 #include "app/game_setup.h"
 #include "app/options.h"
-#include "engine/backend/windowed_runner.h"
+#include "app/window_loader.h"
 #include "engine/core/engine.h"
 #include "engine/platform/asset_locator.h"
 #include "game/state/player_options.h"
@@ -17,6 +17,13 @@
 namespace curbside {
 
 namespace {
+
+// Plays in a window through the window module; false with `error` set when there is no module
+// or no window.
+bool runWindowed(engine::Engine& engine, const engine::WindowOptions& options, std::string& error) {
+    const engine::WindowModule* window = windowModule(error);
+    return window && window->runWindowed(engine, options, error);
+}
 
 services::AdsSetup adsSetup(const Options& options) {
     services::AdsSetup setup;
@@ -68,7 +75,7 @@ int runHeadlessCapture(engine::Engine& engine, const Options& options) {
     engine::WindowOptions w = offscreenOptions(engine, options);
     if (!options.frames && !options.seconds) w.frames = 1;
     std::string error;
-    if (!engine::runWindowed(engine, w, error)) {
+    if (!runWindowed(engine, w, error)) {
         std::cerr << "screenshot not written: " << error << "\n";
         return 1;
     }
@@ -80,12 +87,14 @@ int runHeadlessCapture(engine::Engine& engine, const Options& options) {
 // asked for and not written makes the run fail.
 int runScript(engine::Engine& engine, const Options& options) {
     if (!options.screenshot) return runFlowScript(engine, *options.script);
-    engine::WindowedRunner runner(engine);
     std::string error;
-    const bool drawn = runner.open(offscreenOptions(engine, options), error);
+    const engine::WindowModule* window = windowModule(error);
+    engine::WindowedRunner* runner =
+        window ? window->openRunner(engine, offscreenOptions(engine, options), error) : nullptr;
+    const bool drawn = runner != nullptr;
     if (!drawn) std::cerr << "screenshot not written: " << error << "\n";
     const int code = runFlowScript(engine, *options.script);
-    if (drawn && !runner.close(error)) {
+    if (drawn && !window->closeRunner(runner, error)) {
         std::cerr << "screenshot not written: " << error << "\n";
         return code == 0 ? 1 : code;
     }
@@ -155,13 +164,13 @@ int runProgram(int argc, char** argv) {
         } else {
             std::string error;
             const bool display = haveDisplay(error);
-            if (!display || !engine::runWindowed(*engine, windowOptions(options), error)) {
+            if (!display || !runWindowed(*engine, windowOptions(options), error)) {
                 if (display && engine->time().frameCount > 0) {
                     std::cerr << error << "\n";
                     code = 1;
                 } else {
-                    // No display: show the game working headless instead.
-                    std::cout << "no display (" << error
+                    // No display or no window module: show the game working headless.
+                    std::cout << "no window (" << error
                               << "): running the headless autopilot on level 1 instead\n";
                     engine.reset();
                     scratch = std::make_unique<ScratchDataDir>();

@@ -2,7 +2,10 @@
 
 #include <epoxy/gl.h>
 
+#include <memory>
+
 #include "engine/backend/gl_renderer.h"
+#include "engine/backend/window_module.h"
 #include "engine/core/engine.h"
 #include "engine/render/screen_capture.h"
 
@@ -156,3 +159,19 @@ bool runWindowed(Engine& engine, const WindowOptions& options, std::string& erro
 }
 
 }  // namespace engine
+
+extern "C" const engine::WindowModule* curbside_window_module() {
+    static const engine::WindowModule table{
+        engine::runWindowed,
+        [](engine::Engine& engine, const engine::WindowOptions& options,
+           std::string& error) -> engine::WindowedRunner* {
+            auto runner = std::make_unique<engine::WindowedRunner>(engine);
+            return runner->open(options, error) ? runner.release() : nullptr;
+        },
+        [](engine::WindowedRunner* runner, std::string& error) {
+            const bool closed = runner->close(error);
+            delete runner;
+            return closed;
+        }};
+    return &table;
+}

@@ -6,6 +6,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_plan.h"
+#include "engine/core/scene_plan_file.h"
 #include "engine/platform/file_io.h"
 
 namespace engine {
@@ -136,10 +137,31 @@ bool SceneLoader::readText(const std::string& relativePath, std::string& text) {
 }
 
 bool SceneLoader::read(const std::string& relativePath) {
-    std::string text;
-    if (!readText(relativePath, text)) return false;
-    const std::unique_ptr<ScenePlan> plan = compileText(text, relativePath);
+    const std::unique_ptr<ScenePlan> plan = compileFile(relativePath);
     return plan && build(*plan);
+}
+
+std::unique_ptr<ScenePlan> SceneLoader::compileFile(const std::string& relativePath) {
+    std::string text;
+    if (!readText(relativePath, text)) return nullptr;
+    if (std::unique_ptr<ScenePlan> plan = readBakedPlan(relativePath, text)) return plan;
+    return compileText(text, relativePath);
+}
+
+std::unique_ptr<ScenePlan> SceneLoader::readBakedPlan(const std::string& relativePath,
+                                                      std::string_view text) {
+    const std::string path = engine_.assets().path(ScenePlanFile::pathFor(relativePath));
+    const FileRead file = readWholeFile(FileSystem::os(), path, ScenePlanFile::kMaxFileBytes);
+    if (file.status == FileRead::Status::Missing) return nullptr;  // not baked: compiled
+    std::string why = file.error;
+    std::unique_ptr<ScenePlan> plan;
+    if (file.status == FileRead::Status::Ok)
+        plan = ScenePlanFile::read(file.bytes, ScenePlanFile::keyOf(text), relativePath,
+                                   engine_.registry(), why);
+    if (!plan)
+        engine_.log().warning("baked scene plan {0} not used ({1}); compiling {2} instead", path,
+                              why, relativePath);
+    return plan;
 }
 
 bool SceneLoader::readJson(const nlohmann::json& scene, const std::string& source) {

@@ -67,6 +67,11 @@ public:
     std::unique_ptr<ScenePlan> compile(nlohmann::json&& scene, const std::string& source);
     // The same for a scene text, compiled as it is read (ScenePlan::compileText).
     std::unique_ptr<ScenePlan> compileText(std::string_view text, const std::string& source);
+    // The plan of the scene file `relativePath` under the asset folder: its baked plan when
+    // one lies beside it and matches the text (ScenePlanFile), else the text compiled. A baked
+    // plan that is there but does not fit is refused with a warning. Null, with the reason
+    // logged, when the file cannot be read or does not compile.
+    std::unique_ptr<ScenePlan> compileFile(const std::string& relativePath);
     // Builds the objects of a compiled scene. False, with the reason logged, on error. The plan
     // must outlive the build; it remembers the references it resolved for the next build.
     bool build(ScenePlan& plan);
@@ -76,6 +81,8 @@ public:
     const std::vector<SceneObject*>& objects() const { return created_; }
 
 private:
+    std::unique_ptr<ScenePlan> readBakedPlan(const std::string& relativePath,
+                                             std::string_view text);
     void fail();
 
     Engine& engine_;

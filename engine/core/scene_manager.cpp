@@ -110,13 +110,7 @@ std::shared_ptr<ScenePlan> SceneManager::compiled(const std::string& file) {
         it->second.modified == time)
         return it->second.plan;
     compiled_.erase(file);  // an old plan must not add to the peak of compiling its successor
-    std::shared_ptr<ScenePlan> plan;
-    {
-        SceneLoader loader(engine_);
-        std::string text;
-        if (!loader.readText(file, text)) return nullptr;
-        plan = loader.compileText(text, file);
-    }
+    const std::shared_ptr<ScenePlan> plan = SceneLoader(engine_).compileFile(file);
     if (!plan) return nullptr;
     // The text's and the reading's pages go back to the system before the scene is built.
     malloc_trim(0);

@@ -95,6 +95,7 @@ public:
 
 private:
     friend class ScenePlanCompiler;
+    friend class ScenePlanFile;  // stores and restores a plan whole
 
     std::string source_;                                           // file name for messages
     nlohmann::json materials_;                                     // the document's material list

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/net/curl_library.h"
 
 namespace engine {
 
@@ -55,22 +56,25 @@ struct CurlHttpClient::Worker {
         std::shared_ptr<Pending> pending;
     };
 
+    // Without libcurl (`unavailable` says why) no thread starts and every request fails.
     Worker(MainThreadPost toMainThread, CurlHttpConfig settings)
         : post(std::move(toMainThread)), config(std::move(settings)) {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        multi = curl_multi_init();
+        if (!curl.open(CurlLibrary::kSoname, unavailable)) return;
+        curl.global_init(CURL_GLOBAL_DEFAULT);
+        multi = curl.multi_init();
         thread = std::thread([this] { run(); });
     }
 
     ~Worker() {
+        if (!curl.isOpen()) return;
         {
             std::lock_guard lock(mutex);
             stopping = true;
         }
-        curl_multi_wakeup(multi);
+        curl.multi_wakeup(multi);
         thread.join();
-        curl_multi_cleanup(multi);
-        curl_global_cleanup();
+        curl.multi_cleanup(multi);
+        curl.global_cleanup();
     }
 
     void run();
@@ -79,10 +83,12 @@ struct CurlHttpClient::Worker {
     void drop(Transfer& t);
 
     // Fixed at construction.
-    MainThreadPost post;     // answers to the main thread
-    CurlHttpConfig config;   // limits, trust, user agent
-    CURLM* multi = nullptr;  // shared connection cache; worker only after construction
-    std::thread thread;      // runs run()
+    MainThreadPost post;      // answers to the main thread
+    CurlHttpConfig config;    // limits, trust, user agent
+    CurlLibrary curl;         // the calls into libcurl
+    std::string unavailable;  // why libcurl could not be opened, if it could not
+    CURLM* multi = nullptr;   // shared connection cache; worker only after construction
+    std::thread thread;       // runs run()
 
     // Main thread only.
     std::unordered_map<RequestId, std::shared_ptr<Pending>> pending;  // not yet answered
@@ -117,11 +123,11 @@ void CurlHttpClient::Worker::run() {
             }
         }
         int running = 0;
-        curl_multi_perform(multi, &running);
+        curl.multi_perform(multi, &running);
         int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(multi, &left))
+        while (CURLMsg* msg = curl.multi_info_read(multi, &left))
             if (msg->msg == CURLMSG_DONE) finish(msg->easy_handle, msg->data.result);
-        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        curl.multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
     for (auto& [id, t] : transfers)
         drop(*t);
@@ -133,60 +139,60 @@ void CurlHttpClient::Worker::begin(Start& s) {
     t->pending = std::move(s.pending);
     const HttpLimits& lim = config.limits;
     t->bound = s.request.bodyKind == HttpBodyKind::Text ? lim.maxTextBytes : lim.maxBinaryBytes;
-    CURL* e = curl_easy_init();
+    CURL* e = curl.easy_init();
     t->easy = e;
-    curl_easy_setopt(e, CURLOPT_PRIVATE, reinterpret_cast<void*>(static_cast<uintptr_t>(s.id)));
-    curl_easy_setopt(e, CURLOPT_URL, s.request.url.c_str());
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, millis(lim.connectTimeoutSeconds));
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, millis(lim.totalTimeoutSeconds));
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->bound));
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!config.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, config.caFile.c_str());
-    curl_easy_setopt(e, CURLOPT_USERAGENT, config.userAgent.c_str());
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorText);
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, collectBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+    curl.easy_setopt(e, CURLOPT_PRIVATE, reinterpret_cast<void*>(static_cast<uintptr_t>(s.id)));
+    curl.easy_setopt(e, CURLOPT_URL, s.request.url.c_str());
+    curl.easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl.easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl.easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+    curl.easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, millis(lim.connectTimeoutSeconds));
+    curl.easy_setopt(e, CURLOPT_TIMEOUT_MS, millis(lim.totalTimeoutSeconds));
+    curl.easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->bound));
+    curl.easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl.easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!config.caFile.empty()) curl.easy_setopt(e, CURLOPT_CAINFO, config.caFile.c_str());
+    curl.easy_setopt(e, CURLOPT_USERAGENT, config.userAgent.c_str());
+    curl.easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    curl.easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorText);
+    curl.easy_setopt(e, CURLOPT_WRITEFUNCTION, collectBody);
+    curl.easy_setopt(e, CURLOPT_WRITEDATA, t.get());
     if (s.request.method == HttpMethod::Post) {
-        curl_easy_setopt(e, CURLOPT_POST, 1L);
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE,
+        curl.easy_setopt(e, CURLOPT_POST, 1L);
+        curl.easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE,
                          static_cast<curl_off_t>(s.request.body.size()));
-        curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, s.request.body.data());
+        curl.easy_setopt(e, CURLOPT_COPYPOSTFIELDS, s.request.body.data());
         if (!s.request.contentType.empty()) {
             const std::string h = "Content-Type: " + s.request.contentType;
-            t->headers = curl_slist_append(t->headers, h.c_str());
+            t->headers = curl.slist_append(t->headers, h.c_str());
         }
-        t->headers = curl_slist_append(t->headers, "Expect:");  // no 100-continue round trip
-        curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
+        t->headers = curl.slist_append(t->headers, "Expect:");  // no 100-continue round trip
+        curl.easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
     }
-    curl_multi_add_handle(multi, e);
+    curl.multi_add_handle(multi, e);
     transfers[s.id] = std::move(t);
 }
 
 void CurlHttpClient::Worker::finish(CURL* easy, CURLcode code) {
     void* priv = nullptr;
-    curl_easy_getinfo(easy, CURLINFO_PRIVATE, &priv);
+    curl.easy_getinfo(easy, CURLINFO_PRIVATE, &priv);
     const auto id = static_cast<RequestId>(reinterpret_cast<uintptr_t>(priv));
     auto it = transfers.find(id);
     if (it == transfers.end()) return;
     Transfer& t = *it->second;
     HttpResponse r;
     long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    curl.easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     r.status = static_cast<int>(status);
     if (t.overBound || code == CURLE_FILESIZE_EXCEEDED) {
         r.outcome = HttpOutcome::ConnectionError;
         r.error = fmt::format("response body exceeds the bound of {} bytes", t.bound);
     } else if (code != CURLE_OK) {
         r.outcome = HttpOutcome::ConnectionError;
-        r.error = t.errorText[0] ? fmt::format("{}: {}", curl_easy_strerror(code), t.errorText)
-                                 : std::string(curl_easy_strerror(code));
+        r.error = t.errorText[0] ? fmt::format("{}: {}", curl.easy_strerror(code), t.errorText)
+                                 : std::string(curl.easy_strerror(code));
     } else if (status >= 400) {
         r.outcome = HttpOutcome::ProtocolError;
         r.error = fmt::format("HTTP {}", status);
@@ -204,9 +210,9 @@ void CurlHttpClient::Worker::finish(CURL* easy, CURLcode code) {
 }
 
 void CurlHttpClient::Worker::drop(Transfer& t) {
-    curl_multi_remove_handle(multi, t.easy);
-    curl_easy_cleanup(t.easy);
-    curl_slist_free_all(t.headers);
+    curl.multi_remove_handle(multi, t.easy);
+    curl.easy_cleanup(t.easy);
+    curl.slist_free_all(t.headers);
     t.easy = nullptr;
     t.headers = nullptr;
 }
@@ -230,11 +236,21 @@ HttpClient::RequestId CurlHttpClient::send(HttpRequest request, Completion done)
     const RequestId id = w.nextId++;
     auto pending = std::make_shared<Pending>(Pending{std::move(done)});
     w.pending[id] = pending;
+    if (!w.curl.isOpen()) {
+        HttpResponse r;
+        r.outcome = HttpOutcome::ConnectionError;
+        r.error = w.unavailable;
+        post_([pending, r = std::move(r)]() mutable {
+            if (!pending->done) return;  // cancelled meanwhile
+            std::exchange(pending->done, nullptr)(std::move(r));
+        });
+        return id;
+    }
     {
         std::lock_guard lock(w.mutex);
         w.toStart.push_back({id, std::move(request), std::move(pending)});
     }
-    curl_multi_wakeup(w.multi);
+    w.curl.multi_wakeup(w.multi);
     return id;
 }
 
@@ -249,7 +265,7 @@ void CurlHttpClient::cancel(RequestId id) {
         std::lock_guard lock(w.mutex);
         w.toCancel.push_back(id);
     }
-    curl_multi_wakeup(w.multi);
+    if (w.curl.isOpen()) w.curl.multi_wakeup(w.multi);
 }
 
 void installCurlHttp(Engine& engine, CurlHttpConfig config) {

@@ -8,7 +8,9 @@
 // time-outs and body bounds; certificates and host names of https: addresses are verified
 // against the system's store (or `caFile`), and only http: and https: are spoken, redirects
 // included. Destroying the client cancels what is still running and joins the worker.
-// Depends on: libcurl, engine/platform/http.h.
+// libcurl itself is opened with the worker (curl_library); where it cannot be, every request
+// fails with the reason.
+// Depends on: curl_library, engine/platform/http.h.
 #pragma once
 
 #include <memory>

@@ -130,6 +130,27 @@ std::string replaceFile(FileSystem& fs, const std::string& target, std::string_v
     return {};
 }
 
+std::string replaceWithLink(FileSystem& fs, const std::string& existing,
+                            const std::string& target) {
+    std::string temp;
+    int rc = -1;
+    for (int attempt = 0; attempt < kNameAttempts && rc != 0; ++attempt) {
+        temp = temporaryNameFor(target);
+        rc = fs.link(existing, temp);
+        if (rc != 0 && errno != EEXIST && errno != EINTR) break;
+    }
+    if (rc != 0) return fmt::format("link to a temporary name failed: {}", errnoText(errno));
+    do {
+        rc = fs.rename(temp, target);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+        const int error = errno;
+        fs.unlink(temp);
+        return fmt::format("rename of the temporary link failed: {}", errnoText(error));
+    }
+    return {};
+}
+
 std::string syncFolder(FileSystem& fs, const std::string& folder) {
     int fd = -1;
     do {

@@ -46,6 +46,12 @@ FileRead readWholeFile(FileSystem& fs, const std::string& path, size_t maxBytes)
 std::string replaceFile(FileSystem& fs, const std::string& target, std::string_view bytes,
                         Durability durability, mode_t mode = 0600);
 
+// Replaces `target` with a second name of the file `existing` (a hard link made under a
+// temporary name, renamed over the target): no bytes are written, so the target is as durable
+// as `existing` once its folder is synced. Returns an empty text on success, else what failed
+// (a file system without hard links fails here: the caller writes a copy instead).
+std::string replaceWithLink(FileSystem& fs, const std::string& existing, const std::string& target);
+
 // Makes renames in `folder` durable. File systems that cannot fsync a folder are fine.
 std::string syncFolder(FileSystem& fs, const std::string& folder);
 

@@ -385,6 +385,12 @@ bool SettingsStore::fail(const std::string& error) {
     return false;
 }
 
+bool SettingsStore::linkBackup(const std::string& backup) {
+    const FileRead main = readWholeFile(fs_, path_, kMaxFileBytes);
+    if (main.status != FileRead::Status::Ok || main.bytes != lastWritten_) return false;
+    return replaceWithLink(fs_, path_, backup).empty();
+}
+
 bool SettingsStore::save() {
     if (mainUnreadable_ && !retryUnreadableMain())
         return fail("the file there could not be read, and is kept until it can be");
@@ -397,7 +403,7 @@ bool SettingsStore::save() {
     // Keep the file being replaced as the backup, but only bytes known to be good: a damaged or
     // unread main file must never push the last good copy out.
     const std::string backup = path_ + ".bak";
-    if (!lastWritten_.empty()) {
+    if (!lastWritten_.empty() && !linkBackup(backup)) {
         if (std::string error = replaceFile(fs_, backup, lastWritten_, Durability::Synced);
             !error.empty()) {
             log_.warning("cannot update the settings backup {}: {}", backup, error);

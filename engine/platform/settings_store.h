@@ -13,11 +13,13 @@
 // - Writes are visible to reads at once. They reach the disk at most kWriteDelaySeconds of real
 //   time after the first unsaved write (tick()), on flush(), and when the store is destroyed.
 // - Every save is atomic: a new file is written under a temporary name, fsynced, renamed over the
-//   old one, and the folder is fsynced. A crash, kill -9 or full disk leaves the old file or the
-//   new one, never a mix. The file carries a format version and a CRC-32, so a truncated or
-//   damaged file is detected on open; the store then says so in the log (naming the file) and
-//   starts from `settings.bak`, the last good copy, which is never replaced by a damaged file.
-//   A folder, FIFO or device in place of either file counts as damage and never blocks.
+//   old one, and the folder is fsynced: two syncs a save. The file replaced stays on as the
+//   backup under a second name (a hard link, no copy to write and sync). A crash, kill -9 or
+//   full disk leaves the old file or the new one, never a mix. The file carries a format version
+//   and a CRC-32, so a truncated or damaged file is detected on open; the store then says so in the
+//   log (naming the file) and starts from `settings.bak`, the last good copy, which is never
+//   replaced by a damaged file. A folder, FIFO or device in place of either file counts as damage
+//   and never blocks.
 // - A read error (EIO) is not damage: the read is retried, and a main file that still cannot be
 //   read is never overwritten. The store then works from the backup and holds its saves back;
 //   once the file reads again, this session's writes are laid over it and saved.
@@ -93,6 +95,11 @@ public:
 private:
     void set(std::string_view key, Value value);
     bool save();
+    // Makes the main file the backup under its second name, when it still holds the bytes last
+    // read good or written: those were synced when they were written, so the backup then costs
+    // neither a write nor a sync of its own (the folder sync of the save makes the name
+    // durable). False when it does not hold them or the file system has no hard links.
+    bool linkBackup(const std::string& backup);
     bool fail(const std::string& error);  // logs a save failure once; false
     bool retryUnreadableMain();           // false while the main file still cannot be read
     void removeStaleTemporaries();

@@ -28,7 +28,7 @@ using test::TempFolder;
 using test::writeBytes;
 
 const char* callName(Call call) {
-    static const char* const names[] = {"open", "read", "write", "fsync", "rename"};
+    static const char* const names[] = {"open", "read", "write", "fsync", "rename", "link"};
     return names[static_cast<int>(call)];
 }
 
@@ -40,7 +40,7 @@ const Injected kErrors[] = {{EIO, "EIO"},
                             {ENOSPC, "ENOSPC"},
                             {EINTR, "EINTR"},
                             {FaultyFileSystem::kShortCount, "short count"}};
-const Call kCalls[] = {Call::Open, Call::Read, Call::Write, Call::Fsync, Call::Rename};
+const Call kCalls[] = {Call::Open, Call::Read, Call::Write, Call::Fsync, Call::Rename, Call::Link};
 
 // Two acknowledged saves: the main file holds generation 2, the backup generation 1.
 void writeTwoGenerations(const std::string& path, Log& log) {
@@ -77,9 +77,32 @@ FaultyFileSystem countCalls(bool ofASave) {
     return counter;
 }
 
+TEST(SettingsFaultTest, ASaveSyncsTheNewFileAndTheFolderOnlyAndKeepsTheOldFileAsTheBackup) {
+    // The first save of a fresh folder has no backup to keep; a later one links the old file.
+    for (const bool fresh : {true, false}) {
+        TempFolder folder;
+        LogCapture capture;
+        const std::string path = folder.file("settings");
+        if (!fresh) writeTwoGenerations(path, capture.log);
+        const std::string previous = fresh ? "" : readBytes(path);
+        FaultyFileSystem counter;
+        SettingsStore store(capture.log, counter);
+        store.open(path);
+        counter.resetCounts();
+        store.setInt("generation", 3);
+        store.flush();
+        EXPECT_EQ(counter.count(Call::Fsync), 2) << (fresh ? "fresh" : "later");
+        EXPECT_EQ(counter.count(Call::Write), 1) << "the new file only";
+        if (!fresh) {
+            EXPECT_EQ(readBytes(path + ".bak"), previous);
+        }
+        EXPECT_TRUE(capture.lines.empty()) << capture.dump();
+    }
+}
+
 TEST(SettingsFaultTest, AFaultAtAnyStepOfASaveKeepsEveryAcknowledgedKey) {
     const FaultyFileSystem counter = countCalls(true);
-    for (Call call : {Call::Open, Call::Write, Call::Fsync, Call::Rename})
+    for (Call call : {Call::Open, Call::Write, Call::Fsync, Call::Rename, Call::Link})
         ASSERT_GT(counter.count(call), 0) << "a save " << callName(call) << "s";
     for (Call call : kCalls) {
         for (int nth = 1; nth <= counter.count(call); ++nth) {

@@ -14,7 +14,7 @@
 
 namespace engine::test {
 
-enum class Call { Open, Read, Write, Fsync, Rename, Count };
+enum class Call { Open, Read, Write, Fsync, Rename, Link, Count };
 
 // Passes every call to the operating system, except the `nth` call of kind `call` (counted from
 // 1 once armed), which fails with `error`; error 0 means a short count (half the bytes read or
@@ -52,6 +52,9 @@ public:
     int fsync(int fd) override { return failNow(Call::Fsync, false) ? -1 : FileSystem::fsync(fd); }
     int rename(const std::string& from, const std::string& to) override {
         return failNow(Call::Rename, false) ? -1 : FileSystem::rename(from, to);
+    }
+    int link(const std::string& from, const std::string& to) override {
+        return failNow(Call::Link, false) ? -1 : FileSystem::link(from, to);
     }
 
 private:
@@ -171,6 +174,14 @@ public:
         if (it == names_.end()) return fail(ENOENT);
         names_[to] = it->second;
         names_.erase(from);
+        return 0;
+    }
+    int link(const std::string& from, const std::string& to) override {
+        if (!step()) return -1;
+        auto it = names_.find(from);
+        if (it == names_.end()) return fail(ENOENT);
+        if (names_.count(to)) return fail(EEXIST);
+        names_[to] = it->second;  // one file, two names: its synced bytes are shared
         return 0;
     }
     int unlink(const std::string& path) override {

@@ -1,7 +1,8 @@
 // The installed game: `cmake --install` into a temporary prefix lays out the program, its data
 // and the desktop integration as a Linux packager expects, Debian's validators accept the
-// desktop entry and the AppStream metadata, and the installed program finds its data from any
-// folder. A program without data, or pointed at a bad folder, says so and exits 3.
+// desktop entry and the AppStream metadata, and the installed program finds its data and its
+// window module from any folder. A program without data, or pointed at a bad folder, says so
+// and exits 3; one without its window module says so when it is asked for a picture.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -76,6 +77,17 @@ TEST_F(InstallTest, InstalledLayoutValidatesAndReachesTheMenuFromAnotherFolder) 
     EXPECT_EQ(game.exitStatus, 0) << game.output;
     EXPECT_NE(game.output.find("scene loaded: Menu (build index 1)"), std::string::npos)
         << game.output;
+
+    // A picture is drawn through the window module installed beside the data. Under the leak
+    // checker the one-time allocations Mesa and D-Bus keep to the end are reported but, as in
+    // the window tests, do not fail the run.
+    const fs::path picture = root_ / "menu.png";
+    const ProgramRun drawn = runCommand("cd " + quoted(elsewhere) + " && LSAN_OPTIONS=exitcode=0 " +
+                                        quoted(prefix / "bin/curbside") +
+                                        " --headless --data-dir " + quoted(root_ / "data") +
+                                        " --scene Menu --frames 2 --screenshot " + quoted(picture));
+    EXPECT_EQ(drawn.exitStatus, 0) << drawn.output;
+    EXPECT_TRUE(fs::is_regular_file(picture)) << drawn.output;
 }
 
 TEST_F(InstallTest, AMovedProgramWithoutDataSaysSoAndAssetsPointsItAtACopy) {
@@ -112,6 +124,14 @@ TEST_F(InstallTest, AMovedProgramWithoutDataSaysSoAndAssetsPointsItAtACopy) {
     EXPECT_EQ(played.exitStatus, 0) << played.output;
     EXPECT_NE(played.output.find("scene loaded: Garage (build index 0)"), std::string::npos)
         << played.output;
+
+    // Without its window module beside it the program still plays headless, and a picture
+    // asked for is refused with the reason.
+    const ProgramRun undrawn =
+        runCommand(quoted(lonely) + " --assets " + quoted(copy) + " --headless --data-dir " +
+                   quoted(root_ / "data") + " --frames 2 --screenshot " + quoted(root_ / "x.png"));
+    EXPECT_EQ(undrawn.exitStatus, 1) << undrawn.output;
+    EXPECT_NE(undrawn.output.find("no window module"), std::string::npos) << undrawn.output;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/net/curl_http_client.h"
+#include "engine/net/curl_library.h"
 #include "engine/platform/http_call.h"
 #include "remote_test_util.h"
 #include "support/engine_fixture.h"
@@ -200,6 +201,16 @@ TEST_F(HttpClientTest, EngineWithoutANetworkBackendAnswersWithAnError) {
     ASSERT_TRUE(call.done());
     EXPECT_EQ(call.response().outcome, HttpOutcome::ConnectionError);
     EXPECT_NE(call.response().error.find("no HTTP client"), std::string::npos);
+}
+
+// libcurl is opened, not linked: a library that is not there is refused with its name.
+TEST(CurlLibraryTest, OpensTheBuildsLibcurlAndRefusesAMissingOneByName) {
+    engine::CurlLibrary curl;
+    std::string error;
+    EXPECT_FALSE(curl.open("libcurl-not-installed.so.9", error));
+    EXPECT_NE(error.find("libcurl-not-installed.so.9"), std::string::npos) << error;
+    EXPECT_FALSE(curl.isOpen());
+    EXPECT_TRUE(curl.open(engine::CurlLibrary::kSoname, error)) << error;
 }
 
 }  // namespace
