@@ -34,12 +34,24 @@ GLuint makeAtlasTexture(GLint format, GLenum channels) {
 }  // namespace
 
 std::string GlCardAtlas::layoutDefines() {
-    const auto& e = ImpostorAtlas::kElevations;
+    // Each cell's direction and card axes, worked out here once instead of with sines and
+    // cosines at every corner of every card.
+    std::string towards, right, up;
+    for (int cell = 0; cell < ImpostorAtlas::kCellsPerMesh; ++cell) {
+        const Vec3 t = ImpostorAtlas::cellDirection(cell);
+        Vec3 r, u;
+        ImpostorAtlas::cellAxes(t, r, u);
+        const char* comma = cell + 1 < ImpostorAtlas::kCellsPerMesh ? ", " : "";
+        towards += fmt::format("vec3({0:.7f}, {1:.7f}, {2:.7f}){3}", t.x, t.y, t.z, comma);
+        right += fmt::format("vec3({0:.7f}, {1:.7f}, {2:.7f}){3}", r.x, r.y, r.z, comma);
+        up += fmt::format("vec3({0:.7f}, {1:.7f}, {2:.7f}){3}", u.x, u.y, u.z, comma);
+    }
     return fmt::format(
-        "#define CELLS_PER_SIDE {0}\n#define CELLS_PER_MESH {1}\n#define YAW_STEPS {2}\n"
-        "const float ELEVATIONS[3] = float[3]({3:.1f}, {4:.1f}, {5:.1f});\n",
-        ImpostorAtlas::kCellsPerSide, ImpostorAtlas::kCellsPerMesh, ImpostorAtlas::kYawSteps, e[0],
-        e[1], e[2]);
+        "#define CELLS_PER_SIDE {0}\n#define CELLS_PER_MESH {1}\n"
+        "const vec3 CELL_TOWARDS[{1}] = vec3[{1}]({2});\n"
+        "const vec3 CELL_RIGHT[{1}] = vec3[{1}]({3});\n"
+        "const vec3 CELL_UP[{1}] = vec3[{1}]({4});\n",
+        ImpostorAtlas::kCellsPerSide, ImpostorAtlas::kCellsPerMesh, towards, right, up);
 }
 
 bool GlCardAtlas::init(std::string& error) {

@@ -43,7 +43,8 @@ public:
     GLuint colors() const { return colors_; }
     GLuint normals() const { return normals_; }
     GLuint bounds() const { return bounds_; }
-    // The #defines of the atlas layout, for the card program (after its #version line).
+    // The atlas layout for the card program (after its #version line): #defines, and each
+    // cell's direction and card axes as constant tables.
     static std::string layoutDefines();
 
 private:

@@ -71,20 +71,26 @@ void GlRenderer::release() {
 bool GlRenderer::init(std::string& error) {
     if (ready_) return true;
     const std::string version = shaders::kGlslVersion;
-    const std::string plain = version + shaders::kSurfaceFunctions + shaders::kMeshFragment;
-    const std::string textured =
-        version + shaders::kTexturedDefine + shaders::kSurfaceFunctions + shaders::kMeshFragment;
     const std::string layout = GlCardAtlas::layoutDefines();
     const std::string meshVertex = version + shaders::kVertexFunctions + shaders::kMeshVertex;
     const std::string cardVertex =
         version + layout + shaders::kVertexFunctions + shaders::kCardVertex;
-    const std::string cardFragment =
-        version + layout + shaders::kSurfaceFunctions + shaders::kCardFragment;
-    if (!meshPrograms_[0].build("mesh", meshVertex.c_str(), plain.c_str(), error) ||
-        !meshPrograms_[1].build("textured mesh", meshVertex.c_str(), textured.c_str(), error) ||
-        !meshPrograms_[kCardProgram].build("impostor card", cardVertex.c_str(),
-                                           cardFragment.c_str(), error) ||
-        !cards_.init(error) ||
+    // The shadowed variants first, then the same programs with no shadow look-up.
+    for (size_t variant = 0; variant < kUnshadowed * 2; variant += kUnshadowed) {
+        const std::string surface = (variant == 0 ? shaders::kShadowedDefine : "") +
+                                    std::string(shaders::kSurfaceFunctions);
+        const std::string plain = version + surface + shaders::kMeshFragment;
+        const std::string textured =
+            version + shaders::kTexturedDefine + surface + shaders::kMeshFragment;
+        const std::string cardFragment = version + layout + surface + shaders::kCardFragment;
+        if (!meshPrograms_[variant].build("mesh", meshVertex.c_str(), plain.c_str(), error) ||
+            !meshPrograms_[variant + 1].build("textured mesh", meshVertex.c_str(), textured.c_str(),
+                                              error) ||
+            !meshPrograms_[variant + kCardProgram].build("impostor card", cardVertex.c_str(),
+                                                         cardFragment.c_str(), error))
+            return false;
+    }
+    if (!cards_.init(error) ||
         !skyProgram_.build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error) ||
         !particleProgram_.build("particles", shaders::kParticleVertex, shaders::kParticleFragment,
                                 error) ||
@@ -101,7 +107,6 @@ bool GlRenderer::init(std::string& error) {
                             m.uniform("uTexture"),
                             m.uniform("uShadowMap"),
                             m.uniform("uUnlit"),
-                            m.uniform("uShadows"),
                             m.uniform("uSunDirection"),
                             m.uniform("uSunColor"),
                             m.uniform("uAmbient"),
@@ -112,10 +117,12 @@ bool GlRenderer::init(std::string& error) {
                             m.uniform("uCardCentre"),
                             m.uniform("uCardRadius")};
     }
-    meshPrograms_[kCardProgram].use();
-    glUniform1i(meshPrograms_[kCardProgram].uniform("uCardColors"), 2);
-    glUniform1i(meshPrograms_[kCardProgram].uniform("uCardNormals"), 3);
-    glUniform1i(meshPrograms_[kCardProgram].uniform("uCardBounds"), 4);
+    for (size_t card : {kCardProgram, kCardProgram + kUnshadowed}) {
+        meshPrograms_[card].use();
+        glUniform1i(meshPrograms_[card].uniform("uCardColors"), 2);
+        glUniform1i(meshPrograms_[card].uniform("uCardNormals"), 3);
+        glUniform1i(meshPrograms_[card].uniform("uCardBounds"), 4);
+    }
     shadowViewProjection_ = shadowProgram_.uniform("uLightViewProjection");
     const GlProgram& s = skyProgram_;
     sky_ = {s.uniform("uInverseViewProjection"),
@@ -407,7 +414,6 @@ void GlRenderer::setFrameUniforms(const MeshUniforms& u, const Mat4& viewProject
     glUniform1i(u.fog, s.fog ? 1 : 0);
     glUniform3f(u.fogColor, s.fogColor.r, s.fogColor.g, s.fogColor.b);
     glUniform2f(u.fogRange, s.fogStart, s.fogEnd);
-    glUniform1i(u.shadows, shadowMatrix ? 1 : 0);
     if (shadowMatrix) glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, &(*shadowMatrix)[0][0]);
     const float texel = 2.0f * s.shadowDistance / static_cast<float>(std::max(shadowSize_, 1));
     glUniform1f(u.shadowNormalOffset, texel * 1.5f);
@@ -434,12 +440,14 @@ void GlRenderer::drawBatches(const std::vector<DrawBatch>& batches, const Mat4& 
     const Material* current = nullptr;
     size_t program = meshPrograms_.size();  // none in use yet
     for (const DrawBatch& b : batches) {
+        // Copies outside the sun's box, or a frame without a shadow map, look nothing up.
+        const size_t variant = b.shadowed && shadowMatrix ? 0 : kUnshadowed;
         if (b.card) {
             // A card faces the camera whichever way its copy is turned or mirrored.
-            if (program != kCardProgram) meshPrograms_[kCardProgram].use();
-            program = kCardProgram;
+            if (program != kCardProgram + variant) meshPrograms_[kCardProgram + variant].use();
+            program = kCardProgram + variant;
             const LibraryMesh& source = library_.mesh(b.mesh);
-            const MeshUniforms& u = meshUniforms_[kCardProgram];
+            const MeshUniforms& u = meshUniforms_[program];
             glUniform3fv(u.cardCentre, 1, &source.centre[0]);
             glUniform1f(u.cardRadius, source.radius);
             glDisable(GL_CULL_FACE);
@@ -452,11 +460,12 @@ void GlRenderer::drawBatches(const std::vector<DrawBatch>& batches, const Mat4& 
         const GlMesh* mesh = uploaded(b.mesh, b.lod);
         if (!mesh) continue;
         const Material* m = b.material;
-        const size_t wanted = m && m->mainTexture ? 1 : 0;
+        const size_t wanted = (m && m->mainTexture ? 1 : 0) + variant;
         if (wanted != program || m != current) {
             if (wanted != program) meshPrograms_[wanted].use();
             const MeshUniforms& u = meshUniforms_[wanted];
-            if (wanted == 1) glBindTexture(GL_TEXTURE_2D, textures_.get(m->mainTexture, true));
+            if (m && m->mainTexture)
+                glBindTexture(GL_TEXTURE_2D, textures_.get(m->mainTexture, true));
             const Vec2 offset = m ? m->mainTextureOffset : Vec2(0.0f);
             const Vec2 scale = m ? m->mainTextureScale : Vec2(1.0f);
             glUniform2f(u.texOffset, offset.x, offset.y);

@@ -82,17 +82,19 @@ private:
     Engine& engine_;
     struct MeshUniforms {
         GLint viewProjection, shadowMatrix, shadowNormalOffset, texOffset, texScale, vertexColor,
-            texture, shadowMap, unlit, shadows, sunDirection, sunColor, ambient, cameraPos, fog,
-            fogColor, fogRange, cardCentre, cardRadius;
+            texture, shadowMap, unlit, sunDirection, sunColor, ambient, cameraPos, fog, fogColor,
+            fogRange, cardCentre, cardRadius;
     };
     void setFrameUniforms(const MeshUniforms& u, const Mat4& viewProjection, Vec3 cameraPos,
                           const Mat4* shadowMatrix);
 
-    // Meshes without and with a texture, and impostor cards.
+    // Meshes without and with a texture, and impostor cards; then the same three without the
+    // shadow look-up, for what lies outside the sun's box.
     static constexpr size_t kCardProgram = 2;
-    std::array<GlProgram, 3> meshPrograms_;
-    std::array<MeshUniforms, 3> meshUniforms_{};  // their uniform locations
-    GlCardAtlas cards_;                           // the pictures cards are drawn from
+    static constexpr size_t kUnshadowed = 3;  // added to a program's index
+    std::array<GlProgram, 2 * kUnshadowed> meshPrograms_;
+    std::array<MeshUniforms, 2 * kUnshadowed> meshUniforms_{};  // their uniform locations
+    GlCardAtlas cards_;                                         // the pictures cards are drawn from
     GlProgram skyProgram_, particleProgram_, shadowProgram_;
     GLint shadowViewProjection_ = -1;  // uniform of the shadow program
     struct {

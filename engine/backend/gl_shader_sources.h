@@ -81,17 +81,24 @@ void main() {
 
 // What every lit surface's fragment program shares: the sun's shadow look-up and the
 // screen-door fade. Goes after the #version line (and any #define) of a fragment program.
+// Without SHADOWED nothing is looked up: a software renderer runs a branch's look-up for every
+// pixel even where the branch is not taken, so surfaces that no shadow can reach (outside the
+// sun's box, or in a frame with no shadow map) get a program without one.
 inline constexpr const char* kSurfaceFunctions = R"(
-uniform sampler2DShadow uShadowMap;
-uniform bool uShadows;
+#ifndef SHADOWED
 float sunVisibility(vec3 s) {
-    if (!uShadows) return 1.0;
+    return 1.0;
+}
+#else
+uniform sampler2DShadow uShadowMap;
+float sunVisibility(vec3 s) {
     if (any(lessThan(s, vec3(0.0))) || any(greaterThan(s, vec3(1.0)))) return 1.0;
     // Shadows thin out towards the edge of the sun's box instead of ending in a line.
     vec2 edge = min(s.xy, 1.0 - s.xy);
     float reach = clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0);
     return mix(1.0, texture(uShadowMap, s), reach);
 }
+#endif
 // Screen-door fade: far small copies dissolve without blending or sorting. The 4 × 4
 // ordered-dither threshold is made of the pixel position's low bits, not looked up.
 bool screenDoorDrops(float fade) {
@@ -123,19 +130,22 @@ void main() {
 }
 )";
 
+// Goes before kSurfaceFunctions in the variants that look the sun's shadow up.
+inline constexpr const char* kShadowedDefine = "#define SHADOWED 1\n";
+
 // Software renderers run both sides of a branch for every pixel, so the texture look-up is
 // compiled in only where a texture is drawn: this goes after the #version line of the
 // textured variant of the mesh program.
 inline constexpr const char* kTexturedDefine = "#define TEXTURED 1\n";
 
 // Impostor cards, after kGlslVersion, the cell layout of ImpostorAtlas as #defines
-// (CELLS_PER_SIDE, CELLS_PER_MESH, YAW_STEPS, ELEVATIONS: degrees) and kVertexFunctions.
-// A card is the part of the quad (−1..1, −1..1) of the picture of cell `iCell` that the
-// picture covers (its bounds, per cell, in `uCardBounds`: a software renderer shades every
-// pixel of a card, seen or not, so the empty margins are left out): it stands across the
-// direction that cell was taken from, shrunk to the size it would have at the centre of the
-// mesh's bounding sphere, and moved towards the camera by the sine of its elevation in radii:
-// seen from above, the picture of what stands on the ground then never sinks into it, and
+// (CELLS_PER_SIDE, CELLS_PER_MESH, and each cell's direction and card axes: CELL_TOWARDS,
+// CELL_RIGHT, CELL_UP) and kVertexFunctions. A card is the part of the quad (−1..1, −1..1) of the
+// picture of cell `iCell` that the picture covers (its bounds, per cell, in `uCardBounds`: a
+// software renderer shades every pixel of a card, seen or not, so the empty margins are left out):
+// it stands across the direction that cell was taken from, shrunk to the size it would have at the
+// centre of the mesh's bounding sphere, and moved towards the camera by the sine of its elevation
+// in radii: seen from above, the picture of what stands on the ground then never sinks into it, and
 // seen from the side, the card stays in the middle of its copy for what stands beside it. Its depth
 // stays the card's: writing each pixel's pictured depth would cost a software renderer its early
 // depth test, more than the card saves. Each pixel's stored normal (in the cell's own axes) is
@@ -167,11 +177,9 @@ void main() {
     vec2 inCell = mix(bounds.xy, bounds.zw, aPosition.xy * 0.5 + 0.5);
     vec2 onCard = inCell * 2.0 - 1.0;
     int local = cell % CELLS_PER_MESH;
-    float yaw = 6.2831853 * float(local % YAW_STEPS) / float(YAW_STEPS);
-    float elevation = radians(ELEVATIONS[local / YAW_STEPS]);
-    vec3 towards = vec3(sin(yaw) * cos(elevation), sin(elevation), cos(yaw) * cos(elevation));
-    vec3 right = normalize(cross(vec3(0.0, 1.0, 0.0), -towards));
-    vec3 up = cross(-towards, right);
+    vec3 towards = CELL_TOWARDS[local];
+    vec3 right = CELL_RIGHT[local];
+    vec3 up = CELL_UP[local];
     vec3 centre = (iModel * vec4(uCardCentre, 1.0)).xyz;
     float lift = towards.y;  // radii in front of the centre
     vec3 front = (iModel * vec4(uCardCentre + towards * (uCardRadius * lift), 1.0)).xyz;

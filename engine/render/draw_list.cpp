@@ -56,9 +56,9 @@ int terrainLevel(const LibraryMesh& tile, float pixelsPerUnit) {
 }
 
 bool sameBatch(const DrawBatch& b, MeshId mesh, int lod, const Material* material, bool mirrored,
-               bool card) {
+               bool card, bool shadowed) {
     return b.mesh == mesh && b.lod == lod && b.material == material && b.mirrored == mirrored &&
-           b.card == card;
+           b.card == card && b.shadowed == shadowed;
 }
 
 // A card pictures its mesh from a few directions in the mesh's own space; a copy stretched
@@ -164,16 +164,18 @@ void DrawListBuilder::build(const World& world, const DrawView& view, DrawList& 
         // its distance, level of detail and fade. False when it adds nothing.
         struct Sight {
             bool seen, casts;
-            bool card;  // small enough on screen to be drawn as an impostor card
+            bool shadowed;  // inside the sun's box, where the shadow map may darken it
+            bool card;      // small enough on screen to be drawn as an impostor card
             float distance, fade;
             int lod;
             int shadowLod;  // level drawn into the shadow map; −1 the coarsest
         };
         auto look = [&](const BoundingSphere& bounds, Sight& sight) {
             sight.seen = camera.intersects(bounds);
+            sight.shadowed = view.shadows && sun.intersects(bounds);
             // A caster counts only while its shadow can fall where the camera looks.
             sight.casts =
-                view.shadows && r->castShadows && sun.intersects(bounds) &&
+                sight.shadowed && r->castShadows &&
                 camera.intersects(
                     bounds, view.sunDirection * ((2.0f * bounds.radius + kShadowLift) / sunSlope));
             if (!sight.seen && !sight.casts) return false;
@@ -208,12 +210,13 @@ void DrawListBuilder::build(const World& world, const DrawView& view, DrawList& 
                 const Vec3 towardsEye = view.eye - Vec3(model * Vec4(mesh.centre, 1.0f));
                 instances_.back().cell = static_cast<float>(
                     block + ImpostorAtlas::cellFor(glm::inverse(glm::mat3(model)) * towardsEye));
-                opaque_.push_back({p.mesh, 0, nullptr, false, true, sight.distance, index});
+                opaque_.push_back(
+                    {p.mesh, 0, nullptr, false, true, sight.shadowed, sight.distance, index});
                 ++out.stats.cards;
             } else if (sight.seen) {
                 (translucent ? translucent_ : opaque_)
                     .push_back({p.mesh, std::min(sight.lod, mesh.lodCount - 1), m, mirrored, false,
-                                sight.distance, index});
+                                sight.shadowed, sight.distance, index});
             }
             // Shadows are soft and small on screen: the coarsest level casts them.
             if (sight.casts && !translucent)
@@ -221,7 +224,7 @@ void DrawListBuilder::build(const World& world, const DrawView& view, DrawList& 
                                    sight.shadowLod < 0
                                        ? mesh.lodCount - 1
                                        : std::min(sight.shadowLod, mesh.lodCount - 1),
-                                   nullptr, mirrored, false, sight.distance, index});
+                                   nullptr, mirrored, false, false, sight.distance, index});
             return sight.seen;
         };
 
@@ -296,6 +299,7 @@ void DrawListBuilder::emit(std::vector<Item>& items, std::vector<DrawBatch>& bat
             if (a.lod != b.lod) return a.lod < b.lod;
             if (a.material != b.material) return std::less<>()(a.material, b.material);
             if (a.mirrored != b.mirrored) return b.mirrored;
+            if (a.shadowed != b.shadowed) return a.shadowed;
             return a.distance < b.distance;
         });
     }
@@ -304,8 +308,8 @@ void DrawListBuilder::emit(std::vector<Item>& items, std::vector<DrawBatch>& bat
     for (const Item& it : items) {
         const Material* m = ignoreMaterial ? nullptr : it.material;
         if (batches.size() == firstBatch ||
-            !sameBatch(batches.back(), it.mesh, it.lod, m, it.mirrored, it.card)) {
-            batches.push_back({it.mesh, it.lod, m, it.mirrored, it.card,
+            !sameBatch(batches.back(), it.mesh, it.lod, m, it.mirrored, it.card, it.shadowed)) {
+            batches.push_back({it.mesh, it.lod, m, it.mirrored, it.card, it.shadowed,
                                static_cast<uint32_t>(out.instances.size()), 0});
             nearest.push_back(it.distance);
         }

@@ -9,7 +9,10 @@
 // from the impostor atlas (two triangles instead of dozens), and it fades out (screen-door)
 // before it would be a few pixels big.
 // Shadow casters are gathered from the sun's box around the camera, whether or not the camera
-// sees them, as long as their shadow can fall inside the camera's view. The OpenGL renderer
+// sees them, as long as their shadow can fall inside the camera's view. Copies outside that box
+// are batched apart as unshadowed: no pixel of theirs can be in a shadow, so they are drawn
+// without looking the shadow map up (a software renderer pays for a look-up on every pixel,
+// whatever it finds). The OpenGL renderer
 // submits the list; tests inspect it headless.
 // Depends on: mesh_library, impostor_atlas, frustum, engine/core (world, components),
 // engine/physics (terrain).
@@ -55,6 +58,7 @@ struct DrawBatch {
     const Material* material = nullptr;  // texture, offset, lighting; null uses vertex colours
     bool mirrored = false;               // negative scale: triangles wind the other way
     bool card = false;                   // impostor cards of `mesh` (lod and material unused)
+    bool shadowed = false;               // some copy meets the sun's box: look its shadow up
     uint32_t first = 0;                  // first instance in DrawList::instances
     uint32_t count = 0;                  // instances
 };
@@ -94,6 +98,7 @@ private:
         const Material* material;
         bool mirrored;
         bool card;          // an impostor card
+        bool shadowed;      // meets the sun's box, so the shadow map may darken it
         float distance;     // to the eye, for ordering
         uint32_t instance;  // in `instances_`
     };

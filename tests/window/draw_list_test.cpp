@@ -144,6 +144,27 @@ TEST_F(DrawListTest, TranslucentCopiesComeFarToNearAndCastNoShadow) {
     EXPECT_EQ(instancesIn(l.opaque), 2);
 }
 
+TEST_F(DrawListTest, OnlyCopiesInsideTheSunsBoxAreDrawnWithTheShadowLookUp) {
+    // The sun's box spans z −50..50 in front of the camera; the sphere at 50.2 reaches into it.
+    for (float z : {10.0f, 60.0f, 40.0f, 120.0f, 50.2f})
+        add("box", {0.0f, 0.0f, z});
+    for (bool shadows : {true, false}) {
+        view_.shadows = shadows;
+        const DrawList& l = build();
+        std::vector<float> shadowed, unshadowed;
+        for (const DrawBatch& b : l.opaque)
+            for (uint32_t i = 0; i < b.count; ++i)
+                (b.shadowed ? shadowed : unshadowed).push_back(l.instances[b.first + i].model[3].z);
+        if (shadows) {
+            EXPECT_THAT(shadowed, testing::UnorderedElementsAre(10.0f, 40.0f, 50.2f));
+            EXPECT_THAT(unshadowed, testing::UnorderedElementsAre(60.0f, 120.0f));
+        } else {
+            EXPECT_TRUE(shadowed.empty());
+            EXPECT_EQ(unshadowed.size(), 5u);
+        }
+    }
+}
+
 TEST_F(DrawListTest, SmallCopiesCoarsenWithDistanceThenFadeOut) {
     struct Case {
         float distance;
