@@ -29,6 +29,7 @@
 #include "game/level/ShareImage.h"
 #include "game/level/SnowCol.h"
 #include "game/level/SoundScript.h"
+#include "game/level/StandDownOnLevels.h"
 #include "game/level/TargetAim.h"
 #include "game/level/WaterRipple.h"
 #include "game/level/WorldLook.h"
@@ -89,6 +90,7 @@ void registerLevelTypes(engine::Registry& registry) {
     registry.component<FreeLookSwitch>("FreeLookSwitch");
 
     registry.component<PAthFollow>("PAthFollow");
+    registry.component<StandDownOnLevels>("StandDownOnLevels");
     registry.component<AICarMove>("AICarMove");
     registry.component<ShareImage>("ShareImage");
 

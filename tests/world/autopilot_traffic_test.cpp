@@ -10,6 +10,7 @@
 #include "app/street_lanes.h"
 #include "engine/physics/box_collider.h"
 #include "game/level/PAthFollow.h"
+#include "game/level/StandDownOnLevels.h"
 #include "game/scene_tags.h"
 #include "game/state/vehicle_choice.h"
 #include "vehicle/vehicle_controller.h"
@@ -62,9 +63,15 @@ protected:
         engine::SceneObject* traffic = world().find("Traffic");
         for (engine::SceneObject* loop : traffic->children())
             loop->setActive(false);
+        // One that drives on this level (switched on, it would stand down again otherwise).
         engine::SceneObject* pick = nullptr;
-        for (engine::SceneObject* loop : traffic->children())
-            if (!pick && loop->getComponent<game::PAthFollow>()) pick = loop;
+        for (engine::SceneObject* loop : traffic->children()) {
+            const auto* off = loop->getComponent<game::StandDownOnLevels>();
+            if (!pick && loop->getComponent<game::PAthFollow>() &&
+                (!off ||
+                 std::find(off->levels.begin(), off->levels.end(), kLevel) == off->levels.end()))
+                pick = loop;
+        }
         EXPECT_NE(pick, nullptr);
         engine::SceneObject& car = *pick;
         car.setActive(true);

@@ -140,13 +140,14 @@ TEST_F(TrafficScene, SixtyVehiclesOfSeveralModelsLoopOnLanesOfTheirOwnClearOfBui
                         << vehicles[j]->object().name();
 }
 
-// Traffic runs on every level, the loops through and round the level's zones included, and on
-// a visit to an environment.
+// Traffic runs on every level, the loops round the level's zones included; only a loop whose
+// lanes run right through a zone the vehicle must reach stands down on that level, and on a
+// visit to an environment every loop drives.
 // Each case: the level (0: an environment visit) and how many driving loops at least come
 // within 40 m of its zones (the town's levels meet several; those out of town few or none).
 class TrafficOnLevel : public WorldTest, public testing::WithParamInterface<std::pair<int, int>> {};
 
-TEST_P(TrafficOnLevel, EveryLoopDrives) {
+TEST_P(TrafficOnLevel, DrivesEverywhereButRightThroughTheLevelsZones) {
     const auto [level, meets] = GetParam();
     if (level == 0) eng().settings().setInt(game::keys::kEnv, 1);
     loadLevel(level == 0 ? 1 : level);
@@ -162,12 +163,10 @@ TEST_P(TrafficOnLevel, EveryLoopDrives) {
                  {game::tags::kPickUp, game::tags::kCheckpoint, game::tags::kDropOff})
                 if (part->compareTag(tag)) zones.push_back(part);
     EXPECT_EQ(zones.empty(), level == 0);
-    int loops = 0, driving = 0, nearZones = 0;
+    int driving = 0, nearZones = 0;
     for (const engine::SceneObject* loop : traffic->children()) {
         const auto* follower = loop->getComponent<game::PAthFollow>();
-        if (!follower) continue;
-        ++loops;
-        if (!loop->activeInHierarchy()) continue;
+        if (!follower || !loop->activeInHierarchy()) continue;
         ++driving;
         float nearest = 1e9f;
         for (const Vec3& p : alongLoop(follower->wayPointList))
@@ -175,10 +174,10 @@ TEST_P(TrafficOnLevel, EveryLoopDrives) {
                 nearest = std::min(
                     nearest, glm::distance(glm::vec2(p.x, p.z),
                                            glm::vec2(zone->position().x, zone->position().z)));
+        EXPECT_GT(nearest, 8.0f) << loop->name() << " runs through a zone on level " << level;
         nearZones += nearest < 40.0f;
     }
-    EXPECT_GE(loops, 60);
-    EXPECT_EQ(driving, loops);
+    EXPECT_GE(driving, level == 0 ? 60 : 48);
     // Followers the vehicle meets on its way between its zones.
     EXPECT_GE(nearZones, meets);
 }

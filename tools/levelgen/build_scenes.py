@@ -872,7 +872,8 @@ def dressing(levels, hf, net):
     objs = town.town(net, hf, clear, sorted(set(passengers)), box_collider, renderer)
     objs += town.countryside(net, hf, clear, renderer, hf.x0, hf.z0, hf.size)
     objs += town.world_edge(hf.x0, hf.z0, hf.size, min(hf.heights), renderer)
-    moving = traffic.objects(net, hf, stop_points(levels), objs, clear, renderer, box_collider,
+    moving = traffic.objects(net, hf, stop_points(levels), zone_stops(levels), objs, clear,
+                             renderer, box_collider,
                              lambda clip, volume: audio(SOUNDS[clip], volume))
     return objs, moving
 
@@ -887,6 +888,19 @@ def stop_points(levels):
         if lv.second:
             pts += [tuple(lv.second["pickup"]), tuple(lv.second["dropoff"])]
     return pts
+
+
+def zone_stops(levels):
+    """Each level's number with the zones its vehicle must reach: pick-up, checkpoints and
+    drop-off."""
+    out = []
+    for lv in levels:
+        pts = [lv.pickup, lv.dropoff] + lv.checkpoints
+        if lv.second:
+            pts += [tuple(lv.second["pickup"]), tuple(lv.second["dropoff"])]
+            pts += [tuple(c) for c in lv.second.get("checkpoints", [])]
+        out.append((lv.number, pts))
+    return out
 
 
 def dig_ponds(levels, hf):

@@ -26,7 +26,8 @@ Rules (metres):
 - A pedestrian walks a stretch of pavement out and back, on its inner half, clear of
   junctions and other streets as the drawn pavement is; one per stretch.
 - The navigation-mesh car circles a square of NAV_SIDE in open ground off the streets.
-- Every loop drives on every level, the loops past a level's zones included.
+- A loop that runs within STAND_DOWN of one of a level's own zones (pick-up, checkpoints,
+  drop-off) is switched off on that level (StandDownOnLevels). Every other loop drives.
 """
 
 import math
@@ -49,6 +50,7 @@ WALK_MIN, WALK_MAX = 14.0, 40.0
 WALKERS = 60               # pedestrians at most, the first stretches found street by street
 WALK_SPEEDS = (1.2, 1.4, 1.6)
 NAV_SIDE = 36.0
+STAND_DOWN = 8.0            # the stand-down reach; the autopilot deals with every loop beyond
 SLOPE_SPAN = 0.3           # share of a vehicle's length over which its pitch is taken
 
 # (mesh, materials, length, width, height). Cars take the catalogue's paint slot from the
@@ -343,7 +345,24 @@ def _simplify(way):
     return out
 
 
-def traffic_objects(net, hf, stops, props, renderer, box_collider, audio):
+def _near(way, point, reach):
+    """Whether the closed loop `way` passes within `reach` of the ground point (x, z)."""
+    for i, a in enumerate(way):
+        b = way[(i + 1) % len(way)]
+        ax, az = b[0] - a[0], b[2] - a[2]
+        L2 = ax * ax + az * az
+        t = 0.0 if L2 == 0 else max(0.0, min(1.0, ((point[0] - a[0]) * ax +
+                                                   (point[1] - a[2]) * az) / L2))
+        if math.hypot(a[0] + ax * t - point[0], a[2] + az * t - point[1]) < reach:
+            return True
+    return False
+
+
+def stand_down_levels(way, zone_stops):
+    return [n for n, pts in zone_stops if any(_near(way, p, STAND_DOWN) for p in pts)]
+
+
+def traffic_objects(net, hf, stops, zone_stops, props, renderer, box_collider, audio):
     objs, marks, counts = [], [], [0, 0]
     for k, (way, bus) in enumerate(loops(net, hf, stops, props)):
         kind = BUSES if bus else CARS
@@ -357,6 +376,7 @@ def traffic_objects(net, hf, stops, props, renderer, box_collider, audio):
         nxt = way[1]
         yaw = math.degrees(math.atan2(nxt[0] - start[0], nxt[2] - start[2]))
         body = (width, _r(height - 0.35), length)
+        off = stand_down_levels(way, zone_stops)
         objs.append({"id": f"traffic{k}", "name": f"Traffic{k}", "tag": "traffic",
                      "position": list(start), "rotation": [0, _r(yaw), 0],
                      "components": [
@@ -369,7 +389,8 @@ def traffic_objects(net, hf, stops, props, renderer, box_collider, audio):
                          {"type": "GroundFollow", "offset": roads.ROAD_LIFT,
                           "slopeSpan": _r(SLOPE_SPAN * length)},
                          {"type": "PAthFollow", "wayPointList": wp_ids, "height": SENSE_HEIGHT,
-                          "speed": BUS_SPEED if bus else CAR_SPEED, "currentWayPoint": 1}]})
+                          "speed": BUS_SPEED if bus else CAR_SPEED, "currentWayPoint": 1}] +
+                         ([{"type": "StandDownOnLevels", "levels": off}] if off else [])})
         marks += [{"id": wid, "name": f"WayPoint{i}", "position": p}
                   for i, (wid, p) in enumerate(zip(wp_ids, way))]
     # The waypoints are moved by their followers (levelled), so they sit apart from them.
@@ -529,13 +550,13 @@ def nav_car(net, hf, clear, renderer, box_collider, audio):
     return [car, {"id": "navCarPath", "name": "NavMeshCarPath", "children": marks}]
 
 
-def objects(net, hf, stops, props_objs, clear, renderer, box_collider, audio):
+def objects(net, hf, stops, zone_stops, props_objs, clear, renderer, box_collider, audio):
     """The level scene's groups: "Traffic" (the loops), "Pedestrians" and the
     navigation-mesh car."""
     props = footprints(props_objs)
     return [{"id": "traffic", "name": "Traffic",
-             "children": traffic_objects(net, hf, stops, props, renderer, box_collider,
-                                         audio)},
+             "children": traffic_objects(net, hf, stops, zone_stops, props, renderer,
+                                         box_collider, audio)},
             {"id": "pedestrians", "name": "Pedestrians",
              "children": pedestrian_objects(net, hf, stops, props, renderer)}] + \
         nav_car(net, hf, clear, renderer, box_collider, audio)
