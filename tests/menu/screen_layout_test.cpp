@@ -22,6 +22,8 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_widgets.h"
 #include "game/state/settings_keys.h"
+#include "sdk/ads/banner_view.h"
+#include "services/ads/AdsStarter.h"
 #include "support/game_fixture.h"
 
 namespace menu_test {
@@ -77,6 +79,7 @@ struct Screen {
     std::vector<Piece> controls;  // buttons and panels that take presses
     std::vector<Piece> boxes;     // every drawn panel, the controls included
     std::vector<Piece> models;    // vehicles on the menu's turntables
+    std::vector<Piece> boards;    // flat signs in the menu's 3D set, read like text
 };
 
 constexpr std::vector<Piece> Screen::*kLists[] = {&Screen::texts, &Screen::controls,
@@ -160,6 +163,11 @@ protected:
             for (const Piece& c : s.controls)
                 if (overlap(m.rect, c.rect) && c.object->getComponent<engine::Button>())
                     out.push_back(where + c.what + " covers " + m.what);
+        for (const Piece& b : s.boards)
+            for (const auto* list : {&s.texts, &s.controls})
+                for (const Piece& p : *list)
+                    if (overlap(b.rect, p.rect))
+                        out.push_back(where + p.what + " covers " + b.what);
         return out;
     }
 
@@ -223,7 +231,24 @@ private:
         const float tanHalf = std::tan(glm::radians(camera->fieldOfView) * 0.5f);
         std::vector<engine::MeshRenderer*> renderers;
         world().findComponents<engine::MeshRenderer>(renderers);
+        const auto toScreen = [&](Vec3 world) {
+            const Vec3 v = Vec3(view * engine::Vec4(world, 1.0f));
+            return 0.5f * screen + Vec2(v.x, v.y) * (0.5f * screen.y / (tanHalf * v.z));
+        };
         for (const engine::MeshRenderer* r : renderers) {
+            if (r->object().name() == "PromoBoardFace") {  // a 10 x 10 plane, stood up
+                if (!r->object().activeInHierarchy()) continue;
+                const engine::Mat4 model = r->object().localToWorld();
+                Vec2 lo(1e9f), hi(-1e9f);
+                for (Vec3 corner :
+                     {Vec3(-5, 0, -5), Vec3(5, 0, -5), Vec3(-5, 0, 5), Vec3(5, 0, 5)}) {
+                    const Vec2 p = toScreen(Vec3(model * engine::Vec4(corner, 1.0f)));
+                    lo = glm::min(lo, p);
+                    hi = glm::max(hi, p);
+                }
+                s.boards.push_back({&r->object(), {lo, hi - lo}, "the promotion board"});
+                continue;
+            }
             const SceneObject* spinner = r->object().parent();
             if (!spinner || spinner->name().find("Spin") == std::string::npos) continue;
             const engine::MeshRecipe* recipe = library_.recipe(r->mesh);
@@ -339,6 +364,42 @@ TEST_F(ScreenLayout, EveryLevelPanelFits) {
         say("Reason", "The passenger was left behind");
     });
     check("loading", [&] { show("LoadingCanvas"); });
+}
+
+// Banners keep their size in pixels while the panels scale with the screen, so a panel that
+// fits at 1280x720 can slide under its banners at 960x540.
+TEST_F(ScreenLayout, ThePauseMenuStaysClearOfItsBanners) {
+    eng().settings().setInt(game::keys::kPrivacy, 1);
+    eng().settings().setInt(game::keys::kLevelNumber, 1);
+    eng().settings().setInt(game::keys::kGameFirstTime, 1);
+    ASSERT_TRUE(eng().scenes().loadNow("Startup"));  // where the ad service starts
+    curbside::FlowHarness flow(eng());
+    flow.waitReal(9.0);
+    ASSERT_TRUE(eng().scenes().loadNow("Game"));
+    flow.frames(5);
+    ASSERT_EQ(flow.call("PauseSetting", "PauseSetting", "pause"), "");
+    flow.frames(2);
+    const services::AdsStarter* ads = services::AdsStarter::Instance;
+    ASSERT_NE(ads, nullptr);
+    for (Vec2 size : {Vec2(1280.0f, 720.0f), Vec2(960.0f, 540.0f)}) {
+        eng().input().setScreenSize(size);
+        int banners = 0;
+        for (const auto& view : {ads->smallBanner, ads->adaptiveBanner}) {
+            if (!view || !view->isVisible()) continue;
+            ++banners;
+            const Rect banner = view->screenRect(size, 1.0f);
+            for (const char* name :
+                 {"PausePanel", "ResumeButton", "RestartButton", "MenuButton", "OptionsButton"}) {
+                const SceneObject* o = flow.findObject(name);
+                ASSERT_NE(o, nullptr) << name;
+                EXPECT_FALSE(
+                    overlap(o->getComponent<engine::RectTransform>()->screenRect(), banner))
+                    << name << " is under a banner at " << size.x << "x" << size.y;
+            }
+        }
+        EXPECT_EQ(banners, 2) << "the pause menu's top and bottom banners";
+    }
+    eng().input().setScreenSize({1280.0f, 720.0f});
 }
 
 }  // namespace

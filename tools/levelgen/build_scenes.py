@@ -633,7 +633,7 @@ def touch_button(oid, name, text, anchor, pos, size):
 
 def options_button():
     """Opens the options page over the pause menu; its Back button returns to the panel."""
-    o = button(None, "OptionsButton", "Options", (0.5, 0.5), (0, -220), [
+    o = button(None, "OptionsButton", "Options", (0.5, 0.5), (0, -165), [
         {"target": "pauseOptionsBtn", "type": "PageSwitch", "op": "Switch"}])
     o["id"] = "pauseOptionsBtn"
     o["components"].append({"type": "PageSwitch", "open": ["pauseOptionsCanvas"],
@@ -716,15 +716,18 @@ def user_interface():
                (150, 70)),
     ] + [touch_button(oid, name, text, anchor, pos, size)
          for oid, name, text, anchor, pos, size in TOUCH_BUTTONS])
+    # The pause panel shows a 50 px banner along the top and a 90 px one along the bottom;
+    # banners keep their size in pixels, so the panel sits a little above the middle and short
+    # enough to stay between them at 960x540 as at 1280x720.
     pause = canvas("pauseCanvas", "PauseCanvas", 5, [dim("PauseDim"), panel(None, "PausePanel", [
-        label(None, "Title", "Paused", mid, (0, 140), (500, 70), 48),
-        button(None, "ResumeButton", "Resume", mid, (0, 40), pause_op("Resume")),
-        button(None, "RestartButton", "Restart", mid, (0, -50), pause_op("Restart")),
-        button(None, "MenuButton", "Main Menu", mid, (0, -140), pause_op("MainMenu")),
+        label(None, "Title", "Paused", mid, (0, 175), (500, 70), 48),
+        button(None, "ResumeButton", "Resume", mid, (0, 93), pause_op("Resume")),
+        button(None, "RestartButton", "Restart", mid, (0, 7), pause_op("Restart")),
+        button(None, "MenuButton", "Main Menu", mid, (0, -79), pause_op("MainMenu")),
         options_button(),
         # Resuming closes the pause canvas: its banners go with it.
         {"name": "PauseBannersOff", "components": [ads.banner_layout([], ads.ON_DISABLE)]},
-    ], size=(640, 500))], active=False)
+    ], size=(640, 470), pos=(0, 20))], active=False)
     pause_panel = next(c for c in pause["children"] if c["name"] == "PausePanel")
     pause_panel["components"] += [
         ads.panel_ads(ads.PAUSE), ads.banner_layout([(ads.SMALL, ads.TOP),

@@ -415,8 +415,9 @@ def vehicle_page(board):
                events=[event(MENU, "QuestionMark", "CarText")]),
         turntable_camera(),
         board,
+    # The help lines sit along the bottom, clear of the promotion board above the turntables.
     ] + help_texts("CarHelp", ["Locked cars cannot be chosen for now",
-                               "Buses and cars both drive every level"], 180),
+                               "Buses and cars both drive every level"], -282),
         extra=[{"type": "CanvasOnShow"}])
 
 
