@@ -366,40 +366,63 @@ TEST_F(ScreenLayout, EveryLevelPanelFits) {
     check("loading", [&] { show("LoadingCanvas"); });
 }
 
-// Banners keep their size in pixels while the panels scale with the screen, so a panel that
-// fits at 1280x720 can slide under its banners at 960x540.
-TEST_F(ScreenLayout, ThePauseMenuStaysClearOfItsBanners) {
+// Banners keep their size in pixels while the panels scale with the screen, so a page that
+// fits at 1280x720 can slide under its banners at 960x540. Played from the start-up scene,
+// where the ad service starts.
+TEST_F(ScreenLayout, LoadingPagesAndThePauseMenuStayClearOfTheirBanners) {
     eng().settings().setInt(game::keys::kPrivacy, 1);
-    eng().settings().setInt(game::keys::kLevelNumber, 1);
     eng().settings().setInt(game::keys::kGameFirstTime, 1);
-    ASSERT_TRUE(eng().scenes().loadNow("Startup"));  // where the ad service starts
+    ASSERT_TRUE(eng().scenes().loadNow("Startup"));
     curbside::FlowHarness flow(eng());
+    const services::AdsStarter* ads = nullptr;
+    // Every drawn piece of `root` (a full-screen backdrop aside) against every banner up.
+    const auto check = [&](const std::string& page, const char* root, size_t expectedBanners) {
+        ads = services::AdsStarter::Instance;
+        ASSERT_NE(ads, nullptr);
+        const SceneObject* top = flow.findObject(root);
+        ASSERT_TRUE(top && top->activeInHierarchy()) << page;
+        for (Vec2 size : {Vec2(1280.0f, 720.0f), Vec2(960.0f, 540.0f)}) {
+            eng().input().setScreenSize(size);
+            size_t banners = 0;
+            for (const auto& view :
+                 {ads->smallBanner, ads->mediumBanner, ads->largeBanner, ads->adaptiveBanner}) {
+                if (!view || !view->isVisible()) continue;
+                ++banners;
+                const Rect banner = view->screenRect(size, 1.0f);
+                std::function<void(const SceneObject&)> visit = [&](const SceneObject& o) {
+                    if (!o.activeInHierarchy()) return;
+                    if (const auto* rt = o.getComponent<engine::RectTransform>()) {
+                        const Rect r = rt->screenRect();
+                        const bool backdrop =
+                            r.size.x >= 0.95f * size.x && r.size.y >= 0.95f * size.y;
+                        if (!backdrop && overlap(r, banner))
+                            ADD_FAILURE() << page << " at " << size.x << "x" << size.y << ": '"
+                                          << o.name() << "' is under a banner";
+                    }
+                    for (const SceneObject* child : o.children())
+                        visit(*child);
+                };
+                visit(*top);
+            }
+            EXPECT_EQ(banners, expectedBanners) << page;
+        }
+        eng().input().setScreenSize({1280.0f, 720.0f});
+    };
     flow.waitReal(9.0);
-    ASSERT_TRUE(eng().scenes().loadNow("Game"));
+    ASSERT_EQ(eng().scenes().activeName(), "Menu");
+    for (const char* name : {"PlayBtn", "CarSelectBtn", "Level1Btn"})
+        ASSERT_EQ(flow.press(name), "") << name;
+    flow.frames(2);
+    check("the menu's loading page", "LoadingCanvas", 1);
+    ASSERT_TRUE(flow.waitGame(8.0));
+    ASSERT_EQ(eng().scenes().activeName(), "Game");
     flow.frames(5);
     ASSERT_EQ(flow.call("PauseSetting", "PauseSetting", "pause"), "");
     flow.frames(2);
-    const services::AdsStarter* ads = services::AdsStarter::Instance;
-    ASSERT_NE(ads, nullptr);
-    for (Vec2 size : {Vec2(1280.0f, 720.0f), Vec2(960.0f, 540.0f)}) {
-        eng().input().setScreenSize(size);
-        int banners = 0;
-        for (const auto& view : {ads->smallBanner, ads->adaptiveBanner}) {
-            if (!view || !view->isVisible()) continue;
-            ++banners;
-            const Rect banner = view->screenRect(size, 1.0f);
-            for (const char* name :
-                 {"PausePanel", "ResumeButton", "RestartButton", "MenuButton", "OptionsButton"}) {
-                const SceneObject* o = flow.findObject(name);
-                ASSERT_NE(o, nullptr) << name;
-                EXPECT_FALSE(
-                    overlap(o->getComponent<engine::RectTransform>()->screenRect(), banner))
-                    << name << " is under a banner at " << size.x << "x" << size.y;
-            }
-        }
-        EXPECT_EQ(banners, 2) << "the pause menu's top and bottom banners";
-    }
-    eng().input().setScreenSize({1280.0f, 720.0f});
+    check("the pause menu", "PausePanel", 2);
+    ASSERT_EQ(flow.press("RestartButton"), "");
+    flow.frames(2);
+    check("the level's loading page", "LoadingCanvas", 1);
 }
 
 }  // namespace

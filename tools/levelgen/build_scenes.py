@@ -43,7 +43,7 @@ import world  # noqa: E402
 
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "menugen"))
 from options_page import options_canvas  # noqa: E402
-from menugen import progress_bar  # noqa: E402
+from menugen import LOADING_TEXT_Y, progress_bar  # noqa: E402
 
 REPO = os.path.normpath(os.path.join(HERE, "..", ".."))
 ASSETS = os.path.join(REPO, "assets")
@@ -770,7 +770,7 @@ def user_interface():
     loading = canvas("loadingCanvas", "LoadingCanvas", 20, [
         {"name": "Backdrop", "components": [rect((0, 0), (1, 1)),
                                             {"type": "Image", "color": [0.03, 0.04, 0.08, 1]}]},
-        label("loadingText", "Text", "Loading...", mid, (0, 0), (600, 80), 48),
+        label("loadingText", "Text", "Loading...", mid, (0, LOADING_TEXT_Y), (600, 80), 48),
         bar,
     ], active=False)
     loading["components"] += [progress, ads.panel_ads(ads.LEVEL_LOADING),

@@ -511,11 +511,17 @@ def shop_page():
     ])
 
 
+# The loading text and its bar sit in the upper half: the large banner a loading page shows
+# along the bottom is 250 pixels high at every screen size, so at 960x540 it reaches above the
+# middle.
+LOADING_TEXT_Y = 150
+
+
 def progress_bar(oid, seconds, real_time=False):
     """A bar under the loading text that fills over the page's wait (LoadingProgress)."""
     fill = obj(oid + "Fill", components=[rect(size=(0, 0), anchor=(0, 0), anchor_max=(0, 1),
                                               pivot=(0, 0.5)), image(ACCENT, raycast=False)])
-    track = obj(oid + "Bar", components=[rect((0, -70), (600, 24)),
+    track = obj(oid + "Bar", components=[rect((0, LOADING_TEXT_Y - 70), (600, 24)),
                                          image([0.2, 0.22, 0.28, 1], raycast=False)],
                 children=[fill])
     progress = {"type": "LoadingProgress", "bar": oid + "Fill", "label": oid + "Text",
@@ -525,7 +531,7 @@ def progress_bar(oid, seconds, real_time=False):
 
 def loading_page(oid, sort, enabled=True, sound=False, active=True, seconds=None, ads=False):
     kids = [background(oid + "Background", [0.02, 0.02, 0.04, 1]),
-            label(oid + "Text", "Loading...", pos=(0, 0), size=(600, 80), font=48)]
+            label(oid + "Text", "Loading...", pos=(0, LOADING_TEXT_Y), size=(600, 80), font=48)]
     extra = []
     if seconds:
         track, progress = progress_bar(oid, seconds)
