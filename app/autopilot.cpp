@@ -5,10 +5,12 @@
 #include <cmath>
 #include <limits>
 
+#include "app/follower_sight.h"
 #include "engine/core/engine.h"
 #include "engine/nav/navigation_system.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
 #include "game/level/Aim.h"
 #include "game/level/PAthFollow.h"
 #include "game/level/Player.h"
@@ -54,6 +56,14 @@ constexpr double kMakeRoomSeconds = 4.0;  // s it tries that before it goes roun
 constexpr float kLaneAhead = 10.0f;       // m along its lane it steers for
 constexpr float kLaneReach = 4.5f;        // m sideways it looks for its lane (one lane over)
 constexpr float kZoneApproach = 20.0f;    // m from a stop zone it leaves its lane for the zone
+// Giving way to a follower that waits for it: backed out this far past its rays, the vehicle
+// stays out of them while the follower turns a little on its way.
+constexpr float kSightMargin = 1.0f;
+constexpr float kBehindRoom = 1.5f;       // m of free road it wants behind it to back into
+constexpr float kYieldGone = 4.0f;        // m the follower drives on before it stops giving way
+constexpr double kYieldSeconds = 10.0;    // s it gives way at most before it tries otherwise
+constexpr double kYieldBarSeconds = 6.0;  // s after that before it gives way again
+constexpr float kBackOffEasyKmh = 4.0f;   // backing out, below this it gives full reverse
 
 // How far a vehicle's front reaches beyond a car's, in metres: 0 for cars, a few for a bus.
 float overhang(const engine::SceneObject& vehicle) {
@@ -86,6 +96,8 @@ void Autopilot::beginLevel() {
     reversingUntil_ = -1.0;
     blockedSince_ = -1.0;
     acrossSince_ = -1.0;
+    yieldTo_ = nullptr;
+    yieldBarredUntil_ = 0.0;
 }
 
 void Autopilot::step() {
@@ -155,6 +167,8 @@ void Autopilot::step() {
     else if (acrossSince_ < 0.0)
         acrossSince_ = now;
     const bool roomToMake = acrossSince_ >= 0.0 && now - acrossSince_ < kMakeRoomSeconds;
+    const bool waitsAcross = t.other && t.heldAcross && t.gap < kMakeRoom;
+    if (giveWay(*vehicle, t, waitsAcross, now, speedKmh)) return;
     if (t.other && t.heldAcross && t.gap > 0.0f && t.gap < kMakeRoom && roomToMake) {
         // It stands across the way because it sees this vehicle: back out of its sight. Where
         // that does not free it (it waits for something else), go round it instead.
@@ -180,6 +194,7 @@ void Autopilot::step() {
         targetSpeed = std::min(targetSpeed, std::sqrt(2.0f * kStopDecel * room));
         heldUp = room <= 0.0f;
     }
+    if (giveWay(*vehicle, t, heldUp, now, speedKmh)) return;
     if (!heldUp) {
         blockedSince_ = -1.0;
     } else {
@@ -196,6 +211,77 @@ void Autopilot::step() {
         if (!t.clearSideways) return apply(*vehicle, hold);
     }
     apply(*vehicle, driveTowards(*vehicle, aim, targetSpeed, speedKmh));
+}
+
+bool Autopilot::giveWay(engine::SceneObject& vehicle, const TrafficAhead& t, bool heldUp,
+                        double now, float speedKmh) {
+    // A follower standing in the way because its rays meet this vehicle waits for as long as
+    // they do, and this vehicle would wait for it: back out of its sight and let it go first.
+    engine::PhysicsWorld* physics = engine::physicsOf(engine_);
+    if (!physics) return false;
+    if (!yieldTo_ && heldUp && t.other && now >= yieldBarredUntil_) {
+        const auto* follower = t.other->getComponent<game::PAthFollow>();
+        if (follower && !follower->nowMove && FollowerSight(*follower).sees(*physics, vehicle)) {
+            yieldTo_ = t.other;
+            yieldFrom_ = t.other->position();
+            yieldSince_ = now;
+            yieldStalledSince_ = now;
+        }
+    }
+    if (!yieldTo_) return false;
+    const auto* follower = yieldTo_->getComponent<game::PAthFollow>();
+    auto giveUp = [&] {
+        yieldTo_ = nullptr;
+        yieldBarredUntil_ = now + kYieldBarSeconds;
+        return false;
+    };
+    if (!follower || !yieldTo_->activeInHierarchy() || now - yieldSince_ > kYieldSeconds)
+        return giveUp();
+    // Once it is on its way the road ahead is judged afresh.
+    if (horizontalDistance(yieldTo_->position(), yieldFrom_) > kYieldGone) {
+        yieldTo_ = nullptr;
+        return false;
+    }
+    stuckSince_ = now;  // waiting, not wedged
+    if (!FollowerSight(*follower).reaches(vehicle, kSightMargin)) {
+        yieldStalledSince_ = now;
+        apply(vehicle, {0.0f, 1.0f, 0.0f});
+        return true;
+    }
+    // Backing that does not move it (a kerb, a wall) or would meet traffic behind it: no
+    // room to give way; it tries otherwise.
+    const bool stalled = command_.throttle < 0.0f && std::abs(speedKmh) < kStuckBelowKmh;
+    if (!stalled) yieldStalledSince_ = now;
+    if (now - yieldStalledSince_ > kStuckSeconds || trafficBehind(vehicle)) return giveUp();
+    // Full reverse to get going (a bus backing up a grade barely moves on less), then easy.
+    const float back = std::abs(speedKmh) < kBackOffEasyKmh ? -1.0f : -kReverseThrottle;
+    apply(vehicle, {back, 0.0f, 0.0f});
+    return true;
+}
+
+bool Autopilot::trafficBehind(const engine::SceneObject& vehicle) {
+    const auto* body = vehicle.getComponent<engine::BoxCollider>();
+    const float halfWidth = body ? 0.5f * body->size.x : 1.0f;
+    const float halfLength = body ? 0.5f * body->size.z : 2.2f;
+    const engine::Vec3 pos = vehicle.position();
+    engine::Vec3 back = -vehicle.forward();
+    back.y = 0.0f;
+    back = glm::normalize(back);
+    const engine::Vec3 right(back.z, 0.0f, -back.x);
+    traffic_.clear();
+    engine_.world().findAllWithTag(game::tags::kTraffic, traffic_);
+    for (const engine::SceneObject* other : traffic_) {
+        const auto* box = other->getComponent<engine::BoxCollider>();
+        if (!box) continue;
+        const engine::Vec3 d = other->position() - pos;
+        const float reach = 0.5f * std::max(box->size.x, box->size.z);
+        const float behind = d.x * back.x + d.z * back.z;
+        const float side = d.x * right.x + d.z * right.z;
+        if (behind > 0.0f && behind < halfLength + kBehindRoom + reach &&
+            std::abs(side) < halfWidth + reach)
+            return true;
+    }
+    return false;
 }
 
 void Autopilot::observe() {

@@ -10,11 +10,12 @@
 // it or stands in its path it steers round, heading for the point beside it and keeping clear
 // of the other's own sensing ray (a follower stops for whatever is ahead of it, this vehicle
 // too); until it is out from behind one it only creeps up on it and stops short of its
-// corner, and held up there it backs off and tries again. It only sets the vehicle controller's
-// throttle, brake and steering: the real physics and mission rules decide. Depends on: engine core
-// (world, time, settings), physics (collider bounds), the vehicle controller, the guidance arrow's
-// rule and the mission's constants (game/level), navigation (path queries, when the scene has a
-// navigation mesh).
+// corner, and held up there it backs off and tries again; one held up because its rays meet
+// this vehicle it gives way to, backing out of them until it has gone on. It only sets the vehicle
+// controller's throttle, brake and steering: the real physics and mission rules decide. Depends on:
+// engine core (world, time, settings), physics (collider bounds), the vehicle controller, the
+// guidance arrow's rule and the mission's constants (game/level), navigation (path queries, when
+// the scene has a navigation mesh).
 #pragma once
 
 #include "engine/core/handle.h"
@@ -78,6 +79,12 @@ private:
         float passSpeed = 0.0f;                // m/s to go round it at
     };
     TrafficAhead trafficAhead(const engine::SceneObject& vehicle, const engine::Vec3& aim);
+    // Backs out of the sight of a follower in the way that stands waiting for this vehicle,
+    // and waits there until it has gone on; true while it does (it then drove this frame).
+    bool giveWay(engine::SceneObject& vehicle, const TrafficAhead& t, bool heldUp, double now,
+                 float speedKmh);
+    // Whether a traffic vehicle stands right behind it, where backing would meet it.
+    bool trafficBehind(const engine::SceneObject& vehicle);
     void apply(engine::SceneObject& vehicle, const DriveCommand& c);
 
     engine::Engine& engine_;
@@ -100,6 +107,11 @@ private:
     std::vector<engine::SceneObject*> traffic_;  // traffic vehicles, reused
     double blockedSince_ = -1.0;                 // level time traffic began to hold it up
     double acrossSince_ = -1.0;                  // level time a follower began to stand across
+    engine::SceneObject* yieldTo_ = nullptr;     // follower it gives way to, if any
+    engine::Vec3 yieldFrom_{0.0f};               // ... where that follower stood
+    double yieldSince_ = 0.0;                    // level time it began to give way
+    double yieldStalledSince_ = 0.0;             // level time its backing last moved it
+    double yieldBarredUntil_ = 0.0;              // level time before which it gives way no more
 };
 
 }  // namespace curbside

@@ -59,8 +59,10 @@ void storeVehicleChoice(engine::SettingsStore& settings, const AutoplayOptions& 
     }
 }
 
-Result playLevel(engine::Engine& engine, const AutoplayOptions& options) {
-    Autopilot pilot(engine);
+// `fresh` is an autopilot that has not driven yet: each level starts from a copy of it, as from
+// a new one, without reading the town's lane lines again.
+Result playLevel(engine::Engine& engine, const AutoplayOptions& options, const Autopilot& fresh) {
+    Autopilot pilot = fresh;
     pilot.beginLevel();
     const double start = engine.time().time;
     engine::Handle winPanel, lostPanel;
@@ -131,6 +133,7 @@ int runAutoplay(engine::Engine& engine, const AutoplayOptions& options, std::ost
         out << "give a car (--vehicle) or a bus (--bus), not both\n";
         return 2;
     }
+    const Autopilot freshPilot(engine);
     int passed = 0, failed = 0;
     for (int level : *levels) {
         // As the level list does: a numbered level, never an environment visit left over
@@ -144,7 +147,7 @@ int runAutoplay(engine::Engine& engine, const AutoplayOptions& options, std::ost
             out.flush();
             continue;
         }
-        const Result r = playLevel(engine, options);
+        const Result r = playLevel(engine, options, freshPilot);
         if (r.outcome == Outcome::Won) {
             out << fmt::format("level {0}: won in {1:.1f} s\n", level, r.seconds);
             ++passed;

@@ -169,8 +169,8 @@ int runProgram(int argc, char** argv) {
                     std::cerr << error << "\n";
                     code = 1;
                 } else {
-                    // No display: show the game working headless instead.
-                    std::cout << "no display (" << error
+                    // No display or no window module: show the game working headless.
+                    std::cout << "no window (" << error
                               << "): running the headless autopilot on level 1 instead\n";
                     engine.reset();
                     scratch = std::make_unique<ScratchDataDir>();

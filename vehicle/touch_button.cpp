@@ -9,10 +9,13 @@
 namespace vehicle {
 
 bool TouchButton::pointerInside() const {
+    const engine::Input& in = input();
+    // With no finger down and no mouse button held nothing can be inside: the button's screen
+    // rectangle is worked out only when a pointer might be.
+    if (in.touchCount() == 0 && !in.mouseHeld()) return false;
     const auto* rect = getComponent<engine::RectTransform>();
     if (!rect) return false;
     const engine::Rect r = rect->screenRect();
-    const engine::Input& in = input();
     for (int i = 0; i < in.touchCount(); ++i) {
         const engine::Touch& t = in.getTouch(i);
         if (t.phase == engine::TouchPhase::Ended || t.phase == engine::TouchPhase::Canceled)

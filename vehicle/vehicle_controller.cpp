@@ -12,6 +12,7 @@
 #include "engine/physics/bullet_state.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/precise_ray.h"
+#include "engine/physics/region_rays.h"
 #include "engine/physics/rigidbody.h"
 #include "vehicle/sound_rule.h"
 #include "vehicle/touch_button.h"
@@ -24,11 +25,19 @@ constexpr float kKmh = 3.6f;
 // A little rolling resistance so a coasting vehicle slows down, as a share of the brakes.
 constexpr float kCoastBrake = 0.03f;
 
-// Wheel rays see solid ground only: never triggers, never the vehicle's own chassis.
+// Wheel rays see solid ground only: never triggers, never the vehicle's own chassis. The four
+// rays of a step all lie under the vehicle, so the broadphase is searched once a step for the
+// box round them all (RegionRays), and each ray tests what that search found, as Bullet's own
+// ray test would.
 class GroundRaycaster : public btVehicleRaycaster {
 public:
+    static constexpr btScalar kRegionMargin = 0.5f;  // metres round the rays' box
+
     GroundRaycaster(btDynamicsWorld& world, const btCollisionObject& chassis)
-        : world_(world), chassis_(chassis) {}
+        : world_(world), chassis_(chassis), region_(world) {}
+
+    // The vehicle whose wheels cast the rays, to find all of a step's rays at its first.
+    void setVehicle(const btRaycastVehicle* vehicle) { vehicle_ = vehicle; }
 
     void* castRay(const btVector3& from, const btVector3& to,
                   btVehicleRaycasterResult& result) override {
@@ -40,7 +49,13 @@ public:
             }
             const btCollisionObject& self_;
         } cb(from, to, chassis_);
-        world_.rayTest(from, to, cb);
+        const int step =
+            static_cast<const engine::SteppedDispatcher&>(*world_.getDispatcher()).step();
+        if (step != gatheredStep_ || !region_.covers(from, to)) gatherStep(step, from, to);
+        if (region_.covers(from, to))
+            region_.rayTest(from, to, cb);
+        else
+            world_.rayTest(from, to, cb);
         if (!cb.hasHit()) return nullptr;
         result.m_hitPointInWorld = cb.m_hitPointWorld;
         result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
@@ -49,8 +64,32 @@ public:
     }
 
 private:
+    // The box round this ray and every wheel's ray of the step (their poses are set for the
+    // step before the first is cast), searched once.
+    void gatherStep(int step, const btVector3& from, const btVector3& to) {
+        gatheredStep_ = step;
+        btVector3 lo = from, hi = from;
+        auto add = [&](const btVector3& p) {
+            lo.setMin(p);
+            hi.setMax(p);
+        };
+        add(to);
+        for (int i = 0; vehicle_ && i < vehicle_->getNumWheels(); ++i) {
+            const btWheelInfo& w = vehicle_->getWheelInfo(i);
+            const btVector3& a = w.m_raycastInfo.m_hardPointWS;
+            add(a);
+            add(a + w.m_raycastInfo.m_wheelDirectionWS *
+                        (w.getSuspensionRestLength() + w.m_wheelsRadius));
+        }
+        const btVector3 margin(kRegionMargin, kRegionMargin, kRegionMargin);
+        region_.gather(lo - margin, hi + margin);
+    }
+
     btDynamicsWorld& world_;
     const btCollisionObject& chassis_;
+    const btRaycastVehicle* vehicle_ = nullptr;  // the wheels' owner
+    engine::RegionRays region_;                  // the broadphase round this step's rays
+    int gatheredStep_ = -1;                      // the physics step `region_` was gathered in
 };
 
 // Every tuning value still at the car default takes the bus value.
@@ -165,6 +204,7 @@ bool VehicleController::ensureRig() {
     rig->tuning.m_maxSuspensionForce = tuning.mass * 9.81f * 2.0f;
     rig->raycaster = std::make_unique<GroundRaycaster>(*rig->world, *chassis);
     rig->vehicle = std::make_unique<btRaycastVehicle>(rig->tuning, chassis, rig->raycaster.get());
+    rig->raycaster->setVehicle(rig->vehicle.get());
     rig->vehicle->setCoordinateSystem(0, 1, 2);
     // Axle points are in the chassis frame, whose origin is the centre of mass.
     const float com = body_->centerOfMass.y;

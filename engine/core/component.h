@@ -74,7 +74,8 @@ private:
     bool startQueued_ = false;        // waiting in the world's start queue
     bool enableSent_ = false;         // onEnable delivered without a matching onDisable
     bool destroyed_ = false;          // destroy requested or done
-    int listSlot_[static_cast<int>(FrameList::Count)] = {-1, -1, -1};  // index in frame lists
+    int listSlot_[static_cast<int>(FrameList::Count)] = {-1, -1, -1};      // index in frame lists
+    uint32_t missedWhileParked_[static_cast<int>(FrameList::Count)] = {};  // kept off a list
 };
 
 template <typename T>

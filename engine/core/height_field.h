@@ -18,7 +18,13 @@ namespace engine {
 
 struct HeightField {
     // Height in object units at sample (ix, iz), clamped to the field; missing samples are 0.
-    float sampleHeight(int ix, int iz) const;
+    float sampleHeight(int ix, int iz) const {
+        const int n = samples();
+        ix = ix < 0 ? 0 : ix > n - 1 ? n - 1 : ix;
+        iz = iz < 0 ? 0 : iz > n - 1 ? n - 1 : iz;
+        const size_t i = static_cast<size_t>(iz) * static_cast<size_t>(n) + static_cast<size_t>(ix);
+        return i < heights.size() ? heights[i] * size.y : 0.0f;
+    }
     int samples() const { return resolution < 2 ? 2 : resolution; }
     uint64_t version() const { return version_; }
     void markChanged() { ++version_; }

@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/time.h"
 
 namespace engine {
 
@@ -86,6 +87,7 @@ void World::attach(SceneObject& o, Component& c) {
         components_.emplace_back();
     }
     components_[index].component = &c;
+    ++componentChanges_;
     c.handle_ = {index, components_[index].generation};
     c.object_ = &o;
     if (!c.type_) c.type_ = registry().find(typeid(c));
@@ -128,6 +130,7 @@ void World::propagateActive(SceneObject& o, bool parentActive) {
         // During a batch the cached flags may lag; children still need a look.
         if (!o.pendingBatch_) return;
     }
+    if (o.activeInHierarchy_ != now) tags_.changed(o);
     o.activeInHierarchy_ = now;
     if (!o.pendingBatch_) {
         if (now)
@@ -197,12 +200,14 @@ void World::componentEnabledChanged(Component& c) {
 void World::addToList(Component& c, FrameList list) {
     auto& v = lists_[idx(list)];
     c.listSlot_[idx(list)] = static_cast<int>(v.size());
-    v.push_back(&c);
+    v.push_back({&c});
 }
 
 void World::removeFromList(Component& c, FrameList list) {
     const int l = idx(list);
-    lists_[l][c.listSlot_[l]] = nullptr;
+    ListEntry& e = lists_[l][c.listSlot_[l]];
+    c.missedWhileParked_[l] += e.missed;  // still owed when it is back
+    e = ListEntry{};
     c.listSlot_[l] = -1;
     ++listHoles_[l];
     if (dispatching_ != l) compactListIfSparse(list);
@@ -219,22 +224,54 @@ void World::compactList(FrameList list) {
     auto& v = lists_[l];
     size_t out = 0;
     for (size_t i = 0; i < v.size(); ++i) {
-        if (!v[i]) continue;
-        v[i]->listSlot_[l] = static_cast<int>(out);
+        if (!v[i].component) continue;
+        v[i].component->listSlot_[l] = static_cast<int>(out);
         v[out++] = v[i];
     }
     v.resize(out);
     listHoles_[l] = 0;
 }
 
+void World::park(Component& c, FrameList list, uint64_t untilFrame) {
+    const int l = idx(list);
+    if (c.listSlot_[l] < 0) return;
+    ListEntry& e = lists_[l][c.listSlot_[l]];
+    e.parkedUntil = untilFrame;
+    e.parkedStep = engine_.time().deltaTime;
+}
+
+uint32_t World::takeMissed(Component& c, FrameList list) {
+    const int l = idx(list);
+    uint32_t missed = c.missedWhileParked_[l];
+    c.missedWhileParked_[l] = 0;
+    if (c.listSlot_[l] >= 0) {
+        ListEntry& e = lists_[l][c.listSlot_[l]];
+        missed += e.missed;
+        e.missed = 0;
+    }
+    return missed;
+}
+
 void World::dispatch(FrameList list) {
     const int l = idx(list);
     auto& v = lists_[l];
     dispatching_ = l;
+    const Time& time = engine_.time();
+    const uint64_t frame = time.frameCount;
+    const double step = time.deltaTime;
     const size_t n = v.size();  // components enabled during the pass wait for the next one
     for (size_t i = 0; i < n; ++i) {
-        Component* c = v[i];
-        if (!c || !c->started_) continue;
+        ListEntry& e = v[i];  // not held across the call: a callback may grow the list
+        Component* c = e.component;
+        if (!c) continue;
+        if (e.parkedUntil != 0) {
+            if (e.parkedUntil > frame && e.parkedStep == step) {
+                ++e.missed;
+                continue;
+            }
+            e.parkedUntil = 0;
+        }
+        if (!c->started_) continue;
         switch (list) {
             case FrameList::FixedUpdate:
                 c->fixedUpdate();
@@ -289,24 +326,17 @@ bool liveAndActive(const SceneObject& o) {
 }  // namespace
 
 SceneObject* World::findWithTag(std::string_view tag) const {
-    return tags_.firstWhere(tag, liveAndActive);
+    const std::vector<SceneObject*>& active = tags_.active(tag);
+    return active.empty() ? nullptr : active.front();
 }
 
 void World::findAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const {
-    out.clear();
-    tags_.firstWhere(tag, [&](SceneObject& o) {
-        if (liveAndActive(o)) out.push_back(&o);
-        return false;
-    });
+    const std::vector<SceneObject*>& active = tags_.active(tag);
+    out.assign(active.begin(), active.end());
 }
 
 size_t World::countWithTag(std::string_view tag) const {
-    size_t n = 0;
-    tags_.firstWhere(tag, [&](SceneObject& o) {
-        n += liveAndActive(o);
-        return false;
-    });
-    return n;
+    return tags_.active(tag).size();
 }
 
 SceneObject* World::find(std::string_view name) const {
@@ -478,6 +508,7 @@ void World::destroyComponentNow(Component& c) {
     if (auto* b = dynamic_cast<Behaviour*>(&c)) b->stopAllSequences();
     if (c.awoken_ && c.defines(kOnDestroy)) c.onDestroy();
     SceneObject& o = *c.object_;
+    ++componentChanges_;
     components_[c.handle_.index].component = nullptr;
     ++components_[c.handle_.index].generation;
     freeComponents_.push_back(c.handle_.index);
@@ -497,8 +528,10 @@ void World::destroyNow(SceneObject& o) {
     for (size_t i = 0; i < tree.size(); ++i)
         for (SceneObject* child : tree[i]->children_)
             tree.push_back(child);
-    for (SceneObject* t : tree)
+    for (SceneObject* t : tree) {
         t->destroyed_ = true;
+        tags_.changed(*t);
+    }
     for (SceneObject* t : tree) {
         for (auto& c : t->components_) {
             if (c->destroyed_) continue;
@@ -514,6 +547,7 @@ void World::destroyNow(SceneObject& o) {
 }
 
 void World::releaseObject(SceneObject& o) {
+    if (!o.components_.empty()) ++componentChanges_;
     for (auto& c : o.components_) {
         for (int l = 0; l < idx(FrameList::Count); ++l)
             if (c->listSlot_[l] >= 0) removeFromList(*c, kLists[l]);

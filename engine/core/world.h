@@ -75,7 +75,19 @@ public:
     size_t objectCount() const { return liveObjects_; }
     // Bumped whenever an object's tag changes, for caches of tagged objects.
     uint64_t tagChanges() const { return tagChanges_; }
+    // Bumped whenever a component is added to or removed from an object, for caches of what
+    // the components of an object define.
+    uint64_t componentChanges() const { return componentChanges_; }
     void forEachObject(const std::function<void(SceneObject&)>& fn) const;
+
+    // Parking: `component` is left out of `list`'s dispatches in the frames before `untilFrame`
+    // whose game time step is this frame's, at the price of a look at its list entry; the
+    // first frame that is due or whose step differs dispatches it again. It stays parked
+    // through its own switch-offs and sequences; it is for a behaviour that knows it has
+    // nothing to do in those frames but count them, which it makes up from takeMissed.
+    void park(Component& component, FrameList list, uint64_t untilFrame);
+    // The dispatches `component` missed in `list` while parked, since the last call.
+    uint32_t takeMissed(Component& component, FrameList list);
 
     // Frame phases, called by the Engine.
     void runStarts();
@@ -102,6 +114,13 @@ private:
     struct DelayedDestroy {
         double due;
         Handle object;
+    };
+    // A component in a dispatch list, and whether it is parked.
+    struct ListEntry {
+        Component* component = nullptr;  // null for a hole
+        uint64_t parkedUntil = 0;        // first frame it is dispatched in again; 0 awake
+        double parkedStep = 0.0;         // game time step of the frames it sits out
+        uint32_t missed = 0;             // dispatches missed while parked
     };
 
     void attach(SceneObject& object, Component& component);
@@ -138,10 +157,11 @@ private:
     WorldIndex names_;                       // name → scene order
     WorldIndex tags_;                        // tag → scene order
     uint64_t tagChanges_ = 0;                // retags so far
-    std::vector<Component*> lists_[static_cast<int>(FrameList::Count)];  // dispatch lists
-    size_t listHoles_[static_cast<int>(FrameList::Count)] = {};          // nulls in each list
-    int dispatching_ = -1;                                               // list being run
-    std::vector<Handle> startQueue_;                  // components awaiting start
+    uint64_t componentChanges_ = 0;          // components attached or removed so far
+    std::vector<ListEntry> lists_[static_cast<int>(FrameList::Count)];  // dispatch lists
+    size_t listHoles_[static_cast<int>(FrameList::Count)] = {};         // nulls in each list
+    int dispatching_ = -1;                                              // list being run
+    std::vector<Handle> startQueue_;                                    // components awaiting start
     std::vector<Handle> destroyQueue_;                // objects to destroy at frame end
     std::vector<Handle> componentDestroyQueue_;       // components to destroy at frame end
     std::vector<DelayedDestroy> delayedDestroys_;     // destroys with a delay

@@ -15,6 +15,7 @@ void WorldIndex::insert(SceneObject& o, std::string_view key) {
     if (it == buckets_.end()) it = buckets_.emplace(std::string(key), Bucket{}).first;
     Bucket& b = it->second;
     if (b.key.empty()) b.key = it->first;
+    b.liveStale = true;
     while (!b.objects.empty() && !b.objects.back()) {
         b.objects.pop_back();
         --b.holes;
@@ -40,6 +41,7 @@ void WorldIndex::remove(SceneObject& o) {
     IndexEntry& e = o.*entry_;
     if (!e.bucket) return;
     Bucket& b = *static_cast<Bucket*>(e.bucket);
+    b.liveStale = true;
     b.objects[e.position] = nullptr;
     ++b.holes;
     e.bucket = nullptr;
@@ -49,6 +51,23 @@ void WorldIndex::remove(SceneObject& o) {
         return;
     }
     if (b.holes >= kMinHolesToSqueeze && b.holes * 2 > b.objects.size()) squeeze(b);
+}
+
+void WorldIndex::changed(SceneObject& o) {
+    if (void* bucket = (o.*entry_).bucket) static_cast<Bucket*>(bucket)->liveStale = true;
+}
+
+const std::vector<SceneObject*>& WorldIndex::active(std::string_view key) const {
+    static const std::vector<SceneObject*> kNone;
+    const Bucket* b = find(key);
+    if (!b) return kNone;
+    if (b->liveStale) {
+        b->live.clear();
+        for (SceneObject* o : b->objects)
+            if (o && o->activeInHierarchy() && !o->destroyed()) b->live.push_back(o);
+        b->liveStale = false;
+    }
+    return b->live;
 }
 
 void WorldIndex::squeeze(Bucket& b) {

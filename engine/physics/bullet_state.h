@@ -39,6 +39,14 @@ struct BulletWorld {
     LooseKinematicWorld world{dispatcher, &broadphase, &solver, &config};
 };
 
+// Whether any behaviour hears the trigger reports of one Bullet object (a component on the
+// objects they would be delivered to defines a trigger callback), as last worked out.
+struct TriggerHearing {
+    uint64_t components = ~uint64_t(0);  // the world's component changes then
+    uint64_t structure = ~uint64_t(0);   // the physics world's structure changes then
+    bool heard = false;                  // some behaviour takes them
+};
+
 struct ColliderState {
     uint32_t id = 0;                                // registration order
     bool registered = false;                        // enabled in physics
@@ -54,6 +62,7 @@ struct ColliderState {
     Vec3 scale{1.0f};                               // world scale the shape was built for
     uint64_t poseVersion = 0;                       // object pose last copied to Bullet
     bool watched = false;                           // filed by tagged bounds: moves counted
+    TriggerHearing hearing;                         // of its own Bullet object
 };
 
 struct BodyState {
@@ -78,6 +87,7 @@ struct BodyState {
     Quat prevRot{1, 0, 0, 0}, currRot{1, 0, 0, 0};
     btVector3 heldOrigin{0, 0, 0};          // position before the step, for locks
     btQuaternion heldRotation{0, 0, 0, 1};  // rotation before the step, for locks
+    TriggerHearing hearing;                 // of the body's Bullet object
 };
 
 inline btVector3 toBt(const Vec3& v) {

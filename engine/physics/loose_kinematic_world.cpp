@@ -1,9 +1,26 @@
 // loose_kinematic_world — see the header.
 #include "engine/physics/loose_kinematic_world.h"
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+
 namespace engine {
 
 namespace {
+
+void listRemove(btDbvtProxy* item, btDbvtProxy*& list) {
+    if (item->links[0])
+        item->links[0]->links[1] = item->links[1];
+    else
+        list = item->links[1];
+    if (item->links[1]) item->links[1]->links[0] = item->links[0];
+}
+
+void listAppend(btDbvtProxy* item, btDbvtProxy*& list) {
+    item->links[0] = nullptr;
+    item->links[1] = list;
+    if (list) list->links[0] = item;
+    list = item;
+}
 
 bool isKinematicBody(const btCollisionObject& o) {
     return o.getInternalType() == btCollisionObject::CO_RIGID_BODY && o.isKinematicObject();
@@ -36,13 +53,38 @@ void LooseKinematicWorld::saveKinematicState(btScalar timeStep) {
     }
 }
 
+LooseKinematicWorld::LooseKinematicWorld(SteppedDispatcher& dispatcher,
+                                         btBroadphaseInterface* broadphase,
+                                         btConstraintSolver* solver,
+                                         btCollisionConfiguration* config)
+    : btDiscreteDynamicsWorld(&dispatcher, broadphase, solver, config),
+      steps_(dispatcher),
+      tree_(dynamic_cast<btDbvtBroadphase*>(broadphase)) {}
+
+void LooseKinematicWorld::storeSameBox(btBroadphaseProxy& proxy) {
+    // Storing a box again in Bullet's dynamic-tree broadphase, where the body's leaf already
+    // holds it, changes nothing but the proxy's stage (it joins the current one, so it stays
+    // among the moving) and the count of box updates: done here directly, without the tests
+    // that find the rest unchanged.
+    auto& p = static_cast<btDbvtProxy&>(proxy);
+    const btDbvtVolume box = btDbvtVolume::FromMM(p.m_aabbMin, p.m_aabbMax);
+    if (!tree_ || p.stage == btDbvtBroadphase::STAGECOUNT || !p.leaf->volume.Contain(box)) {
+        const btVector3 keptLo = p.m_aabbMin, keptHi = p.m_aabbMax;
+        m_broadphasePairCache->setAabb(&p, keptLo, keptHi, m_dispatcher1);
+        return;
+    }
+    ++tree_->m_updates_call;
+    listRemove(&p, tree_->m_stageRoots[p.stage]);
+    p.stage = tree_->m_stageCurrent;
+    listAppend(&p, tree_->m_stageRoots[tree_->m_stageCurrent]);
+}
+
 void LooseKinematicWorld::updateLooseAabb(btCollisionObject& o) {
     btBroadphaseProxy* proxy = o.getBroadphaseHandle();
     if (!steps_.movedThisStep(o)) {
         // Unmoved: its tight box is the one that fitted the stored box last time. Storing the
         // same box keeps the body among the moving ones (see below).
-        const btVector3 keptLo = proxy->m_aabbMin, keptHi = proxy->m_aabbMax;
-        m_broadphasePairCache->setAabb(proxy, keptLo, keptHi, m_dispatcher1);
+        storeSameBox(*proxy);
         return;
     }
     // The tight box as Bullet's updateSingleAabb makes it for a kinematic object.
@@ -59,8 +101,7 @@ void LooseKinematicWorld::updateLooseAabb(btCollisionObject& o) {
         // Storing the same box again costs no search, and keeps the body among the moving
         // ones: a box left alone for two steps is moved into the static tree, whose
         // re-balancing after each such move would cost more than the searches saved.
-        const btVector3 keptLo = storedLo, keptHi = storedHi;
-        m_broadphasePairCache->setAabb(proxy, keptLo, keptHi, m_dispatcher1);
+        storeSameBox(*proxy);
         return;
     }
     // The box reaches further the way the body went since its box was last stored, so a body

@@ -19,6 +19,8 @@
 
 #include <btBulletDynamicsCommon.h>
 
+struct btDbvtBroadphase;
+
 namespace engine {
 
 // Bullet's dispatcher with the steps numbered, so the narrow phase can tell what moved for the
@@ -50,8 +52,7 @@ public:
     static constexpr btScalar kMostAhead = 6.0f;      // metres ahead at most
 
     LooseKinematicWorld(SteppedDispatcher& dispatcher, btBroadphaseInterface* broadphase,
-                        btConstraintSolver* solver, btCollisionConfiguration* config)
-        : btDiscreteDynamicsWorld(&dispatcher, broadphase, solver, config), steps_(dispatcher) {}
+                        btConstraintSolver* solver, btCollisionConfiguration* config);
 
     // Numbers the step about to run; marks made since the last step count for it.
     void beginStep() { steps_.beginStep(); }
@@ -63,7 +64,11 @@ public:
     void updateLooseAabb(btCollisionObject& object);
 
 private:
+    // Stores the box a proxy holds again, as the broadphase's setAabb would.
+    void storeSameBox(btBroadphaseProxy& proxy);
+
     SteppedDispatcher& steps_;  // the world's dispatcher, which numbers the steps
+    btDbvtBroadphase* tree_;    // the broadphase, when it is Bullet's dynamic-tree one
 };
 
 }  // namespace engine

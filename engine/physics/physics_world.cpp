@@ -27,7 +27,11 @@ constexpr int kAll = btBroadphaseProxy::AllFilter;
 // followers passing) gets no response from the solver and no collision report, so its narrow
 // phase would be wasted work. Pairs with a trigger still run: they report entering and leaving,
 // unless neither side has moved since the last step (a far follower between its steps on a
-// trigger strip): their overlap is what it was, and the contact points from then stay.
+// trigger strip): their overlap is what it was, and the contact points from then stay. Nor
+// does a trigger pair run that no behaviour on either side would hear (a follower over a
+// street's strip of close ground): until one does, it is left without an algorithm, so it has
+// no contact points and reports nothing, as its reports would have reached no one. Once it has
+// run it keeps running, so a pair that gains a listener reports as any other from then on.
 void skipPairsNobodyFeels(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                           const btDispatcherInfo& info) {
     const auto& steps = static_cast<const SteppedDispatcher&>(dispatcher);
@@ -35,9 +39,20 @@ void skipPairsNobodyFeels(btBroadphasePair& pair, btCollisionDispatcher& dispatc
     const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
     if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject()) {
         if (a->hasContactResponse() && b->hasContactResponse()) return;
-        if (pair.m_algorithm && !steps.movedThisStep(*a) && !steps.movedThisStep(*b)) return;
+        if (pair.m_algorithm) {
+            if (!steps.movedThisStep(*a) && !steps.movedThisStep(*b)) return;
+        } else if (!PhysicsWorld::heardAsTrigger(*a) && !PhysicsWorld::heardAsTrigger(*b)) {
+            return;
+        }
     }
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+bool definesTriggerCallback(const SceneObject& o) {
+    for (const auto& c : o.components())
+        if (c->defines(kTriggerEnter) || c->defines(kTriggerStay) || c->defines(kTriggerExit))
+            return true;
+    return false;
 }
 
 btTransform poseOf(const Vec3& position, const Quat& rotation) {
@@ -101,6 +116,32 @@ void PhysicsWorld::setGravity(const Vec3& g) {
 
 PhysicsWorld* physicsOf(Engine& engine) {
     return engine.system<PhysicsWorld>();
+}
+
+bool PhysicsWorld::heardAsTrigger(const btCollisionObject& o) {
+    Collider* collider = nullptr;
+    Rigidbody* body = nullptr;
+    if (o.getUserIndex() == kOwnerCollider)
+        collider = static_cast<Collider*>(o.getUserPointer());
+    else if (o.getUserIndex() == kOwnerBody)
+        body = static_cast<Rigidbody*>(o.getUserPointer());
+    PhysicsWorld* physics = collider ? collider->physics_ : body ? body->physics_ : nullptr;
+    if (!physics) return true;  // not ours to judge: let Bullet run the pair
+    TriggerHearing& h = collider ? collider->state_->hearing : body->state_->hearing;
+    const uint64_t components = physics->engine_.world().componentChanges();
+    if (h.components == components && h.structure == physics->structureChanges_) return h.heard;
+    h.components = components;
+    h.structure = physics->structureChanges_;
+    if (collider) {
+        const Rigidbody* rb = collider->attachedRigidbody();
+        h.heard = definesTriggerCallback(collider->object()) ||
+                  (rb && definesTriggerCallback(rb->object()));
+    } else {
+        h.heard = definesTriggerCallback(body->object());
+        for (const Collider* c : body->state_->children)
+            h.heard = h.heard || definesTriggerCallback(c->object());
+    }
+    return h.heard;
 }
 
 // ---- registration ---------------------------------------------------------------------------

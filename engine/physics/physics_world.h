@@ -99,6 +99,10 @@ public:
 
     // Internal to the physics layer: the live body state's bookkeeping.
     Engine& engine() const { return engine_; }
+    // Whether a behaviour would receive trigger reports for a pair with the Bullet object `o`
+    // (a registered collider's own, or a body's): one on the collider's object or its body's,
+    // or on the object of the body or of one of its colliders.
+    static bool heardAsTrigger(const btCollisionObject& o);
 
 private:
     friend btDiscreteDynamicsWorld& bulletWorld(PhysicsWorld& physics);

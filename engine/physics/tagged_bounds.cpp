@@ -145,24 +145,24 @@ void TaggedBounds::updateMoved() {
     const SteppedDispatcher& steps = bulletSteps();
     const int since = boxedBulletSteps_;
     boxedBulletSteps_ = steps.step();
-    extent_ =
-        Bounds{Vec3(std::numeric_limits<float>::max()), Vec3(std::numeric_limits<float>::lowest())};
+    // The extent only grows until the list is filed again: it is a first, coarse test of a
+    // query, so one a little larger than the boxes now costs nothing but a finer look.
     for (uint32_t i = 0; i < entries_.size(); ++i) {
         Entry& e = entries_[i];
         const bool mayHaveMoved = e.standalone  ? standaloneMoved
                                   : e.kinematic ? steps.movedSince(*e.bullet, since)
                                                 : true;
-        if (mayHaveMoved && poseOf(*e.bullet) != e.pose) {
-            const CellRange filed = e.cells;
-            const bool wasLarge = e.large;
-            readBox(e);
-            if (!(e.cells == filed) || e.large != wasLarge) {
-                unfile(i, filed, wasLarge);
-                file(i);
-            }
+        if (!mayHaveMoved || poseOf(*e.bullet) == e.pose) continue;
+        const CellRange filed = e.cells;
+        const bool wasLarge = e.large;
+        readBox(e);
+        if (!(e.cells == filed) || e.large != wasLarge) {
+            unfile(i, filed, wasLarge);
+            file(i);
+        } else {
+            extent_.min = glm::min(extent_.min, e.box.min);
+            extent_.max = glm::max(extent_.max, e.box.max);
         }
-        extent_.min = glm::min(extent_.min, e.box.min);
-        extent_.max = glm::max(extent_.max, e.box.max);
     }
 }
 

@@ -85,7 +85,7 @@ private:
     std::vector<std::vector<Cell>> buckets_ =
         std::vector<std::vector<Cell>>(kBuckets);  // filed cells, by hashed key
     std::vector<uint32_t> large_;                  // entries too large for the grid
-    Bounds extent_;                                // holds every entry's box
+    Bounds extent_;                                // holds every entry's box, at least
     uint64_t listedStructure_ = ~uint64_t(0);      // physics structure count of the list
     uint64_t listedTags_ = ~uint64_t(0);           // world tag changes of the list
     uint64_t boxedStructure_ = ~uint64_t(0);       // physics structure count of the boxes

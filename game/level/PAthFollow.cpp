@@ -35,12 +35,27 @@ void PAthFollow::start() {
 }
 
 void PAthFollow::update() {
-    const bool onPath =
-        currentWayPoint >= 0 && static_cast<size_t>(currentWayPoint) < wayPointList.size();
-    const auto stagger = static_cast<uint32_t>(object().handle().index);
-    if (!cadence_.tick(time(), interval_, stagger)) {
+    makeUpParkedFrames();
+    stepOrWait();
+    // Until its next step frame a far follower only counts frames: the engine leaves it out
+    // of the frames until then (while they keep this frame's length) and it makes them up at
+    // its next call.
+    if (interval_ > 1) {
+        parkedStep_ = time().deltaTime;
+        world().park(*this, engine::FrameList::Update,
+                     cadence_.nextStepFrame(time(), interval_, stagger()));
+    }
+}
+
+bool PAthFollow::onPath() const {
+    return currentWayPoint >= 0 && static_cast<size_t>(currentWayPoint) < wayPointList.size();
+}
+
+void PAthFollow::stepOrWait() {
+    const bool walking = onPath();
+    if (!cadence_.tick(time(), interval_, stagger())) {
         // A frame between steps: the walk it would have made waits for the next step.
-        if (nowMove && onPath) gatherWalkFrame();
+        if (nowMove && walking) gatherWalkFrame(time().deltaTime);
         return;
     }
     cadence_.stepped();
@@ -48,17 +63,29 @@ void PAthFollow::update() {
 
     sense();
 
-    if (!onPath) {
+    if (!walking) {
         walkFrames_ = 0;
         return;
     }
     if (!targetWayPoint) targetWayPoint = wayPointList[static_cast<size_t>(currentWayPoint)];
-    if (nowMove) gatherWalkFrame();
+    if (nowMove) gatherWalkFrame(time().deltaTime);
     if (walkFrames_ > 0) walk();
 }
 
-void PAthFollow::gatherWalkFrame() {
-    const float dt = static_cast<float>(time().deltaTime);
+void PAthFollow::makeUpParkedFrames() {
+    // Each a frame between steps of the length it parked in, with what held then: nothing
+    // that a frame between steps reads changes while it is parked, except through its own
+    // sequences, which make the frames up before they change it.
+    const uint32_t missed = world().takeMissed(*this, engine::FrameList::Update);
+    const bool walking = onPath();
+    for (uint32_t i = 0; i < missed; ++i) {
+        cadence_.countSkipped(parkedStep_);
+        if (nowMove && walking) gatherWalkFrame(parkedStep_);
+    }
+}
+
+void PAthFollow::gatherWalkFrame(double step) {
+    const float dt = static_cast<float>(step);
     ++walkFrames_;
     walkDistance_ += speed * dt;
     walkTurn_ += Rotate_Speed * dt;
@@ -179,12 +206,14 @@ void PAthFollow::walk() {
 
 engine::Sequence PAthFollow::make() {
     co_await engine::WaitForSeconds{kStopSeconds};
+    makeUpParkedFrames();  // the frames sat out were held ones
     nowMove = true;
     if (HornCounter > 2) HornCounter = 0;
 }
 
 engine::Sequence PAthFollow::makeSlowSpeed() {
     co_await engine::WaitForSeconds{kBoostSeconds};
+    makeUpParkedFrames();  // the frames sat out were boosted ones
     incresse = false;
     speed = tempSpeed;
 }

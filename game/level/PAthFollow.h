@@ -12,7 +12,8 @@
 // Far from every focus of the engine's SimulationDetail (the player's vehicle, the cameras) a
 // follower senses and walks only every Nth frame: its step walks the moving frames since the
 // last one (the same turns towards each waypoint, the same ground, the same waypoints reached)
-// and writes its pose once.
+// and writes its pose once. Between its steps it parks its updates (World::park) and counts
+// the frames it sat out at its next call.
 // Depends on: the physics ray cast and its boxes of tagged colliders, the follower's audio source
 // (horn) and animator ("walk"), SimulationDetail when installed.
 #pragma once
@@ -72,8 +73,14 @@ private:
     bool seesVehicleAhead(engine::PhysicsWorld& physics, engine::TaggedBounds& vehicles,
                           const engine::Vec3& origin, const engine::Vec3& ahead,
                           const engine::Vec3& right);
+    bool onPath() const;
+    uint32_t stagger() const { return static_cast<uint32_t>(object().handle().index); }
+    // This frame's step, or the count of a frame between steps.
+    void stepOrWait();
+    // Counts the frames between steps it sat out parked.
+    void makeUpParkedFrames();
     void sense();
-    void gatherWalkFrame();
+    void gatherWalkFrame(double step);
     void stop();
     // Walks the moving frames gathered since the last step, writing the pose once.
     void walk();
@@ -88,6 +95,7 @@ private:
     engine::SimulationDetail* detail_ = nullptr;    // the engine's, when installed
     engine::DetailCadence cadence_;                 // which frames this follower steps in
     int interval_ = 1;                              // frames per step, chosen at each step
+    double parkedStep_ = 0.0;                       // frame length it last parked in
     int walkFrames_ = 0;                            // moving frames not walked yet
     float walkDistance_ = 0.0f;                     // their speed × frame time, summed
     float walkTurn_ = 0.0f;                         // their Rotate_Speed × frame time, summed

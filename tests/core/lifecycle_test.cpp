@@ -190,4 +190,36 @@ TEST_F(LifecycleTest, TagLookupsSeeActiveObjectsOnlyInSceneOrder) {
     EXPECT_EQ(world().findWithTag("nothing"), nullptr);
 }
 
+// Look-ups between the changes: each answer must follow the change before it, not an earlier
+// look-up's.
+TEST_F(LifecycleTest, TagLookupsFollowEveryChangeSinceTheLastLookUp) {
+    SceneObject& parent = world().createObject("Parent");
+    SceneObject& child = world().createObject("Child", &parent);
+    SceneObject& other = world().createObject("Other");
+    child.setTag("Cubes");
+    other.setTag("Cubes");
+    auto all = [&] {
+        std::vector<SceneObject*> found;
+        world().findAllWithTag("Cubes", found);
+        EXPECT_EQ(found.size(), world().countWithTag("Cubes"));
+        EXPECT_EQ(world().findWithTag("Cubes"), found.empty() ? nullptr : found.front());
+        return found;
+    };
+    using Found = std::vector<SceneObject*>;
+    EXPECT_EQ(all(), (Found{&child, &other}));
+    parent.setActive(false);
+    EXPECT_EQ(all(), (Found{&other})) << "a parent switched off hides its child";
+    parent.setActive(true);
+    EXPECT_EQ(all(), (Found{&child, &other}));
+    SceneObject& late = world().createObject("Late");
+    late.setTag("Cubes");
+    EXPECT_EQ(all(), (Found{&child, &other, &late}));
+    world().destroy(child);
+    world().processDestroys();
+    EXPECT_EQ(all(), (Found{&other, &late}));
+    other.setParent(&late);
+    late.setActive(false);
+    EXPECT_EQ(all(), (Found{})) << "re-parented under an object switched off";
+}
+
 }  // namespace

@@ -48,6 +48,21 @@ protected:
         const auto played = playedClips();
         return std::count(played.begin(), played.end(), "follower");
     }
+    // Runs `frames` frames, calling `atStep` in each one in which the object "far" moved (one
+    // of its steps) with the frame and where it stands; returns how many steps it took.
+    int watchFarSteps(int frames, const std::function<void(int, const Vec3&)>& atStep) {
+        Vec3 before = obj("far").position();
+        int steps = 0;
+        for (int frame = 0; frame < frames; ++frame) {
+            eng().runFrame();
+            const Vec3 now = obj("far").position();
+            if (now == before) continue;
+            before = now;
+            ++steps;
+            atStep(frame, now);
+        }
+        return steps;
+    }
     // Runs until the follower has been stopped `n` more times (it is held right after each).
     void runStops(int n) {
         for (int i = 0; i < n; ++i) {
@@ -328,25 +343,64 @@ TEST_F(Follower, AFarFollowerWalksTheSameLoopAsOneSteppedEveryFrame) {
                                             p, loop[i], loop[(i + 1) % loop.size()]));
         return nearest;
     };
-    Vec3 farBefore = obj("far").position();
-    int farSteps = 0;
     float worstGap = 0.0f, worstOffLoop = 0.0f;
-    for (int frame = 0; frame < 60 * 15; ++frame) {  // 15 s: more than a lap of 90 m
-        eng().runFrame();
-        const Vec3 farNow = obj("far").position();
-        if (farNow == farBefore) continue;
-        farBefore = farNow;
-        ++farSteps;
+    // 15 s: more than a lap of 90 m.
+    const int farSteps = watchFarSteps(60 * 15, [&](int frame, const Vec3& farNow) {
         worstGap = std::max(worstGap, glm::length(farNow - offset - obj("near").position()));
         worstOffLoop = std::max(worstOffLoop, offLoop(farNow - offset));
         EXPECT_EQ(farOne.currentWayPoint, nearOne.currentWayPoint) << "frame " << frame;
-    }
+    });
     EXPECT_EQ(nearOne.stepInterval(), 1);
     EXPECT_EQ(farOne.stepInterval(), 16);
     EXPECT_NEAR(farSteps, 60 * 15 / 16, 2);
     EXPECT_LT(worstGap, 0.01f);
     EXPECT_LT(worstOffLoop, 0.01f);
     EXPECT_LT(offLoop(obj("near").position()), 0.01f);
+}
+
+// A far follower sits out the frames between its steps; a stop that ends while it sits them
+// out must count the frames before the end as held ones, and a boost's end the frames before
+// it as boosted ones, as a follower stepped every frame does. The two stay within two frames'
+// walk of each other (0.22 m, as they do when the far one is called every frame); a frame
+// miscounted either way puts the far one most of a metre off or more.
+TEST_F(Follower, AFarFollowerHeldOrBoostedBetweenItsStepsWalksAsOneSteppedEveryFrame) {
+    engine::installSimulationDetail(eng()).addFocusTag("Player");
+    const Vec3 offset{600.0f, 0.0f, 0.0f};
+    json objects = {object("player", {{"tag", "Player"}})};
+    for (const char* name : {"near", "far"}) {
+        const Vec3 at = std::string(name) == "far" ? offset : Vec3(0.0f);
+        const std::string id(name);
+        objects.push_back(object(id + "wp0", {{"position", {at.x, 0, 300}}}));
+        objects.push_back(object(id + "wp1", {{"position", {at.x, 0, -300}}}));
+        // Stops it at its first step, then is switched off; the other comes up behind it.
+        objects.push_back(solid(id + "ahead", {at.x, 0.5, 5}, "traffic"));
+        objects.push_back(solid(id + "behind", {at.x, 0.5, -5}, "traffic"));
+        objects.push_back(object(
+            id, {{"components",
+                  {component("AudioSource"), component("Animator"),
+                   component("PAthFollow",
+                             {{"wayPointList", {id + "wp0", id + "wp1"}}, {"speed", 6.5}})}}}));
+        objects.back()["position"] = {at.x, 0, 0};
+    }
+    ASSERT_TRUE(load({{"objects", objects}}));
+    eng().runFrame();
+    auto& nearOne = comp<game::PAthFollow>("near");
+    auto& farOne = comp<game::PAthFollow>("far");
+    ASSERT_FALSE(nearOne.nowMove);
+    ASSERT_FALSE(farOne.nowMove);
+    ASSERT_TRUE(farOne.boosted());
+    for (const char* id : {"nearahead", "farahead", "nearbehind", "farbehind"})
+        obj(id).setActive(false);
+    float worstGap = 0.0f;
+    // 6 s: past the stop's and the boost's ends.
+    const int farSteps = watchFarSteps(60 * 6, [&](int, const Vec3& farNow) {
+        worstGap = std::max(worstGap, glm::length(farNow - offset - obj("near").position()));
+    });
+    EXPECT_EQ(farOne.stepInterval(), 16);
+    EXPECT_GT(farSteps, 15);
+    EXPECT_FALSE(farOne.boosted());
+    EXPECT_GT(obj("near").position().z, 30.0f);
+    EXPECT_LT(worstGap, 0.25f);
 }
 
 TEST_F(LevelTest, NavigationCarVisitsOneTwoThreeOneAndStartsFromItsStartPose) {

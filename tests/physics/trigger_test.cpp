@@ -117,6 +117,40 @@ TEST_F(TriggerTest, KinematicBodyAtRestInAZoneStaysUntilEitherSideMovesOut) {
     }
 }
 
+// A kinematic body driving over a trigger that no behaviour on either side hears (a follower on
+// a street's strip) is left out of the narrow phase; a listener added on either side while it
+// stands inside hears it enter on the next step, then stay, then leave.
+TEST_F(TriggerTest, AnUnheardTriggerPairReportsOnceEitherSideGainsAListener) {
+    enum Listener { kOnZone, kOnBody };
+    for (Listener listener : {kOnZone, kOnBody}) {
+        events.clear();
+        SceneObject& zone = box("zone", {0, 0, 0}, {2, 2, 2}, true);
+        SceneObject& car = box("car", {-4, 0, 0}, {1, 1, 1});
+        body(car, 1.0f, false).isKinematic = true;
+        for (int i = 0; i <= 40; ++i) {  // into the zone's middle, nobody listening
+            car.setPosition({-4.0f + 0.1f * static_cast<float>(i), 0, 0});
+            steps(1);
+        }
+        EXPECT_TRUE(events.empty());
+        if (listener == kOnZone)
+            record(zone, "zone");
+        else
+            record(car, "car");
+        const std::string who = listener == kOnZone ? "zone" : "car";
+        const std::string seen = listener == kOnZone ? "car" : "zone";
+        car.setPosition({0.1f, 0, 0});
+        steps(2);
+        car.setPosition({3.0f, 0, 0});
+        steps(1);
+        EXPECT_EQ(events, (std::vector<std::string>{who + " enter " + seen, who + " stay " + seen,
+                                                    who + " exit " + seen}))
+            << listener;
+        world().destroy(zone);
+        world().destroy(car);
+        eng().runFrame();
+    }
+}
+
 TEST_F(TriggerTest, ColliderOnAChildReportsToTheBodysObjectToo) {
     SceneObject& zone = box("zone", {0, 0, 0}, {4, 4, 4}, true);
     SceneObject& car = world().createObject("car");

@@ -12,6 +12,7 @@
 #include "game/level/PAthFollow.h"
 #include "game/level/StandDownOnLevels.h"
 #include "game/scene_tags.h"
+#include "game/state/vehicle_choice.h"
 #include "vehicle/vehicle_controller.h"
 #include "world_test.h"
 
@@ -186,6 +187,45 @@ TEST_F(AutopilotAmongTraffic, AnOncomingFollowerInItsOwnLanePassesWithoutStoppin
     EXPECT_TRUE(drive(240.0));
     EXPECT_LT(nearest, 8.0f);  // they did pass each other
     EXPECT_FALSE(sawHeld);
+    EXPECT_FALSE(touched);
+}
+
+// Level 17, the bend at its third checkpoint: a follower bending through it points its nose
+// across into the lane of a bus coming the other way, sees the bus and waits for it, and the bus
+// finds it in its way. The bus backs out of its sight, lets it go first and wins the level
+// without a touch (held in the bend's heading here, the follower stays askew while it drives).
+TEST_F(AutopilotAmongTraffic, ABusBacksOutOfTheSightOfAFollowerWaitingForItInABend) {
+    eng().settings().setInt(game::keys::kBusNumber, 0);
+    loadLevel(17, game::busChoice(0));
+    for (engine::SceneObject* loop : world().find("Traffic")->children())
+        loop->setActive(loop->name() == "Traffic40");
+    follower = world().find("Traffic40");
+    ASSERT_NE(follower, nullptr);
+    auto& f = *follower->getComponent<game::PAthFollow>();
+    ASSERT_GT(f.wayPointList.size(), 10u);
+    f.currentWayPoint = 10;  // out of the bend, towards the bus
+    f.Rotate_Speed = 0.0f;
+    const float speed = f.speed;
+    f.speed = 0.0f;  // it sets off as the bus comes
+    follower->setPosition(f.wayPointList[9]->position());
+    follower->setForward(glm::normalize(Vec3(0.92f, 0.0f, -0.39f)));
+    curbside::Autopilot pilot(eng());
+    pilot.beginLevel();
+    const auto* body = vehicle()->getComponent<engine::BoxCollider>();
+    const auto* other = follower->getComponent<engine::BoxCollider>();
+    bool won = false;
+    const double start = eng().time().time;
+    while (!won && !lostPanelShown() && eng().time().time - start < 240.0) {
+        pilot.step();
+        eng().runFrame();
+        const Vec3 gap = vehicle()->position() - follower->position();
+        if (std::hypot(gap.x, gap.z) < 14.0f) f.speed = speed;
+        sawHeld |= !f.nowMove && f.speed > 0.0f;
+        touched |= touching(*body, *other);
+        won = eng().settings().getInt(game::keys::kLevelNumber) != 17;
+    }
+    EXPECT_TRUE(won);
+    EXPECT_TRUE(sawHeld);  // the follower did wait for the bus
     EXPECT_FALSE(touched);
 }
 
