@@ -116,18 +116,28 @@ protected:
             for (auto list : kLists)
                 (s.*list).insert((s.*list).end(), (one.*list).begin(), (one.*list).end());
         }
-        const auto hidden = [&](const Piece& p) {
-            return std::any_of(s.boxes.begin(), s.boxes.end(), [&](const Piece& b) {
-                return b.alpha >= 0.8f && b.order > p.order && inside(p.rect, b.rect) &&
-                       !partOf(b.object, p.object);
-            });
+        const auto coverOf = [&](const Piece& p) -> const Piece* {
+            for (const Piece& b : s.boxes)
+                if (b.alpha >= 0.8f && b.order > p.order && inside(p.rect, b.rect) &&
+                    !partOf(b.object, p.object))
+                    return &b;
+            return nullptr;
         };
+        const auto hidden = [&](const Piece& p) { return coverOf(p) != nullptr; };
+        // A button's own shade (a lock) may dim its label but not blot it out.
+        std::vector<std::string> blotted;
+        for (const Piece& t : s.texts)
+            if (const Piece* cover = coverOf(t);
+                cover && buttonOf(t.object) && buttonOf(cover->object) == buttonOf(t.object))
+                blotted.push_back(t.what + " is blotted out by " + cover->what);
         for (auto list : kLists)
             std::erase_if(s.*list, hidden);
         collectModels(screenSize, s);
 
         std::vector<std::string> out;
         if (s.texts.empty()) out.push_back(page + ": nothing laid out");
+        for (const std::string& b : blotted)
+            out.push_back(page + ": " + b);
         const std::string where = page + " at " + std::to_string(int(screenSize.x)) + "x" +
                                   std::to_string(int(screenSize.y)) + ": ";
         for (size_t i = 0; i < s.texts.size(); ++i) {

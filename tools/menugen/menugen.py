@@ -44,7 +44,7 @@ BLUE_BTN = [0.2, 0.45, 0.8, 1]
 GREEN_BTN = [0.2, 0.65, 0.35, 1]
 RED_BTN = [0.75, 0.22, 0.2, 1]
 GREY_BTN = [0.35, 0.38, 0.45, 1]
-LOCK = [0.05, 0.05, 0.08, 0.85]
+LOCK = [0.05, 0.05, 0.08, 0.6]  # light enough for the name below to read
 DIM = [0, 0, 0, 0.6]
 
 
@@ -421,6 +421,14 @@ def vehicle_page(board):
         extra=[{"type": "CanvasOnShow"}])
 
 
+def lock_cover(prefix, width):
+    """A locked level button's shade; "Locked" sits below the name, and the shade is light
+    enough that the name still reads through it."""
+    return obj(f"{prefix}Lock", components=[stretch(), image(LOCK)],
+               children=[label(f"{prefix}LockLabel", "Locked", pos=(0, -28), size=(width, 22),
+                               font=16)])
+
+
 def level_page():
     buttons = []
     columns, width, height, gap = 7, 140, 80, 16
@@ -428,11 +436,7 @@ def level_page():
         row, col = divmod(n - 1, columns)
         x = (col - (columns - 1) / 2) * (width + gap)
         y = 200 - row * (height + gap)
-        cover = [] if n == 1 else [
-            obj(f"Level{n}Lock", components=[stretch(), image(LOCK[:3] + [0.6])],
-                # "Locked" sits below the number, so both read.
-                children=[label(f"Level{n}LockLabel", "Locked", pos=(0, -28), size=(width, 22),
-                                font=16)])]
+        cover = [] if n == 1 else [lock_cover(f"Level{n}", width)]
         buttons.append(button(
             f"Level{n}Btn", str(n), (x, y), (width, height), font=34, interactable=(n == 1),
             events=[event("LevelCanvas", "LevelSelection", f"Level{n}"), menu_event("Game")],
@@ -582,10 +586,7 @@ def environment_rows():
                                    "close": others}]))
         levels = []
         for k in range(1, ENV_LEVELS + 1):
-            cover = [] if k == 1 else [
-                obj(f"{env}{k}Lock", components=[stretch(), image(LOCK)],
-                    children=[label(f"{env}{k}LockLabel", "Locked", pos=(0, -28), size=(130, 22),
-                                    font=16)])]
+            cover = [] if k == 1 else [lock_cover(f"{env}{k}", 130)]
             levels.append(button(f"{env}{k}Btn", f"{env} {k}", (-520 + 145 * (k - 1), 0),
                                  (130, 80), font=22, interactable=(k == 1), children=cover,
                                  events=[event("EnvCanvas", "play", f"level{first + k}")]))
