@@ -740,7 +740,7 @@ def user_interface():
     # The end panels sit low enough that the mission's message line (which stays up over
     # them) reads above their top edge, and high enough to clear the touch pedals; their
     # next and retry buttons are the canvas's, placed on the panel's middle.
-    end_size, end_pos = (640, 340), (0, -20)
+    end_size, end_pos = (640, 340), (0, -34)
     # Each end panel starts hidden and reports its outcome when the mission shows it; shown
     # by default, both would report as the canvas comes up.
     lose_panel = panel("losPanel", "Lospanel", [
