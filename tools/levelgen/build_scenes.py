@@ -470,7 +470,7 @@ def arrow(height):
     # The guidance arrow rides above the roof and turns to its target; its shape is a child,
     # big, solid and tipped forward so the chase camera sees its back at any heading.
     return {"id": "arrow", "name": "Arrow", "position": [0, height, 0],
-            "components": [{"type": "Aim"}],
+            "components": [{"type": "Aim"}, {"type": "ArrowShown"}],
             "children": [{"name": "Shape", "rotation": [30, 0, 0], "scale": [2.4, 2.6, 2.2],
                           "components": [renderer("arrow", ["game/arrow"], False)]}]}
 
@@ -684,7 +684,7 @@ def user_interface():
         label("levelLabel", "Level", "Level", (0, 1), (210, -35), (380, 44), 32),
         label("objectiveLabel", "Objective", "", (0, 1), (210, -75), (390, 36), 24),
         label("checkpointsLabel", "Checkpoints", "0", (0, 1), (60, -120), (70, 40), 32),
-        label(None, "CheckpointsCaption", "checkpoints left", (0, 1), (205, -120), (220, 32),
+        label("checkpointsCaption", "CheckpointsCaption", "checkpoints left", (0, 1), (205, -120), (220, 32),
               22),
         label("winLoseLabel", "WinLose", "", (0.5, 1), (0, -190), (760, 64), 38),
         image(None, "SpeedBox", (1, 0), (-110, 75), (190, 120), dark),
@@ -696,7 +696,8 @@ def user_interface():
         # Banners an earlier screen left up go when the level starts.
         ads.banner_layout([]),
         {"type": "DriverHud", "speedLabel": "speedLabel", "levelLabel": "levelLabel",
-         "objectiveLabel": "objectiveLabel"},
+         "objectiveLabel": "objectiveLabel",
+         "askedOnly": ["checkpointsLabel", "checkpointsCaption"]},
         *[{"type": "Minimap", "map": m.oid, "vehicleMarker": m.markers + "Vehicle",
            "targetMarker": m.markers + "Target", "worldMin": list(m.corner),
            "worldSize": m.size} for m in maps]]
