@@ -8,6 +8,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/settings_store.h"
 #include "engine/ui/ui_widgets.h"
+#include "game/object_switch.h"
 #include "game/scene_tags.h"
 #include "game/state/settings_keys.h"
 #include "vehicle/vehicle_controller.h"
@@ -68,6 +69,8 @@ void DriverHud::update() {
             shownCheckpoints_ = checkpointsLeft;
             shownDropOff_ = dropOffLeft;
             objectiveLabel->text = objective(pickUpLeft, checkpointsLeft, dropOffLeft);
+            for (engine::SceneObject* shown : askedOnly)
+                setActive(shown, pickUpLeft || checkpointsLeft > 0 || dropOffLeft);
         }
     }
 }
@@ -75,7 +78,8 @@ void DriverHud::update() {
 void DriverHud::describe(engine::TypeBuilder<DriverHud>& type) {
     type.field("speedLabel", &DriverHud::speedLabel)
         .field("levelLabel", &DriverHud::levelLabel)
-        .field("objectiveLabel", &DriverHud::objectiveLabel);
+        .field("objectiveLabel", &DriverHud::objectiveLabel)
+        .field("askedOnly", &DriverHud::askedOnly);
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "game/level/AICarMove.h"
 #include "game/level/Aim.h"
 #include "game/level/AnotherCamera.h"
+#include "game/level/ArrowShown.h"
 #include "game/level/Bye_Bye_Girl.h"
 #include "game/level/CamScript.h"
 #include "game/level/Camera_Orb.h"
@@ -59,6 +60,7 @@ void registerLevelTypes(engine::Registry& registry) {
     registry.component<FallRescue>("FallRescue");
 
     registry.component<Aim>("Aim");
+    registry.component<ArrowShown>("ArrowShown");
     registry.component<Bye_Bye_Girl>("Bye_Bye_Girl");
 
     registry.component<NosHere>("NosHere");

@@ -27,11 +27,15 @@ protected:
                         object("car", {{"tag", "Player"}, {"position", {20, 0, 60}}})};
         for (auto& o : extra)
             objects.push_back(o);
+        objects.push_back(text("count"));
         objects.push_back(
-            object("hud", {{"components",
-                            {component("DriverHud", {{"speedLabel", "speed"},
-                                                     {"levelLabel", "title"},
-                                                     {"objectiveLabel", "objective"}})}}}));
+            object("arrow", {{"components", {component("Aim"), component("ArrowShown")}},
+                             {"children", {object("shape")}}}));
+        objects.push_back(object("hud", {{"components",
+                                          {component("DriverHud", {{"speedLabel", "speed"},
+                                                                   {"levelLabel", "title"},
+                                                                   {"objectiveLabel", "objective"},
+                                                                   {"askedOnly", {"count"}}})}}}));
         ASSERT_TRUE(load({{"objects", objects}}));
         eng().runFrame();
     }
@@ -74,6 +78,26 @@ TEST_F(Hud, FreeDrivingAsksNothingOfTheDriver) {
     loadHud({});
     EXPECT_EQ(shown("title"), "City: free drive");
     EXPECT_EQ(shown("objective"), "Drive where you like");
+    // No count of checkpoints and no arrow hanging over the road.
+    EXPECT_FALSE(active("count"));
+    EXPECT_FALSE(active("shape"));
+}
+
+TEST_F(Hud, TheCountAndTheArrowShowWhileAZoneIsLeft) {
+    loadHud({zone("cp1", "Cubes", {10, 0, 0}), zone("give", "cubegive", {40, 0, 0})});
+    EXPECT_TRUE(active("count"));
+    EXPECT_TRUE(active("shape"));
+    obj("cp1").setActive(false);
+    eng().runFrame();
+    EXPECT_TRUE(active("shape"));  // on to the drop-off
+    obj("give").setActive(false);
+    eng().runFrame();
+    EXPECT_FALSE(active("count"));
+    EXPECT_FALSE(active("shape"));
+    obj("give").setActive(true);
+    eng().runFrame();
+    EXPECT_TRUE(active("count"));
+    EXPECT_TRUE(active("shape"));
 }
 
 class Map : public LevelTest {

@@ -22,6 +22,8 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_widgets.h"
 #include "game/state/settings_keys.h"
+#include "sdk/ads/banner_view.h"
+#include "services/ads/AdsStarter.h"
 #include "support/game_fixture.h"
 
 namespace menu_test {
@@ -77,6 +79,7 @@ struct Screen {
     std::vector<Piece> controls;  // buttons and panels that take presses
     std::vector<Piece> boxes;     // every drawn panel, the controls included
     std::vector<Piece> models;    // vehicles on the menu's turntables
+    std::vector<Piece> boards;    // flat signs in the menu's 3D set, read like text
 };
 
 constexpr std::vector<Piece> Screen::*kLists[] = {&Screen::texts, &Screen::controls,
@@ -113,18 +116,28 @@ protected:
             for (auto list : kLists)
                 (s.*list).insert((s.*list).end(), (one.*list).begin(), (one.*list).end());
         }
-        const auto hidden = [&](const Piece& p) {
-            return std::any_of(s.boxes.begin(), s.boxes.end(), [&](const Piece& b) {
-                return b.alpha >= 0.8f && b.order > p.order && inside(p.rect, b.rect) &&
-                       !partOf(b.object, p.object);
-            });
+        const auto coverOf = [&](const Piece& p) -> const Piece* {
+            for (const Piece& b : s.boxes)
+                if (b.alpha >= 0.8f && b.order > p.order && inside(p.rect, b.rect) &&
+                    !partOf(b.object, p.object))
+                    return &b;
+            return nullptr;
         };
+        const auto hidden = [&](const Piece& p) { return coverOf(p) != nullptr; };
+        // A button's own shade (a lock) may dim its label but not blot it out.
+        std::vector<std::string> blotted;
+        for (const Piece& t : s.texts)
+            if (const Piece* cover = coverOf(t);
+                cover && buttonOf(t.object) && buttonOf(cover->object) == buttonOf(t.object))
+                blotted.push_back(t.what + " is blotted out by " + cover->what);
         for (auto list : kLists)
             std::erase_if(s.*list, hidden);
         collectModels(screenSize, s);
 
         std::vector<std::string> out;
         if (s.texts.empty()) out.push_back(page + ": nothing laid out");
+        for (const std::string& b : blotted)
+            out.push_back(page + ": " + b);
         const std::string where = page + " at " + std::to_string(int(screenSize.x)) + "x" +
                                   std::to_string(int(screenSize.y)) + ": ";
         for (size_t i = 0; i < s.texts.size(); ++i) {
@@ -160,6 +173,11 @@ protected:
             for (const Piece& c : s.controls)
                 if (overlap(m.rect, c.rect) && c.object->getComponent<engine::Button>())
                     out.push_back(where + c.what + " covers " + m.what);
+        for (const Piece& b : s.boards)
+            for (const auto* list : {&s.texts, &s.controls})
+                for (const Piece& p : *list)
+                    if (overlap(b.rect, p.rect))
+                        out.push_back(where + p.what + " covers " + b.what);
         return out;
     }
 
@@ -223,7 +241,24 @@ private:
         const float tanHalf = std::tan(glm::radians(camera->fieldOfView) * 0.5f);
         std::vector<engine::MeshRenderer*> renderers;
         world().findComponents<engine::MeshRenderer>(renderers);
+        const auto toScreen = [&](Vec3 world) {
+            const Vec3 v = Vec3(view * engine::Vec4(world, 1.0f));
+            return 0.5f * screen + Vec2(v.x, v.y) * (0.5f * screen.y / (tanHalf * v.z));
+        };
         for (const engine::MeshRenderer* r : renderers) {
+            if (r->object().name() == "PromoBoardFace") {  // a 10 x 10 plane, stood up
+                if (!r->object().activeInHierarchy()) continue;
+                const engine::Mat4 model = r->object().localToWorld();
+                Vec2 lo(1e9f), hi(-1e9f);
+                for (Vec3 corner :
+                     {Vec3(-5, 0, -5), Vec3(5, 0, -5), Vec3(-5, 0, 5), Vec3(5, 0, 5)}) {
+                    const Vec2 p = toScreen(Vec3(model * engine::Vec4(corner, 1.0f)));
+                    lo = glm::min(lo, p);
+                    hi = glm::max(hi, p);
+                }
+                s.boards.push_back({&r->object(), {lo, hi - lo}, "the promotion board"});
+                continue;
+            }
             const SceneObject* spinner = r->object().parent();
             if (!spinner || spinner->name().find("Spin") == std::string::npos) continue;
             const engine::MeshRecipe* recipe = library_.recipe(r->mesh);
@@ -339,6 +374,65 @@ TEST_F(ScreenLayout, EveryLevelPanelFits) {
         say("Reason", "The passenger was left behind");
     });
     check("loading", [&] { show("LoadingCanvas"); });
+}
+
+// Banners keep their size in pixels while the panels scale with the screen, so a page that
+// fits at 1280x720 can slide under its banners at 960x540. Played from the start-up scene,
+// where the ad service starts.
+TEST_F(ScreenLayout, LoadingPagesAndThePauseMenuStayClearOfTheirBanners) {
+    eng().settings().setInt(game::keys::kPrivacy, 1);
+    eng().settings().setInt(game::keys::kGameFirstTime, 1);
+    ASSERT_TRUE(eng().scenes().loadNow("Startup"));
+    curbside::FlowHarness flow(eng());
+    const services::AdsStarter* ads = nullptr;
+    // Every drawn piece of `root` (a full-screen backdrop aside) against every banner up.
+    const auto check = [&](const std::string& page, const char* root, size_t expectedBanners) {
+        ads = services::AdsStarter::Instance;
+        ASSERT_NE(ads, nullptr);
+        const SceneObject* top = flow.findObject(root);
+        ASSERT_TRUE(top && top->activeInHierarchy()) << page;
+        for (Vec2 size : {Vec2(1280.0f, 720.0f), Vec2(960.0f, 540.0f)}) {
+            eng().input().setScreenSize(size);
+            size_t banners = 0;
+            for (const auto& view :
+                 {ads->smallBanner, ads->mediumBanner, ads->largeBanner, ads->adaptiveBanner}) {
+                if (!view || !view->isVisible()) continue;
+                ++banners;
+                const Rect banner = view->screenRect(size, 1.0f);
+                std::function<void(const SceneObject&)> visit = [&](const SceneObject& o) {
+                    if (!o.activeInHierarchy()) return;
+                    if (const auto* rt = o.getComponent<engine::RectTransform>()) {
+                        const Rect r = rt->screenRect();
+                        const bool backdrop =
+                            r.size.x >= 0.95f * size.x && r.size.y >= 0.95f * size.y;
+                        if (!backdrop && overlap(r, banner))
+                            ADD_FAILURE() << page << " at " << size.x << "x" << size.y << ": '"
+                                          << o.name() << "' is under a banner";
+                    }
+                    for (const SceneObject* child : o.children())
+                        visit(*child);
+                };
+                visit(*top);
+            }
+            EXPECT_EQ(banners, expectedBanners) << page;
+        }
+        eng().input().setScreenSize({1280.0f, 720.0f});
+    };
+    flow.waitReal(9.0);
+    ASSERT_EQ(eng().scenes().activeName(), "Menu");
+    for (const char* name : {"PlayBtn", "CarSelectBtn", "Level1Btn"})
+        ASSERT_EQ(flow.press(name), "") << name;
+    flow.frames(2);
+    check("the menu's loading page", "LoadingCanvas", 1);
+    ASSERT_TRUE(flow.waitGame(8.0));
+    ASSERT_EQ(eng().scenes().activeName(), "Game");
+    flow.frames(5);
+    ASSERT_EQ(flow.call("PauseSetting", "PauseSetting", "pause"), "");
+    flow.frames(2);
+    check("the pause menu", "PausePanel", 2);
+    ASSERT_EQ(flow.press("RestartButton"), "");
+    flow.frames(2);
+    check("the level's loading page", "LoadingCanvas", 1);
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ import world  # noqa: E402
 
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "menugen"))
 from options_page import options_canvas  # noqa: E402
-from menugen import progress_bar  # noqa: E402
+from menugen import LOADING_TEXT_Y, progress_bar  # noqa: E402
 
 REPO = os.path.normpath(os.path.join(HERE, "..", ".."))
 ASSETS = os.path.join(REPO, "assets")
@@ -470,7 +470,7 @@ def arrow(height):
     # The guidance arrow rides above the roof and turns to its target; its shape is a child,
     # big, solid and tipped forward so the chase camera sees its back at any heading.
     return {"id": "arrow", "name": "Arrow", "position": [0, height, 0],
-            "components": [{"type": "Aim"}],
+            "components": [{"type": "Aim"}, {"type": "ArrowShown"}],
             "children": [{"name": "Shape", "rotation": [30, 0, 0], "scale": [2.4, 2.6, 2.2],
                           "components": [renderer("arrow", ["game/arrow"], False)]}]}
 
@@ -633,7 +633,7 @@ def touch_button(oid, name, text, anchor, pos, size):
 
 def options_button():
     """Opens the options page over the pause menu; its Back button returns to the panel."""
-    o = button(None, "OptionsButton", "Options", (0.5, 0.5), (0, -220), [
+    o = button(None, "OptionsButton", "Options", (0.5, 0.5), (0, -165), [
         {"target": "pauseOptionsBtn", "type": "PageSwitch", "op": "Switch"}])
     o["id"] = "pauseOptionsBtn"
     o["components"].append({"type": "PageSwitch", "open": ["pauseOptionsCanvas"],
@@ -684,7 +684,7 @@ def user_interface():
         label("levelLabel", "Level", "Level", (0, 1), (210, -35), (380, 44), 32),
         label("objectiveLabel", "Objective", "", (0, 1), (210, -75), (390, 36), 24),
         label("checkpointsLabel", "Checkpoints", "0", (0, 1), (60, -120), (70, 40), 32),
-        label(None, "CheckpointsCaption", "checkpoints left", (0, 1), (205, -120), (220, 32),
+        label("checkpointsCaption", "CheckpointsCaption", "checkpoints left", (0, 1), (205, -120), (220, 32),
               22),
         label("winLoseLabel", "WinLose", "", (0.5, 1), (0, -190), (760, 64), 38),
         image(None, "SpeedBox", (1, 0), (-110, 75), (190, 120), dark),
@@ -696,7 +696,8 @@ def user_interface():
         # Banners an earlier screen left up go when the level starts.
         ads.banner_layout([]),
         {"type": "DriverHud", "speedLabel": "speedLabel", "levelLabel": "levelLabel",
-         "objectiveLabel": "objectiveLabel"},
+         "objectiveLabel": "objectiveLabel",
+         "askedOnly": ["checkpointsLabel", "checkpointsCaption"]},
         *[{"type": "Minimap", "map": m.oid, "vehicleMarker": m.markers + "Vehicle",
            "targetMarker": m.markers + "Target", "worldMin": list(m.corner),
            "worldSize": m.size} for m in maps]]
@@ -716,15 +717,18 @@ def user_interface():
                (150, 70)),
     ] + [touch_button(oid, name, text, anchor, pos, size)
          for oid, name, text, anchor, pos, size in TOUCH_BUTTONS])
+    # The pause panel shows a 50 px banner along the top and a 90 px one along the bottom;
+    # banners keep their size in pixels, so the panel sits a little above the middle and short
+    # enough to stay between them at 960x540 as at 1280x720.
     pause = canvas("pauseCanvas", "PauseCanvas", 5, [dim("PauseDim"), panel(None, "PausePanel", [
-        label(None, "Title", "Paused", mid, (0, 140), (500, 70), 48),
-        button(None, "ResumeButton", "Resume", mid, (0, 40), pause_op("Resume")),
-        button(None, "RestartButton", "Restart", mid, (0, -50), pause_op("Restart")),
-        button(None, "MenuButton", "Main Menu", mid, (0, -140), pause_op("MainMenu")),
+        label(None, "Title", "Paused", mid, (0, 175), (500, 70), 48),
+        button(None, "ResumeButton", "Resume", mid, (0, 93), pause_op("Resume")),
+        button(None, "RestartButton", "Restart", mid, (0, 7), pause_op("Restart")),
+        button(None, "MenuButton", "Main Menu", mid, (0, -79), pause_op("MainMenu")),
         options_button(),
         # Resuming closes the pause canvas: its banners go with it.
         {"name": "PauseBannersOff", "components": [ads.banner_layout([], ads.ON_DISABLE)]},
-    ], size=(640, 500))], active=False)
+    ], size=(640, 470), pos=(0, 20))], active=False)
     pause_panel = next(c for c in pause["children"] if c["name"] == "PausePanel")
     pause_panel["components"] += [
         ads.panel_ads(ads.PAUSE), ads.banner_layout([(ads.SMALL, ads.TOP),
@@ -737,7 +741,7 @@ def user_interface():
     # The end panels sit low enough that the mission's message line (which stays up over
     # them) reads above their top edge, and high enough to clear the touch pedals; their
     # next and retry buttons are the canvas's, placed on the panel's middle.
-    end_size, end_pos = (640, 340), (0, -20)
+    end_size, end_pos = (640, 340), (0, -34)
     # Each end panel starts hidden and reports its outcome when the mission shows it; shown
     # by default, both would report as the canvas comes up.
     lose_panel = panel("losPanel", "Lospanel", [
@@ -767,7 +771,7 @@ def user_interface():
     loading = canvas("loadingCanvas", "LoadingCanvas", 20, [
         {"name": "Backdrop", "components": [rect((0, 0), (1, 1)),
                                             {"type": "Image", "color": [0.03, 0.04, 0.08, 1]}]},
-        label("loadingText", "Text", "Loading...", mid, (0, 0), (600, 80), 48),
+        label("loadingText", "Text", "Loading...", mid, (0, LOADING_TEXT_Y), (600, 80), 48),
         bar,
     ], active=False)
     loading["components"] += [progress, ads.panel_ads(ads.LEVEL_LOADING),

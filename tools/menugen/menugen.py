@@ -44,7 +44,7 @@ BLUE_BTN = [0.2, 0.45, 0.8, 1]
 GREEN_BTN = [0.2, 0.65, 0.35, 1]
 RED_BTN = [0.75, 0.22, 0.2, 1]
 GREY_BTN = [0.35, 0.38, 0.45, 1]
-LOCK = [0.05, 0.05, 0.08, 0.85]
+LOCK = [0.05, 0.05, 0.08, 0.6]  # light enough for the name below to read
 DIM = [0, 0, 0, 0.6]
 
 
@@ -415,9 +415,18 @@ def vehicle_page(board):
                events=[event(MENU, "QuestionMark", "CarText")]),
         turntable_camera(),
         board,
+    # The help lines sit along the bottom, clear of the promotion board above the turntables.
     ] + help_texts("CarHelp", ["Locked cars cannot be chosen for now",
-                               "Buses and cars both drive every level"], 180),
+                               "Buses and cars both drive every level"], -282),
         extra=[{"type": "CanvasOnShow"}])
+
+
+def lock_cover(prefix, width):
+    """A locked level button's shade; "Locked" sits below the name, and the shade is light
+    enough that the name still reads through it."""
+    return obj(f"{prefix}Lock", components=[stretch(), image(LOCK)],
+               children=[label(f"{prefix}LockLabel", "Locked", pos=(0, -28), size=(width, 22),
+                               font=16)])
 
 
 def level_page():
@@ -427,11 +436,7 @@ def level_page():
         row, col = divmod(n - 1, columns)
         x = (col - (columns - 1) / 2) * (width + gap)
         y = 200 - row * (height + gap)
-        cover = [] if n == 1 else [
-            obj(f"Level{n}Lock", components=[stretch(), image(LOCK[:3] + [0.6])],
-                # "Locked" sits below the number, so both read.
-                children=[label(f"Level{n}LockLabel", "Locked", pos=(0, -28), size=(width, 22),
-                                font=16)])]
+        cover = [] if n == 1 else [lock_cover(f"Level{n}", width)]
         buttons.append(button(
             f"Level{n}Btn", str(n), (x, y), (width, height), font=34, interactable=(n == 1),
             events=[event("LevelCanvas", "LevelSelection", f"Level{n}"), menu_event("Game")],
@@ -510,11 +515,17 @@ def shop_page():
     ])
 
 
+# The loading text and its bar sit in the upper half: the large banner a loading page shows
+# along the bottom is 250 pixels high at every screen size, so at 960x540 it reaches above the
+# middle.
+LOADING_TEXT_Y = 150
+
+
 def progress_bar(oid, seconds, real_time=False):
     """A bar under the loading text that fills over the page's wait (LoadingProgress)."""
     fill = obj(oid + "Fill", components=[rect(size=(0, 0), anchor=(0, 0), anchor_max=(0, 1),
                                               pivot=(0, 0.5)), image(ACCENT, raycast=False)])
-    track = obj(oid + "Bar", components=[rect((0, -70), (600, 24)),
+    track = obj(oid + "Bar", components=[rect((0, LOADING_TEXT_Y - 70), (600, 24)),
                                          image([0.2, 0.22, 0.28, 1], raycast=False)],
                 children=[fill])
     progress = {"type": "LoadingProgress", "bar": oid + "Fill", "label": oid + "Text",
@@ -524,7 +535,7 @@ def progress_bar(oid, seconds, real_time=False):
 
 def loading_page(oid, sort, enabled=True, sound=False, active=True, seconds=None, ads=False):
     kids = [background(oid + "Background", [0.02, 0.02, 0.04, 1]),
-            label(oid + "Text", "Loading...", pos=(0, 0), size=(600, 80), font=48)]
+            label(oid + "Text", "Loading...", pos=(0, LOADING_TEXT_Y), size=(600, 80), font=48)]
     extra = []
     if seconds:
         track, progress = progress_bar(oid, seconds)
@@ -575,10 +586,7 @@ def environment_rows():
                                    "close": others}]))
         levels = []
         for k in range(1, ENV_LEVELS + 1):
-            cover = [] if k == 1 else [
-                obj(f"{env}{k}Lock", components=[stretch(), image(LOCK)],
-                    children=[label(f"{env}{k}LockLabel", "Locked", pos=(0, -28), size=(130, 22),
-                                    font=16)])]
+            cover = [] if k == 1 else [lock_cover(f"{env}{k}", 130)]
             levels.append(button(f"{env}{k}Btn", f"{env} {k}", (-520 + 145 * (k - 1), 0),
                                  (130, 80), font=22, interactable=(k == 1), children=cover,
                                  events=[event("EnvCanvas", "play", f"level{first + k}")]))

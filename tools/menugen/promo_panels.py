@@ -144,7 +144,7 @@ def write_board_texture(asset_dir):
 def board(asset_dir):
     """Behind and between the two turntables, above the cars, facing the menu camera."""
     write_board_texture(asset_dir)
-    width, height, centre = 5.0, 2.5, (0, 2.6, 7)
+    width, height, centre = 4.4, 2.2, (0, 2.8, 7)
     face = {"id": "PromoBoardFace", "name": "PromoBoardFace",
             # The plane is 10 x 10 and faces up: stood up it faces the camera.
             "rotation": [-90, 0, 0], "scale": [width / 10, 1, height / 10],
