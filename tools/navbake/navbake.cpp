@@ -11,28 +11,20 @@
 #include <set>
 #include <string>
 
-#include "app/autoplay.h"
-#include "app/game_setup.h"
 #include "engine/core/engine.h"
 #include "engine/nav/navigation_system.h"
 #include "game/level/level_starts.h"
 #include "game/state/settings_keys.h"
+#include "tools/asset_tool.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::cerr << "usage: navbake ASSET_DIR\n";
         return 2;
     }
-    curbside::ScratchDataDir scratch;
-    engine::EngineConfig config;
-    config.assetDir = argv[1];
-    config.dataDir = scratch.path();
-    config.echoLogToStderr = false;
-    engine::Engine eng(config);
-    if (!curbside::setUpGame(eng)) {
-        std::cerr << "navbake: the game's build settings cannot be read from " << argv[1] << "\n";
-        return 1;
-    }
+    const std::unique_ptr<tools::AssetTool> tool = tools::openAssets("navbake", argv[1], false);
+    if (!tool) return 1;
+    engine::Engine& eng = *tool->engine;
     engine::NavigationSystem& nav = *engine::navigationOf(eng);
     const engine::NavMeshCache out(nav.baked().folder(), eng.log());
     std::set<std::string> written;

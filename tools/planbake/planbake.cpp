@@ -10,29 +10,22 @@
 #include <iostream>
 #include <string>
 
-#include "app/autoplay.h"
-#include "app/game_setup.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_loader.h"
 #include "engine/core/scene_plan.h"
 #include "engine/core/scene_plan_file.h"
 #include "engine/platform/file_io.h"
+#include "tools/asset_tool.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::cerr << "usage: planbake ASSET_DIR\n";
         return 2;
     }
-    curbside::ScratchDataDir scratch;
-    engine::EngineConfig config;
-    config.assetDir = argv[1];
-    config.dataDir = scratch.path();
-    config.echoLogToStderr = true;  // why a scene did not compile
-    engine::Engine eng(config);
-    if (!curbside::setUpGame(eng)) {
-        std::cerr << "planbake: the game's build settings cannot be read from " << argv[1] << "\n";
-        return 1;
-    }
+    // The log goes to stderr too: it says why a scene did not compile.
+    const std::unique_ptr<tools::AssetTool> tool = tools::openAssets("planbake", argv[1], true);
+    if (!tool) return 1;
+    engine::Engine& eng = *tool->engine;
     engine::FileSystem& fs = engine::FileSystem::os();
     int failures = 0;
     for (int i = 0; i < eng.scenes().sceneCount(); ++i) {
